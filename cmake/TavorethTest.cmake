@@ -1,0 +1,11 @@
+# tavoreth_add_test(NAME name SOURCES ... LIBS ... [ENV var=value ...])
+# One test executable with the project's warnings, registered with CTest.
+function(tavoreth_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tavoreth_warnings)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_ENV)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+endfunction()

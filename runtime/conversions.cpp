@@ -1,0 +1,330 @@
+#include "conversions.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace runtime {
+
+namespace {
+
+std::string& SeparatorStorage() {
+  static std::string separator = ".";
+  return separator;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at;
+}
+
+bool ParseHex(std::string_view digits, std::int32_t& value) {
+  if (digits.empty()) return false;
+  std::uint64_t pattern = 0;
+  for (char c : digits) {
+    const int digit = HexValue(c);
+    if (digit < 0) return false;
+    pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
+    if (pattern > 0xFFFFFFFFu) return false;
+  }
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
+  return true;
+}
+
+bool ParseDecimal(std::string_view text, std::int32_t& value) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) return false;
+  }
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// The pieces of a number text that passed the syntax check.
+struct DecimalText {
+  bool negative = false;
+  std::string_view integer_digits;
+  std::string_view fraction_digits;
+  bool exponent_negative = false;
+  std::string_view exponent_digits;
+};
+
+bool ParseFloatSyntax(std::string_view text, DecimalText& parsed) {
+  const std::string& separator = DecimalSeparator();
+  std::size_t at = SkipSpaces(text, 0);
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    parsed.negative = text[at] == '-';
+    ++at;
+  }
+  const std::size_t integer_start = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  parsed.integer_digits = text.substr(integer_start, at - integer_start);
+  bool has_separator = false;
+  if (text.substr(at).starts_with(separator)) {
+    has_separator = true;
+    at += separator.size();
+    const std::size_t fraction_start = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    parsed.fraction_digits = text.substr(fraction_start, at - fraction_start);
+  }
+  if (parsed.integer_digits.empty() && !has_separator) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+      parsed.exponent_negative = text[at] == '-';
+      ++at;
+    }
+    const std::size_t exponent_start = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    parsed.exponent_digits = text.substr(exponent_start, at - exponent_start);
+    if (parsed.exponent_digits.empty()) return false;
+  }
+  return SkipSpaces(text, at) == text.size();
+}
+
+// Beyond these decimal exponents (value = 0.d1d2... x 10^P) a value is
+// certainly above the extended range, or certainly rounds to zero in it.
+constexpr std::int64_t kAboveExtendedRange = 4934;
+constexpr std::int64_t kBelowExtendedRange = -4955;
+constexpr std::int64_t kExponentSaturation = 1'000'000'000;
+
+std::int64_t SaturatedExponent(const DecimalText& parsed) {
+  std::int64_t exponent = 0;
+  for (char c : parsed.exponent_digits) {
+    exponent = exponent * 10 + (c - '0');
+    if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+  }
+  return parsed.exponent_negative ? -exponent : exponent;
+}
+
+locale_t CLocale() {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c_locale;
+}
+
+// Converts a syntactically valid number to the nearest extended value. The
+// digits go to the C library's correctly rounded converter in a canonical
+// form ("<digits>e<exponent>", no separator, no spaces), so nothing the
+// syntax rejects ever reaches it. Returns false for a value beyond the
+// extended range.
+bool ConvertDecimal(const DecimalText& parsed, Extended& value) {
+  std::string digits;
+  digits.reserve(parsed.integer_digits.size() + parsed.fraction_digits.size());
+  digits.append(parsed.integer_digits);
+  digits.append(parsed.fraction_digits);
+  const std::size_t first_significant = digits.find_first_not_of('0');
+  if (first_significant == std::string::npos) {
+    value = parsed.negative ? -0.0L : 0.0L;
+    return true;
+  }
+  const std::size_t last_significant = digits.find_last_not_of('0');
+  const auto integer_length = static_cast<std::int64_t>(parsed.integer_digits.size());
+  const std::int64_t point_position =
+      integer_length - static_cast<std::int64_t>(first_significant) + SaturatedExponent(parsed);
+  if (point_position > kAboveExtendedRange) return false;
+  if (point_position < kBelowExtendedRange) {
+    value = parsed.negative ? -0.0L : 0.0L;
+    return true;
+  }
+  const std::size_t significant_count = last_significant + 1 - first_significant;
+  std::string canonical = parsed.negative ? "-" : "";
+  canonical.append(digits, first_significant, significant_count);
+  canonical += 'e';
+  canonical += std::to_string(point_position - static_cast<std::int64_t>(significant_count));
+  value = strtold_l(canonical.c_str(), nullptr, CLocale());
+  return !std::isinf(value);
+}
+
+char* WriteSeparator(char* out) {
+  const std::string& separator = DecimalSeparator();
+  std::memcpy(out, separator.data(), separator.size());
+  return out + separator.size();
+}
+
+// The shown digits of a non-zero finite magnitude: 18 significant digits
+// rounded to nearest, then rounded half-up to 15, trailing zeros removed.
+struct ShownDigits {
+  char digits[15];
+  int count;
+  int exponent;  // value = 0.d1d2... x 10^exponent
+};
+
+ShownDigits ShownDigitsOf(Extended magnitude) {
+  // "%.17Le" is exact and rounds to nearest (ties to even): d.ddd...e+XX.
+  char printed[64];
+  const int length = std::snprintf(printed, sizeof printed, "%.17Le", magnitude);
+  char eighteen[18];
+  int count = 0;
+  int at = 0;
+  for (; at < length && printed[at] != 'e'; ++at) {
+    if (IsDigit(printed[at]) && count < 18) eighteen[count++] = printed[at];
+  }
+  const int exponent10 = std::atoi(printed + at + 1);
+
+  ShownDigits shown{};
+  std::memcpy(shown.digits, eighteen, 15);
+  shown.exponent = exponent10 + 1;
+  if (eighteen[15] >= '5') {
+    int carry_at = 14;
+    while (carry_at >= 0 && shown.digits[carry_at] == '9') shown.digits[carry_at--] = '0';
+    if (carry_at >= 0) {
+      ++shown.digits[carry_at];
+    } else {
+      shown.digits[0] = '1';
+      ++shown.exponent;
+    }
+  }
+  shown.count = 15;
+  while (shown.count > 1 && shown.digits[shown.count - 1] == '0') --shown.count;
+  return shown;
+}
+
+char* WriteFixed(const ShownDigits& shown, char* out) {
+  if (shown.exponent <= 0) {
+    *out++ = '0';
+    out = WriteSeparator(out);
+    for (int i = 0; i < -shown.exponent; ++i) *out++ = '0';
+    std::memcpy(out, shown.digits, static_cast<std::size_t>(shown.count));
+    return out + shown.count;
+  }
+  for (int i = 0; i < shown.exponent; ++i) *out++ = i < shown.count ? shown.digits[i] : '0';
+  if (shown.count > shown.exponent) {
+    out = WriteSeparator(out);
+    const int rest = shown.count - shown.exponent;
+    std::memcpy(out, shown.digits + shown.exponent, static_cast<std::size_t>(rest));
+    out += rest;
+  }
+  return out;
+}
+
+char* WriteScientific(const ShownDigits& shown, char* out) {
+  *out++ = shown.digits[0];
+  if (shown.count > 1) {
+    out = WriteSeparator(out);
+    std::memcpy(out, shown.digits + 1, static_cast<std::size_t>(shown.count - 1));
+    out += shown.count - 1;
+  }
+  *out++ = 'E';
+  int exponent = shown.exponent - 1;
+  if (exponent < 0) {
+    *out++ = '-';
+    exponent = -exponent;
+  }
+  char reversed[8];
+  int length = 0;
+  do {
+    reversed[length++] = static_cast<char>('0' + exponent % 10);
+    exponent /= 10;
+  } while (exponent > 0);
+  while (length > 0) *out++ = reversed[--length];
+  return out;
+}
+
+}  // namespace
+
+const std::string& DecimalSeparator() { return SeparatorStorage(); }
+
+void SetDecimalSeparator(std::string_view separator) {
+  if (separator.empty() || separator.size() > kMaxSeparatorBytes) separator = ".";
+  SeparatorStorage().assign(separator);
+}
+
+void LoadDecimalSeparatorFromLocale() {
+  const lconv* conventions = std::localeconv();
+  SetDecimalSeparator(conventions && conventions->decimal_point ? conventions->decimal_point : ".");
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  const std::string_view rest = text.substr(SkipSpaces(text, 0));
+  std::int32_t value = 0;
+  bool ok = false;
+  if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+    ok = ParseHex(rest.substr(1), value);
+  } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    ok = ParseHex(rest.substr(2), value);
+  } else {
+    ok = ParseDecimal(rest, value);
+  }
+  if (!ok) throw NotAnInteger(text);
+  return value;
+}
+
+Extended StrToFloat(std::string_view text) {
+  DecimalText parsed;
+  Extended value = 0;
+  if (!ParseFloatSyntax(text, parsed) || !ConvertDecimal(parsed, value)) throw NotAFloat(text);
+  return value;
+}
+
+std::size_t FloatToChars(Extended value, char* out) {
+  char* const start = out;
+  if (value == 0) {
+    *out = '0';
+    return 1;
+  }
+  if (std::isnan(value)) {
+    std::memcpy(out, "NAN", 3);
+    return 3;
+  }
+  if (std::signbit(value)) *out++ = '-';
+  if (std::isinf(value)) {
+    std::memcpy(out, "INF", 3);
+    return static_cast<std::size_t>(out + 3 - start);
+  }
+  const ShownDigits shown = ShownDigitsOf(std::fabs(value));
+  const bool fixed = shown.exponent >= -3 && shown.exponent <= 15;
+  out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string FloatToStr(Extended value) {
+  std::string text;
+  AppendFloat(text, value);
+  return text;
+}
+
+void AppendFloat(std::string& out, Extended value) {
+  char buffer[kMaxFloatTextBytes];
+  out.append(buffer, FloatToChars(value, buffer));
+}
+
+std::string IntToStr(std::int64_t value) {
+  std::string text;
+  AppendInt(text, value);
+  return text;
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+  char reversed[24];
+  int length = 0;
+  // Work on the negative side so that the most negative value needs no special case.
+  std::int64_t rest = value < 0 ? value : -value;
+  do {
+    reversed[length++] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) out += '-';
+  while (length > 0) out += reversed[--length];
+}
+
+}  // namespace runtime

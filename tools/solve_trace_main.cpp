@@ -1,0 +1,84 @@
+// solve-trace: runs one calculation headless and prints what the window
+// would show.
+//
+//   stdin:  line 1 the count text; line 1 + r the cells of row r, TAB-separated
+//           (constant term, then coefficients of variables 1, 2, ...).
+//   stdout: every log line the calculation appends, then an empty line, then
+//           "r<TAB>text" for each answer cell written, in order.
+//   stderr: on a failure, the error box's text; exit status 1.
+//   Exit status 2, before any calculation, for input the grids cannot hold.
+
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/conversions.h"
+#include "runtime/failures.h"
+#include "solver/controls.h"
+#include "solver/equations.h"
+#include "tools/trace_input.h"
+
+namespace {
+
+// Streams log lines straight to stdout (a large trace is never held in
+// memory) and keeps the answers for after the log.
+class StreamControls final : public solver::Controls {
+ public:
+  explicit StreamControls(const tools::TraceInput& input) : input_(input) {}
+
+  std::string CountText() override { return input_.count; }
+  std::string ConstantCell(int row) override { return input_.Cell(0, row); }
+  std::string CoefficientCell(int column, int row) override { return input_.Cell(column, row); }
+  bool AppendLogLine(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    return true;
+  }
+  void SetAnswerCell(int row, std::string_view text) override {
+    answers_.emplace_back(row, std::string(text));
+  }
+
+  void PrintAnswers() const {
+    std::fputc('\n', stdout);
+    for (const auto& [row, text] : answers_) std::fprintf(stdout, "%d\t%s\n", row, text.c_str());
+  }
+
+ private:
+  const tools::TraceInput& input_;
+  std::vector<std::pair<int, std::string>> answers_;
+};
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  runtime::LoadDecimalSeparatorFromLocale();
+  static char output_buffer[1 << 20];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+
+  std::ios::sync_with_stdio(false);
+  const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+  const tools::ParsedInput parsed = tools::ParseTraceInput(text);
+  if (!parsed.input) {
+    std::fprintf(stderr, "solve-trace: %s\n", parsed.error.c_str());
+    return 2;
+  }
+
+  solver::EquationStore store;
+  StreamControls controls(*parsed.input);
+  try {
+    solver::Calculate(store, controls);
+  } catch (const runtime::Failure& failure) {
+    controls.PrintAnswers();
+    std::fflush(stdout);
+    const std::string box = runtime::ErrorBoxText(failure.what()) + '\n';
+    std::fwrite(box.data(), 1, box.size(), stderr);
+    return 1;
+  }
+  controls.PrintAnswers();
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
