@@ -1,0 +1,49 @@
+#include "ui/GridOptions.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+namespace {
+
+// The fixed row is as high as every other row, the fixed column as wide as
+// the default column.
+constexpr int kHeaderRowHeight = 16;
+constexpr int kHeaderColumnWidth = 64;
+
+QHeaderView::ResizeMode SizingMode(bool sizing) {
+  return sizing ? QHeaderView::Interactive : QHeaderView::Fixed;
+}
+
+}  // namespace
+
+void ApplyGridOptions(QTableWidget& grid, GridOptions options) {
+  // Without labels of their own, the headers would show section numbers.
+  grid.setHorizontalHeaderLabels(QStringList(grid.columnCount(), QString()));
+  grid.setVerticalHeaderLabels(QStringList(grid.rowCount(), QString()));
+
+  QHeaderView& columns = *grid.horizontalHeader();
+  QHeaderView& rows = *grid.verticalHeader();
+  columns.setFixedHeight(kHeaderRowHeight);
+  rows.setFixedWidth(kHeaderColumnWidth);
+  // The style's minimum would otherwise keep sections above the 16 pixels of
+  // a row.
+  rows.setMinimumSectionSize(1);
+  rows.setDefaultSectionSize(kHeaderRowHeight);
+  columns.setMinimumSectionSize(1);
+
+  columns.setSectionResizeMode(SizingMode(options.column_sizing));
+  rows.setSectionResizeMode(SizingMode(options.row_sizing));
+  columns.setSectionsMovable(options.column_moving);
+  rows.setSectionsMovable(options.row_moving);
+
+  if (options.editing) return;
+  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Cells the program writes are made from the prototype: they can be
+  // selected and copied but never opened for editing.
+  auto* prototype = new QTableWidgetItem;
+  prototype->setFlags(prototype->flags() & ~Qt::ItemIsEditable);
+  grid.setItemPrototype(prototype);
+}

@@ -1,0 +1,69 @@
+#include "ui/LogWriter.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Large enough that a calculation makes few inserts, small enough that its
+// UTF-16 copy stays a few megabytes.
+constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+
+// A document counts one more character than its text: the final paragraph
+// separator.
+qsizetype TextLength(const QTextDocument& document) { return document.characterCount() - 1; }
+
+}  // namespace
+
+qsizetype Utf16Length(std::string_view utf8) {
+  qsizetype units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
+LogWriter::LogWriter(QPlainTextEdit& pane, qsizetype capacity)
+    : pane_(pane),
+      capacity_(capacity),
+      length_(TextLength(*pane.document())),
+      ends_empty_(pane.document()->lastBlock().length() == 1) {}
+
+LogWriter::~LogWriter() { Flush(); }
+
+bool LogWriter::Append(std::string_view line) {
+  if (full_) return false;
+  const qsizetype added = Utf16Length(line) + (ends_empty_ ? 0 : 1);
+  if (added > capacity_ - length_) {
+    full_ = true;
+    return false;
+  }
+  if (!ends_empty_) pending_ += '\n';
+  pending_ += line;
+  length_ += added;
+  ends_empty_ = false;
+  if (pending_.size() >= kPieceBytes) Flush();
+  return true;
+}
+
+void LogWriter::Flush() {
+  if (pending_.empty()) return;
+  QTextDocument& document = *pane_.document();
+  // The trace is the program's output, not an edit of the user's: undo must
+  // not take it away, and an undo record per line would only cost memory.
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  QTextCursor end(&document);
+  end.movePosition(QTextCursor::End);
+  end.insertText(QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size())));
+  document.setUndoRedoEnabled(undo);
+  pending_.clear();
+  length_ = TextLength(document);
+  // The newest line is the one to show, as when a line is added to the end.
+  pane_.moveCursor(QTextCursor::End);
+}

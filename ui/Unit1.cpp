@@ -1,0 +1,83 @@
+#include "ui/Unit1.h"
+
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QString>
+
+#include "runtime/failures.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/FormFont.h"
+#include "ui/GridCells.h"
+#include "ui/GridOptions.h"
+#include "ui/WindowControls.h"
+
+TForm1* Form1 = nullptr;
+solver::EquationStore Equations;
+
+namespace {
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
+    : QWidget(parent), log_capacity_(logCapacity) {
+  InstallFormFontSubstitutes();
+  setupUi(this);
+  // The form description gives a window its size only.
+  move(199, 109);
+  ApplyGridOptions(*StringGrid1, {.editing = true});
+  ApplyGridOptions(*StringGrid2, {.editing = true,
+                                  .column_sizing = true,
+                                  .column_moving = true,
+                                  .row_moving = true});
+  ApplyGridOptions(*StringGrid3, {.column_sizing = true,
+                                  .row_sizing = true,
+                                  .column_moving = true,
+                                  .row_moving = true});
+}
+
+void TForm1::Button1Click() {
+  std::optional<std::string> failure;
+  {
+    const WaitCursor wait;
+    WindowControls controls(*Edit1, *StringGrid1, *StringGrid2, *StringGrid3, *Log, log_capacity_);
+    try {
+      solver::Calculate(Equations, controls);
+    } catch (const runtime::Failure& e) {
+      failure = e.what();
+    }
+  }
+  // The lines traced before a failure are in the log by now, and the cursor
+  // is back, when the box comes up.
+  if (failure) ShowFailure(*failure);
+}
+
+void TForm1::SetDefaultClick() {
+  grid::SetText(*StringGrid1, 0, 1, QStringLiteral("0.7"));
+  grid::SetText(*StringGrid1, 0, 2, QStringLiteral("0.6"));
+  grid::SetText(*StringGrid2, 1, 1, QStringLiteral("1"));
+  grid::SetText(*StringGrid2, 1, 2, QStringLiteral("-0.3"));
+  grid::SetText(*StringGrid2, 2, 1, QStringLiteral("-0.2"));
+  grid::SetText(*StringGrid2, 2, 2, QStringLiteral("1"));
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::ShowFailure(std::string_view message) {
+  const std::string text = runtime::ErrorBoxText(message);
+  QMessageBox box(QMessageBox::Critical,
+                  ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  QString::fromStdString(text), QMessageBox::Ok, this);
+  box.exec();
+}

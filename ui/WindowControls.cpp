@@ -1,0 +1,33 @@
+#include "ui/WindowControls.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QTableWidget>
+
+#include "ui/GridCells.h"
+
+WindowControls::WindowControls(const QLineEdit& count, const QTableWidget& constants,
+                               const QTableWidget& coefficients, QTableWidget& answers,
+                               QPlainTextEdit& log, qsizetype logCapacity)
+    : count_(count),
+      constants_(constants),
+      coefficients_(coefficients),
+      answers_(answers),
+      log_(log, logCapacity) {}
+
+std::string WindowControls::CountText() { return count_.text().toStdString(); }
+
+std::string WindowControls::ConstantCell(int row) {
+  return grid::Text(constants_, 0, row).toStdString();
+}
+
+std::string WindowControls::CoefficientCell(int column, int row) {
+  return grid::Text(coefficients_, column, row).toStdString();
+}
+
+bool WindowControls::AppendLogLine(std::string_view line) { return log_.Append(line); }
+
+void WindowControls::SetAnswerCell(int row, std::string_view text) {
+  grid::SetText(answers_, 0, row,
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}

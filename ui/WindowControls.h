@@ -1,0 +1,37 @@
+#pragma once
+
+// The window as the calculation sees it: the count entry, the constant-term,
+// coefficient and answer grids, and the log pane. One instance serves one
+// calculation; its trace lines reach the pane at the latest when it goes.
+
+#include <string>
+#include <string_view>
+
+#include <QtGlobal>
+
+#include "solver/controls.h"
+#include "ui/LogWriter.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+
+class WindowControls final : public solver::Controls {
+ public:
+  WindowControls(const QLineEdit& count, const QTableWidget& constants,
+                 const QTableWidget& coefficients, QTableWidget& answers, QPlainTextEdit& log,
+                 qsizetype logCapacity);
+
+  std::string CountText() override;
+  std::string ConstantCell(int row) override;
+  std::string CoefficientCell(int column, int row) override;
+  bool AppendLogLine(std::string_view line) override;
+  void SetAnswerCell(int row, std::string_view text) override;
+
+ private:
+  const QLineEdit& count_;
+  const QTableWidget& constants_;
+  const QTableWidget& coefficients_;
+  QTableWidget& answers_;
+  LogWriter log_;
+};
