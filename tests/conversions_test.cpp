@@ -1,0 +1,276 @@
+// Number texts: the shown form of every real number, and the syntax and
+// rounding of the count and cell texts.
+
+#include "runtime/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using runtime::Extended;
+
+struct Shown {
+  Extended value;
+  const char* text;
+};
+
+TEST(FloatToStr, FollowsTheNumberTextRules) {
+  const Shown cases[] = {
+      {0.0L, "0"},
+      {-0.0L, "0"},
+      {100.0L, "100"},
+      {-0.5L, "-0.5"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {12345.678, "12345.678"},
+      // Fixed notation from 0.0001 up to just below 10^15, padded with zeros.
+      {0.0001, "0.0001"},
+      {0.000123, "0.000123"},
+      {1.23e14, "123000000000000"},
+      {999999999999999.0, "999999999999999"},
+      // Scientific outside it: no plus sign, no leading exponent zeros.
+      {0.00001, "1E-5"},
+      {0.00009999, "9.999E-5"},
+      {1.5e-7, "1.5E-7"},
+      {1e15, "1E15"},
+      {1e16, "1E16"},
+      {1.25e100, "1.25E100"},
+      {123456789012345678.0L, "1.23456789012346E17"},
+      {-68.0L * 0x1p-63L, "-7.37257477290143E-18"},
+      // The notation is chosen after rounding: these round up across a boundary.
+      {999999999999999.5, "1E15"},
+      {0x1.a36e2eb1c432cp-14, "0.0001"},  // the double just below 0.0001
+      // The ends of the double and extended ranges.
+      {DBL_MAX, "1.79769313486232E308"},
+      {0x0.0000000000001p-1022, "4.94065645841247E-324"},
+      {0x1p+16000L, "3.01946933723923E4816"},
+      {0x1p-16445L, "3.64519953188247E-4951"},
+  };
+  for (const Shown& c : cases) {
+    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << "value " << static_cast<double>(c.value);
+  }
+}
+
+// Rounding to 18 digits first and then half-up to 15 differs from rounding
+// once to 15 (printf's %.15g) when digits 16 to 18 are 499 followed by more,
+// or when the value lies exactly on a half.
+TEST(FloatToStr, RoundsTo18DigitsThenHalfUpTo15) {
+  const Shown cases[] = {
+      {0x1.abadd1c4cb9aep-33, "1.94485884124711E-10"},  // 1.94485884124710499750E-10
+      {0x1.34f94f9fa8728p-92, "2.43737407732909E-28"},  // 2.43737407732908499688E-28
+      {0x1.0b73e754a550dp+52, "4.70507851103157E15"},   // exactly 4705078511031565
+      {0x1.10788127257c4p+49, "599169451313913"},       // exactly 599169451313912.5
+      // Extended values can be exact 19-digit ties: the 18-digit step rounds
+      // them to even, which decides the 15-digit result.
+      {1234567890123454995.0L, "1.23456789012346E18"},
+      {1234567890123454985.0L, "1.23456789012345E18"},
+  };
+  for (const Shown& c : cases) {
+    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << "value " << static_cast<double>(c.value);
+  }
+}
+
+TEST(IntToStr, PlainDecimal) {
+  EXPECT_EQ(runtime::IntToStr(0), "0");
+  EXPECT_EQ(runtime::IntToStr(99), "99");
+  EXPECT_EQ(runtime::IntToStr(-42), "-42");
+  EXPECT_EQ(runtime::IntToStr(INT64_MIN), "-9223372036854775808");
+}
+
+struct IntCase {
+  const char* text;
+  std::int32_t value;
+};
+
+TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
+  const IntCase cases[] = {
+      {"0", 0},
+      {"2", 2},
+      {"+7", 7},
+      {"-7", -7},
+      {"   12", 12},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"$10", 16},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"  $2", 2},
+      {"$7FFFFFFF", 2147483647},
+      {"$80000000", INT32_MIN},  // a set top bit reads as negative
+      {"$FFFFFFFF", -1},
+      {"$000000010", 16},  // leading zeros do not count against the 32 bits
+  };
+  for (const IntCase& c : cases) EXPECT_EQ(runtime::StrToInt(c.text), c.value) << c.text;
+}
+
+TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
+  const char* const cases[] = {
+      "",   " ",         "+",           "-",    "2147483648", "-2147483649", "99999999999999999999",
+      "1 ", "1.0",       "1e3",         "$",    "0x",         "x",           "$100000000",
+      "-$1", "+$1",      "$G",          "0b1",  "\t1",        "１",          "1,000",
+      "- 1", "2\n",      "0x1g"};
+  for (const char* text : cases) {
+    try {
+      runtime::StrToInt(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const runtime::EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は数値ではありません");
+    }
+  }
+}
+
+double Stored(const char* text) { return runtime::StoreDouble(runtime::StrToFloat(text)); }
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+struct FloatCase {
+  const char* text;
+  double value;
+};
+
+TEST(StrToFloat, AcceptsTheNumberSyntax) {
+  const FloatCase cases[] = {
+      {"0", 0.0},
+      {"1", 1.0},
+      {" 1", 1.0},
+      {"1 ", 1.0},
+      {"  -1.5  ", -1.5},
+      {"+2", 2.0},
+      {".", 0.0},  // a lone separator reads as zero
+      {"-.", -0.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"1E3", 1000.0},
+      {"1e+3", 1000.0},
+      {"2.5e-3", 0.0025},
+      {"1.e2", 100.0},
+      {".e2", 0.0},
+      {"00012", 12.0},
+      {"0.7", 0.7},
+      {"-0.3", -0.3},
+      {"1e0000000000000000000002", 100.0},
+      {"0e999999999999", 0.0},
+      {"1e-999999999999", 0.0},
+      {"4.9e-324", 0x0.0000000000001p-1022},
+      {"1e-400", 0.0},  // underflow is silent
+      {"1.7976931348623157e308", DBL_MAX},
+  };
+  for (const FloatCase& c : cases) {
+    EXPECT_EQ(Bits(Stored(c.text)), Bits(c.value)) << "'" << c.text << "'";
+  }
+}
+
+TEST(StrToFloat, RejectsEverythingElseWithTheTextInTheMessage) {
+  const char* const cases[] = {
+      "",      " ",     "+",      "-",    "e5",   "E5",   "1e",      "1e+",     "1.2.3",
+      "1 2",   "0x10",  "0x1p3",  "$10",  "inf",  "-inf", "nan",     "Infinity", "1,5",
+      "\t1",   "1\t",   "--1",    "+-1",  "1e--2", "1e2.5", "１",     "٣",       "1d5",
+      "1_000", "1.5f",  "- 1",    "1e 5", "1\n",  ",",    "e",       "1e5000",  "-1e5000"};
+  for (const char* text : cases) {
+    try {
+      runtime::StrToFloat(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const runtime::EConvertError& e) {
+      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
+    }
+  }
+}
+
+// A text is read to the nearest 64-bit-significand value and rounded again to
+// double when stored. Where the first rounding lands exactly between two
+// doubles, the second goes to the even one, which may not be the double
+// nearest to the text.
+TEST(StrToFloat, RoundsTwiceWhenStored) {
+  const FloatCase cases[] = {
+      {"1e126", 0x1.7a2ecc414a040p+418},  // nearest double is ...a03f
+      {"0.999999999999999944488848768742172978818416595458984374", 1.0},
+      {"1.00000000000000011102230246251565404236316680908203126", 1.0},
+      {"7205759403792793199999e-5", 0x1p+56},
+      {"2.22507385850720113605740979670913197593481954635164564e-308", 0x1p-1022},
+  };
+  for (const FloatCase& c : cases) {
+    EXPECT_EQ(Bits(Stored(c.text)), Bits(c.value)) << "'" << c.text << "'";
+  }
+}
+
+TEST(StrToFloat, ValuesBeyondTheDoubleRangeOverflowWhenStored) {
+  const char* const cases[] = {"1e309", "-1.8e308", "1e4000",
+                               // Below the double's rounding threshold, but the
+                               // 64-bit rounding lands exactly on it.
+                               "1.7976931348623158079e308"};
+  for (const char* text : cases) {
+    const Extended read = runtime::StrToFloat(text);  // fits the extended range
+    EXPECT_THROW(runtime::StoreDouble(read), runtime::EOverflow) << text;
+  }
+}
+
+TEST(DecimalSeparator, FollowsTheSettingBothWays) {
+  runtime::SetDecimalSeparator(",");
+  EXPECT_EQ(runtime::FloatToStr(-0.5), "-0,5");
+  EXPECT_EQ(runtime::FloatToStr(1.5e-7), "1,5E-7");
+  EXPECT_EQ(Stored(" 0,25 "), 0.25);
+  EXPECT_EQ(Stored(","), 0.0);
+  EXPECT_THROW(runtime::StrToFloat("0.25"), runtime::EConvertError);
+  runtime::SetDecimalSeparator(".");
+  EXPECT_EQ(runtime::FloatToStr(-0.5), "-0.5");
+}
+
+// Real-world number texts with their correctly rounded doubles. Every one is
+// either read to that double, or read to the exact midpoint between it and
+// its neighbour and stored as the even one of the two.
+TEST(StrToFloat, AgreesWithCorrectRoundingOnTheCorpus) {
+  const char* const files[] = {"freetype-2-7.txt", "google-wuffs.txt", "more-test-cases.txt",
+                               "tencent-rapidjson.txt"};
+  int lines = 0;
+  for (const char* file : files) {
+    std::ifstream in(std::string(TAVORETH_DECIMAL_STRINGS) + "/" + file);
+    ASSERT_TRUE(in) << file;
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lines;
+      const std::uint64_t nearest = std::stoull(line.substr(14, 16), nullptr, 16);
+      const std::string text = line.substr(64);
+      Extended read = 0;
+      try {
+        read = runtime::StrToFloat(text);
+      } catch (const runtime::EConvertError&) {
+        // Only values beyond the extended range are refused.
+        EXPECT_EQ(nearest, 0x7FF0000000000000u) << text;
+        continue;
+      }
+      const double expected = std::bit_cast<double>(nearest);
+      if (std::isinf(expected)) {
+        EXPECT_THROW(runtime::StoreDouble(read), runtime::EOverflow) << text;
+        continue;
+      }
+      const double stored = runtime::StoreDouble(read);
+      if (stored == expected) continue;
+      const double neighbour = std::nextafter(expected, stored);
+      const Extended midpoint = (Extended{expected} + neighbour) / 2;
+      EXPECT_EQ(stored, neighbour) << text;
+      EXPECT_EQ(read, midpoint) << text;
+      EXPECT_EQ(Bits(stored) % 2, 0u) << text;
+    }
+  }
+  EXPECT_GT(lines, 17000);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Failure kinds, the error box's text, and the arithmetic they come from.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+#include "runtime/extended.h"
+#include "runtime/failures.h"
+
+namespace {
+
+using runtime::Extended;
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersSortingAfterIt) {
+  const struct {
+    const char* message;
+    const char* box;
+  } cases[] = {
+      {"0 による浮動小数点数除算", "0 による浮動小数点数除算."},
+      {"不正な浮動小数点数演算命令", "不正な浮動小数点数演算命令."},
+      {"浮動小数点数のオーバーフロー", "浮動小数点数のオーバーフロー."},
+      {"'' は浮動小数点数ではありません", "'' は浮動小数点数ではありません."},
+      {"abc/", "abc/."},
+      {"abc.", "abc."},  // "." itself does not sort after "."
+      {"abc-", "abc-"},
+      {"abc,", "abc,"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runtime::ErrorBoxText(c.message), c.box) << c.message;
+}
+
+TEST(Failures, MathFailuresShareAKindAndCarryTheirMessages) {
+  const runtime::EMathError& zero = runtime::EZeroDivide();
+  const runtime::EMathError& invalid = runtime::EInvalidOp();
+  const runtime::EMathError& overflow = runtime::EOverflow();
+  EXPECT_STREQ(zero.what(), "0 による浮動小数点数除算");
+  EXPECT_STREQ(invalid.what(), "不正な浮動小数点数演算命令");
+  EXPECT_STREQ(overflow.what(), "浮動小数点数のオーバーフロー");
+  EXPECT_STREQ(runtime::NotAFloat("a b").what(), "'a b' は浮動小数点数ではありません");
+  EXPECT_STREQ(runtime::NotAnInteger("").what(), "'' は数値ではありません");
+}
+
+// The x87 unit must run at 64-bit precision: 1 + 2^-63 is representable there
+// and would round back to 1 at double precision.
+TEST(Arithmetic, IntermediatesCarryASixtyFourBitSignificand) {
+  volatile Extended one = 1;
+  volatile Extended tiny = 0x1p-63L;
+  EXPECT_NE(one + tiny, one);
+}
+
+TEST(Arithmetic, StoringRoundsToDoubleAndOverflowsPastItsRange) {
+  EXPECT_EQ(runtime::StoreDouble(1.0L + 0x1p-60L), 1.0);
+  EXPECT_EQ(runtime::StoreDouble(Extended{DBL_MAX}), DBL_MAX);
+  EXPECT_EQ(runtime::StoreDouble(0x1p-1100L), 0.0);  // underflow is silent
+  EXPECT_THROW(runtime::StoreDouble(Extended{DBL_MAX} * 2), runtime::EOverflow);
+  EXPECT_THROW(runtime::StoreDouble(-0x1p+1024L), runtime::EOverflow);
+}
+
+TEST(Arithmetic, DivisionByZeroFails) {
+  EXPECT_EQ(runtime::Divide(1, 4), 0.25L);
+  EXPECT_THROW(runtime::Divide(1, 0), runtime::EZeroDivide);
+  EXPECT_THROW(runtime::Divide(-1, -0.0L), runtime::EZeroDivide);
+  EXPECT_THROW(runtime::Divide(0, 0), runtime::EInvalidOp);
+  EXPECT_THROW(runtime::Divide(-0.0L, 0), runtime::EInvalidOp);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// solve-trace as a process: each case under data/traces/ is an input with the
+// exact standard output and standard error it must produce (exit status 1
+// where there is an error text, 0 otherwise). The expected texts come from
+// the exact rational model in reference/.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "LC_ALL=C") {
+  const fs::path out = fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
+  const fs::path err = fs::path(out).replace_extension(".err");
+  const std::string command = "env " + environment + " '" + TAVORETH_SOLVE_TRACE + "' < '" +
+                              input.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return outcome;
+}
+
+fs::path Cases() { return fs::path(TAVORETH_TEST_DATA) / "traces"; }
+
+TEST(SolveTrace, ReproducesEveryCaseExactly) {
+  std::vector<fs::path> inputs;
+  for (const auto& entry : fs::directory_iterator(Cases())) {
+    if (entry.path().extension() == ".in") inputs.push_back(entry.path());
+  }
+  ASSERT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    const std::string expected_err = ReadFile(fs::path(input).replace_extension(".err"));
+    const Outcome outcome = RunSolveTrace(input);
+    EXPECT_EQ(outcome.out, ReadFile(fs::path(input).replace_extension(".out"))) << input;
+    EXPECT_EQ(outcome.err, expected_err) << input;
+    EXPECT_EQ(outcome.status, expected_err.empty() ? 0 : 1) << input;
+  }
+}
+
+fs::path WriteInput(const std::string& name, const std::string& text) {
+  const fs::path path = fs::temp_directory_path() / (name + std::to_string(getpid()) + ".in");
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(SolveTrace, RejectsInputLargerThanTheGrids) {
+  std::string too_many_rows = "1\n";
+  for (int r = 0; r < 100; ++r) too_many_rows += "1\t1\n";
+  std::string too_many_columns = "1\n1";
+  for (int c = 0; c < 100; ++c) too_many_columns += "\t1";
+  for (const std::string& text : {too_many_rows, too_many_columns + "\n"}) {
+    const fs::path input = WriteInput("too-large", text);
+    const Outcome outcome = RunSolveTrace(input);
+    fs::remove(input);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("grid"), std::string::npos) << outcome.err;
+  }
+  // 99 rows and 99 coefficients still fit.
+  std::string largest = "0\n";
+  for (int r = 0; r < 99; ++r) largest += "1" + std::string(99 * 2, '\t').substr(0, 99) + "\n";
+  const fs::path input = WriteInput("largest", largest);
+  EXPECT_EQ(RunSolveTrace(input).status, 0);
+  fs::remove(input);
+}
+
+}  // namespace
