@@ -1,0 +1,41 @@
+# The two commands a newcomer needs: `make run` and `make test`. Both install
+# missing system packages first (scripts/install-deps.sh), then configure and
+# build with the CMake presets.
+
+JOBS ?= $(shell nproc)
+CTEST_JOBS ?= $(JOBS)
+
+.PHONY: run test deps release sanitize bench screenshot clean
+
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j$(JOBS) --target tavoreth
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run it on a desktop" >&2; \
+	  exit 1; \
+	fi
+	./build/release/ui/tavoreth
+
+test: release sanitize
+	ctest --preset release -j$(CTEST_JOBS)
+	ctest --preset sanitize -j$(CTEST_JOBS)
+
+deps:
+	@scripts/install-deps.sh
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j$(JOBS)
+
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j$(JOBS)
+
+bench: release
+	./build/release/bench/trace_bench
+
+screenshot: release
+	scripts/screenshot.sh
+
+clean:
+	rm -rf build
