@@ -1,5 +1,6 @@
 #include "conversions.h"
 
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -169,17 +170,135 @@ struct ShownDigits {
   int exponent;  // value = 0.d1d2... x 10^exponent
 };
 
-ShownDigits ShownDigitsOf(Extended magnitude) {
+// GCC and Clang provide a 128-bit integer on x86-64, which the extended
+// format needs anyway.
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr std::uint64_t kTenTo17 = 100'000'000'000'000'000u;
+constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000u;
+
+int BitLength(Uint128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  const auto low = static_cast<std::uint64_t>(value);
+  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+template <std::uint64_t kBase, int kCount>
+constexpr std::array<std::uint64_t, kCount> Powers() {
+  std::array<std::uint64_t, kCount> powers{};
+  std::uint64_t power = 1;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= kBase;
+  }
+  return powers;
+}
+
+constexpr auto kPowersOf5 = Powers<5, 28>();    // 5^27 < 2^63
+constexpr auto kPowersOf10 = Powers<10, 20>();  // 10^19 < 2^64
+
+// floor(magnitude x 10^scale) as an exact fraction numerator / denominator,
+// when both fit comfortably in 128 bits (numerator below 2^127, denominator
+// below 2^126, so that twice a remainder still fits).
+bool ScaledFraction(std::uint64_t significand, int binary_exponent, int scale, Uint128& numerator,
+                    Uint128& denominator) {
+  // magnitude = significand x 2^binary_exponent
+  if (scale >= 0) {
+    if (scale > 27) return false;  // 5^27 < 2^63, so significand x 5^scale < 2^127
+    numerator = Uint128{significand} * kPowersOf5[static_cast<std::size_t>(scale)];
+    const int shift = binary_exponent + scale;
+    if (shift >= 0) {
+      if (BitLength(numerator) + shift > 126) return false;
+      numerator <<= shift;
+      denominator = 1;
+    } else {
+      if (-shift > 125) return false;
+      denominator = Uint128{1} << -shift;
+    }
+    return true;
+  }
+  if (-scale > 19) return false;  // 10^19 < 2^64
+  numerator = significand;
+  denominator = kPowersOf10[static_cast<std::size_t>(-scale)];
+  if (binary_exponent >= 0) {
+    if (64 + binary_exponent > 126) return false;
+    numerator <<= binary_exponent;
+  } else {
+    if (BitLength(denominator) - binary_exponent > 125) return false;
+    denominator <<= -binary_exponent;
+  }
+  return true;
+}
+
+void WriteDigits(std::uint64_t value, char* digits, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// The 18 significant digits of a positive finite magnitude, rounded to
+// nearest with ties to even, and the decimal exponent of the first one.
+// Exact integer arithmetic covers the values a trace mostly shows (about
+// 1E-10 to 1E38); the C library's exact printf covers the rest.
+void EighteenDigits(Extended magnitude, char* digits, int& exponent10) {
+  // The x87 format stores the 64-bit significand with its leading bit, then
+  // the sign and the biased exponent; a zero exponent field is a subnormal.
+  std::uint64_t significand = 0;
+  std::uint16_t biased_exponent = 0;
+  std::memcpy(&significand, &magnitude, sizeof significand);
+  std::memcpy(&biased_exponent, reinterpret_cast<const char*>(&magnitude) + 8,
+              sizeof biased_exponent);
+  biased_exponent &= 0x7FFF;
+  const int binary_exponent = biased_exponent - 16383 - 63;  // magnitude = significand x 2^this
+  // 10^k <= magnitude < 10^(k+1) for k one of these two.
+  const int low_guess = static_cast<int>(std::floor((binary_exponent + 63) * 0.301029995663981195));
+  for (int k : {low_guess + 1, low_guess}) {
+    Uint128 numerator = 0;
+    Uint128 denominator = 1;
+    if (biased_exponent == 0 ||
+        !ScaledFraction(significand, binary_exponent, 17 - k, numerator, denominator)) {
+      break;
+    }
+    Uint128 scaled;
+    Uint128 remainder;
+    if ((denominator & (denominator - 1)) == 0) {  // a power of two: shift, don't divide
+      const int shift = BitLength(denominator) - 1;
+      scaled = numerator >> shift;
+      remainder = numerator & (denominator - 1);
+    } else {
+      scaled = numerator / denominator;
+      remainder = numerator % denominator;
+    }
+    if (scaled < kTenTo17 || scaled >= kTenTo18) continue;
+    const Uint128 twice_remainder = remainder * 2;
+    if (twice_remainder > denominator || (twice_remainder == denominator && (scaled & 1) != 0)) {
+      ++scaled;
+    }
+    exponent10 = k;
+    if (scaled == kTenTo18) {
+      scaled = kTenTo17;
+      ++exponent10;
+    }
+    WriteDigits(static_cast<std::uint64_t>(scaled), digits, 18);
+    return;
+  }
   // "%.17Le" is exact and rounds to nearest (ties to even): d.ddd...e+XX.
   char printed[64];
   const int length = std::snprintf(printed, sizeof printed, "%.17Le", magnitude);
-  char eighteen[18];
   int count = 0;
   int at = 0;
   for (; at < length && printed[at] != 'e'; ++at) {
-    if (IsDigit(printed[at]) && count < 18) eighteen[count++] = printed[at];
+    if (IsDigit(printed[at]) && count < 18) digits[count++] = printed[at];
   }
-  const int exponent10 = std::atoi(printed + at + 1);
+  exponent10 = std::atoi(printed + at + 1);
+}
+
+ShownDigits ShownDigitsOf(Extended magnitude) {
+  char eighteen[18];
+  int exponent10 = 0;
+  EighteenDigits(magnitude, eighteen, exponent10);
 
   ShownDigits shown{};
   std::memcpy(shown.digits, eighteen, 15);
