@@ -1,11 +1,12 @@
 #include "conversions.h"
 
+#include <locale.h>
+
 #include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace runtime {
 

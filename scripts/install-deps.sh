@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   # A Japanese font, so that the window's texts render as glyphs.
   fonts-ipafont-gothic fontconfig
+  # Locale sources, from which a test compiles a locale with a decimal comma.
+  locales
   # A real X server for the screenshot script.
   xvfb xauth
 )

@@ -1,8 +1,6 @@
 // The calculation as the window sees it: what it reads, logs and writes, in
 // which order, and what stays behind when it fails.
 
-#include "solver/equations.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "recording_controls.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
+#include "solver/equations.h"
 
 namespace {
 
@@ -203,11 +202,11 @@ TEST(Calculation, ZeroPivotCopiesThePivotEquation) {
   EXPECT_EQ(FailureOf(store, controls), "不正な浮動小数点数演算命令");
   ASSERT_GE(controls.log.size(), 14u);
   const std::vector<std::string> first_block(controls.log.begin(), controls.log.begin() + 14);
-  EXPECT_EQ(first_block, (std::vector<std::string>{
-                             "pivot:0,del:0", "member:2,col:1,row:1", "del*keisuu0", "0 , 1 , ",
-                             "0 , 2 , ", "member:2,col:2,row:1", "del*keisuu0", "0 , 1 , ",
-                             "0 , 1 , ", "0:oya[member]:3", "del:0", "0:oya[member]*del:0",
-                             "1:oya[member]:1", "一列終了"}));
+  EXPECT_EQ(first_block,
+            (std::vector<std::string>{"pivot:0,del:0", "member:2,col:1,row:1", "del*keisuu0",
+                                      "0 , 1 , ", "0 , 2 , ", "member:2,col:2,row:1", "del*keisuu0",
+                                      "0 , 1 , ", "0 , 1 , ", "0:oya[member]:3", "del:0",
+                                      "0:oya[member]*del:0", "1:oya[member]:1", "一列終了"}));
   EXPECT_TRUE(controls.answers.empty());
 }
 
@@ -253,8 +252,8 @@ TEST(Calculation, FullLogStillGetsTheAnswers) {
     controls.SetSample();
     controls.log_capacity = capacity;
     ASSERT_EQ(FailureOf(store, controls), "");
-    EXPECT_EQ(controls.log, std::vector<std::string>(kSampleTrace.begin(),
-                                                     kSampleTrace.begin() + capacity));
+    EXPECT_EQ(controls.log,
+              std::vector<std::string>(kSampleTrace.begin(), kSampleTrace.begin() + capacity));
     EXPECT_EQ(controls.answers, full.answers);
   }
 }

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -118,10 +118,10 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
 
 TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
   const char* const cases[] = {
-      "",   " ",         "+",           "-",    "2147483648", "-2147483649", "99999999999999999999",
-      "1 ", "1.0",       "1e3",         "$",    "0x",         "x",           "$100000000",
-      "-$1", "+$1",      "$G",          "0b1",  "\t1",        "１",          "1,000",
-      "- 1", "2\n",      "0x1g"};
+      "",    " ",   "+",   "-",   "2147483648", "-2147483649", "99999999999999999999",
+      "1 ",  "1.0", "1e3", "$",   "0x",         "x",           "$100000000",
+      "-$1", "+$1", "$G",  "0b1", "\t1",        "１",          "1,000",
+      "- 1", "2\n", "0x1g"};
   for (const char* text : cases) {
     try {
       runtime::StrToInt(text);
@@ -180,10 +180,10 @@ TEST(StrToFloat, AcceptsTheNumberSyntax) {
 
 TEST(StrToFloat, RejectsEverythingElseWithTheTextInTheMessage) {
   const char* const cases[] = {
-      "",      " ",     "+",      "-",    "e5",   "E5",   "1e",      "1e+",     "1.2.3",
-      "1 2",   "0x10",  "0x1p3",  "$10",  "inf",  "-inf", "nan",     "Infinity", "1,5",
-      "\t1",   "1\t",   "--1",    "+-1",  "1e--2", "1e2.5", "１",     "٣",       "1d5",
-      "1_000", "1.5f",  "- 1",    "1e 5", "1\n",  ",",    "e",       "1e5000",  "-1e5000"};
+      "",      " ",    "+",     "-",    "e5",    "E5",    "1e",  "1e+",      "1.2.3",
+      "1 2",   "0x10", "0x1p3", "$10",  "inf",   "-inf",  "nan", "Infinity", "1,5",
+      "\t1",   "1\t",  "--1",   "+-1",  "1e--2", "1e2.5", "１",  "٣",        "1d5",
+      "1_000", "1.5f", "- 1",   "1e 5", "1\n",   ",",     "e",   "1e5000",   "-1e5000"};
   for (const char* text : cases) {
     try {
       runtime::StrToFloat(text);

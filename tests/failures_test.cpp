@@ -1,12 +1,13 @@
 // Failure kinds, the error box's text, and the arithmetic they come from.
 
+#include "runtime/failures.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <string>
 
 #include "runtime/extended.h"
-#include "runtime/failures.h"
 
 namespace {
 

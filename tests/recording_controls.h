@@ -14,7 +14,7 @@ namespace testing_support {
 class RecordingControls : public solver::Controls {
  public:
   std::string count = "2";
-  std::map<int, std::string> constants;                      // row -> text
+  std::map<int, std::string> constants;                     // row -> text
   std::map<std::pair<int, int>, std::string> coefficients;  // (column, row) -> text
   std::vector<std::string> log;
   std::map<int, std::string> answers;  // row -> text

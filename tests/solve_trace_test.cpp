@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +34,12 @@ struct Outcome {
 };
 
 Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "LC_ALL=C") {
-  const fs::path out = fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
+  const fs::path out =
+      fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
   const fs::path err = fs::path(out).replace_extension(".err");
   const std::string command = "env " + environment + " '" + TAVORETH_SOLVE_TRACE + "' < '" +
-                              input.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+                              input.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                              "'";
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   fs::remove(out);
@@ -85,6 +89,39 @@ TEST(SolveTrace, RejectsInputLargerThanTheGrids) {
   const fs::path input = WriteInput("largest", largest);
   EXPECT_EQ(RunSolveTrace(input).status, 0);
   fs::remove(input);
+}
+
+// A locale whose decimal separator is a comma, compiled into a private
+// directory (LOCPATH) so that the test needs no change to the system.
+std::string CommaLocaleEnvironment(const fs::path& directory) {
+  fs::create_directories(directory);
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (directory / "de_DE.UTF-8").string() + "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 || !fs::exists(directory / "de_DE.UTF-8")) return "";
+  return "LOCPATH='" + directory.string() + "' LC_ALL=de_DE.UTF-8";
+}
+
+TEST(SolveTrace, DecimalSeparatorFollowsTheLocale) {
+  const fs::path locales =
+      fs::temp_directory_path() / ("tavoreth-locale-" + std::to_string(getpid()));
+  const std::string environment = CommaLocaleEnvironment(locales);
+  if (environment.empty()) {
+    fs::remove_all(locales);
+    GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
+  }
+  std::string expected = ReadFile(Cases() / "sample.out");
+  std::replace(expected.begin(), expected.end(), '.', ',');
+
+  const fs::path comma_input = WriteInput("comma", "2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n");
+  const Outcome comma = RunSolveTrace(comma_input, environment);
+  EXPECT_EQ(comma.status, 0) << comma.err;
+  EXPECT_EQ(comma.out, expected);
+
+  const Outcome point = RunSolveTrace(Cases() / "sample.in", environment);
+  EXPECT_EQ(point.status, 1);
+  EXPECT_EQ(point.err, "'0.7' は浮動小数点数ではありません.\n");
+  fs::remove(comma_input);
+  fs::remove_all(locales);
 }
 
 }  // namespace
