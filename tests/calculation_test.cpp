@@ -10,42 +10,13 @@
 #include "recording_controls.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
+#include "sample_trace.h"
 #include "solver/equations.h"
 
 namespace {
 
+using testing_support::kSampleTrace;
 using testing_support::RecordingControls;
-
-const std::vector<std::string> kSampleTrace = {
-    "pivot:1,del:-3.33333333333333",
-    "member:2,col:1,row:1",
-    "del*keisuu1",
-    "1 , -0.2 , ",
-    "-7.37257477290143E-18 , 1 , ",
-    "member:2,col:2,row:1",
-    "del*keisuu-3.33333333333333",
-    "1 , -0.2 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "0:oya[member]:0.6",
-    "del:-3.33333333333333",
-    "0:oya[member]*del:-2",
-    "1:oya[member]:2.7",
-    "一列終了",
-    "pivot:3.13333333333333,del:-15.6666666666667",
-    "member:1,col:1,row:2",
-    "del*keisuu-15.6666666666667",
-    "15.6666666666667 , -0.2 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "member:1,col:2,row:2",
-    "del*keisuu3.13333333333333",
-    "15.6666666666667 , -8.52182907573606E-17 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "0:oya[member]:0.7",
-    "del:-15.6666666666667",
-    "0:oya[member]*del:-10.9666666666667",
-    "1:oya[member]:13.6666666666667",
-    "一列終了",
-};
 
 // Runs one calculation; returns the failure's message, or "" when it succeeds.
 std::string FailureOf(solver::EquationStore& store, RecordingControls& controls) {
@@ -75,8 +46,8 @@ TEST(Calculation, SampleSystemTracesAndAnswers) {
   controls.SetSample();
   ASSERT_EQ(FailureOf(store, controls), "");
   EXPECT_EQ(controls.log, kSampleTrace);
-  EXPECT_EQ(controls.answers,
-            (std::map<int, std::string>{{1, "0.872340425531915"}, {2, "0.861702127659575"}}));
+  EXPECT_EQ(controls.answers, (std::map<int, std::string>{{1, testing_support::kSampleAnswer1},
+                                                          {2, testing_support::kSampleAnswer2}}));
   EXPECT_EQ(store.VarCount, 2);
   EXPECT_EQ(runtime::FloatToStr(store.oya[1]), "0.872340425531915");
   // The eliminated coefficient keeps the residue of the 64-bit arithmetic.
