@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QString>
 
 #include "runtime/failures.h"
@@ -19,6 +20,9 @@ TForm1* Form1 = nullptr;
 solver::EquationStore Equations;
 
 namespace {
+
+constexpr int kOuterWidth = 664;
+constexpr int kOuterHeight = 320;
 
 class WaitCursor {
  public:
@@ -45,6 +49,16 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
                                   .row_sizing = true,
                                   .column_moving = true,
                                   .row_moving = true});
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  // The size the form description gives is the window's outer size, frame
+  // included; the frame is known once the window is on the screen.
+  if (!event->spontaneous()) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(QSize(kOuterWidth, kOuterHeight) - frame);
+  }
+  QWidget::showEvent(event);
 }
 
 void TForm1::Button1Click() {

@@ -26,6 +26,9 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void SetDefaultClick();
   void Button2Click();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowFailure(std::string_view message);
 
