@@ -1,0 +1,349 @@
+// 計算 driven through the window: the trace in the log, the answers, the
+// error box, and cells read where they stand on screen.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "form_driver.h"
+#include "message_boxes.h"
+#include "runtime/failures.h"
+#include "solver/controls.h"
+#include "solver/equations.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/Unit1.h"
+
+using window_test::Find;
+
+namespace {
+
+// The sample system's trace, below whatever the log held.
+const QStringList kSampleTrace = {
+    "pivot:1,del:-3.33333333333333",
+    "member:2,col:1,row:1",
+    "del*keisuu1",
+    "1 , -0.2 , ",
+    "-7.37257477290143E-18 , 1 , ",
+    "member:2,col:2,row:1",
+    "del*keisuu-3.33333333333333",
+    "1 , -0.2 , ",
+    "-7.37257477290143E-18 , 3.13333333333333 , ",
+    "0:oya[member]:0.6",
+    "del:-3.33333333333333",
+    "0:oya[member]*del:-2",
+    "1:oya[member]:2.7",
+    "一列終了",
+    "pivot:3.13333333333333,del:-15.6666666666667",
+    "member:1,col:1,row:2",
+    "del*keisuu-15.6666666666667",
+    "15.6666666666667 , -0.2 , ",
+    "-7.37257477290143E-18 , 3.13333333333333 , ",
+    "member:1,col:2,row:2",
+    "del*keisuu3.13333333333333",
+    "15.6666666666667 , -8.52182907573606E-17 , ",
+    "-7.37257477290143E-18 , 3.13333333333333 , ",
+    "0:oya[member]:0.7",
+    "del:-15.6666666666667",
+    "0:oya[member]*del:-10.9666666666667",
+    "1:oya[member]:13.6666666666667",
+    "一列終了",
+};
+const QStringList kSampleAnswers = {"0.872340425531915", "0.861702127659575"};
+// Rows of the grids as "constant;coefficient 1;coefficient 2".
+const QStringList kSampleRows = {"0.7;1;-0.2", "0.6;-0.3;1"};
+
+// The window as plain texts: what the calculation should leave in the log and
+// the answer column when it runs on the same input, one failure message per
+// calculation.
+class TextWindow final : public solver::Controls {
+ public:
+  void SetCount(const QString& count) { count_ = count; }
+  // Rows as "constant;coefficient 1;coefficient 2;...", over what is there.
+  void Type(const QStringList& rows) {
+    for (int r = 0; r < rows.size(); ++r) {
+      const QStringList cells = rows[r].split(u';');
+      for (int c = 0; c < cells.size(); ++c) cells_[{c, r + 1}] = cells[c].toStdString();
+    }
+  }
+
+  void Calculate() {
+    try {
+      solver::Calculate(store_, *this);
+    } catch (const runtime::Failure& e) {
+      failures_ << QString::fromStdString(runtime::ErrorBoxText(e.what()));
+    }
+  }
+
+  std::string CountText() override { return count_.toStdString(); }
+  std::string ConstantCell(int row) override { return Cell(0, row); }
+  std::string CoefficientCell(int column, int row) override { return Cell(column, row); }
+  bool AppendLogLine(std::string_view line) override {
+    log_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return true;
+  }
+  void SetAnswerCell(int row, std::string_view text) override {
+    answers_[row] = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
+
+  const QStringList& Log() const { return log_; }
+  const QStringList& Failures() const { return failures_; }
+  QString Answer(int row) const { return answers_.count(row) ? answers_.at(row) : QString(); }
+
+ private:
+  std::string Cell(int column, int row) const {
+    const auto cell = cells_.find({column, row});
+    return cell == cells_.end() ? std::string() : cell->second;
+  }
+
+  QString count_ = "2";
+  std::map<std::pair<int, int>, std::string> cells_;
+  solver::EquationStore store_;
+  QStringList log_ = {"Log"};
+  QStringList failures_;
+  std::map<int, QString> answers_;
+};
+
+}  // namespace
+
+class CalculationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void sampleTrace_data();
+  void sampleTrace();
+  void failureShowsBoxAndKeepsWhatCameBefore_data();
+  void failureShowsBoxAndKeepsWhatCameBefore();
+  void cellsAreReadWhereTheyStand_data();
+  void cellsAreReadWhereTheyStand();
+  void fullLogDropsLinesButAnswersAreWritten_data();
+  void fullLogDropsLinesButAnswersAreWritten();
+
+ private:
+  void MakeForm(qsizetype logCapacity = kLogCapacity);
+  void TypeRows(const QStringList& rows);
+  void Click(const char* button);
+  QStringList Log() const;
+  QStringList Answers(int rows) const;
+
+  std::unique_ptr<window_test::MessageBoxes> boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void CalculationTest::init() {
+  // A box notes the log as it stands while the box is up.
+  boxes_ = std::make_unique<window_test::MessageBoxes>(
+      [this] { return Find<QPlainTextEdit>(*form_, "Log")->toPlainText(); });
+  MakeForm();
+}
+
+void CalculationTest::cleanup() {
+  form_.reset();
+  const std::vector<window_test::SeenBox>& unexpected = boxes_->Seen();
+  QVERIFY2(unexpected.empty(), qPrintable(unexpected.empty() ? QString() : unexpected[0].text));
+  boxes_.reset();
+}
+
+void CalculationTest::MakeForm(qsizetype logCapacity) {
+  form_ = std::make_unique<TForm1>(nullptr, logCapacity);
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void CalculationTest::TypeRows(const QStringList& rows) {
+  QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList cells = rows[r].split(u';');
+    window_test::TypeIntoCell(constants, 0, r + 1, cells[0]);
+    for (int c = 1; c < cells.size(); ++c) {
+      window_test::TypeIntoCell(coefficients, c, r + 1, cells[c]);
+    }
+  }
+}
+
+void CalculationTest::Click(const char* button) {
+  QTest::mouseClick(Find<QPushButton>(*form_, button), Qt::LeftButton);
+}
+
+QStringList CalculationTest::Log() const {
+  return window_test::LogLines(*Find<QPlainTextEdit>(*form_, "Log"));
+}
+
+QStringList CalculationTest::Answers(int rows) const {
+  const QTableWidget& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  QStringList texts;
+  for (int r = 1; r <= rows; ++r) texts << window_test::ShownText(answers, 0, r);
+  return texts;
+}
+
+void CalculationTest::sampleTrace_data() {
+  QTest::addColumn<int>("calculations");
+  QTest::newRow("once") << 1;
+  QTest::newRow("twice") << 2;
+}
+
+void CalculationTest::sampleTrace() {
+  QFETCH(int, calculations);
+  Click("SetDefault");
+  QStringList expected = {"Log"};
+  for (int i = 0; i < calculations; ++i) {
+    Click("Button1");
+    expected += kSampleTrace;
+  }
+  QCOMPARE(Log(), expected);
+  QCOMPARE(Answers(3), kSampleAnswers + QStringList{""});
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void CalculationTest::failureShowsBoxAndKeepsWhatCameBefore_data() {
+  QTest::addColumn<bool>("sampleFirst");
+  QTest::addColumn<QString>("count");
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("at start-up") << false << "2" << QStringList{}
+                               << "'' は浮動小数点数ではありません.";
+  QTest::newRow("count not a whole number")
+      << false << "2.5" << kSampleRows << "'2.5' は数値ではありません.";
+  QTest::newRow("coefficient not a number")
+      << false << "2" << QStringList{"0.7;1;-0.2", "0.6;-0.3;x"}
+      << "'x' は浮動小数点数ではありません.";
+  QTest::newRow("count beyond the sample, after it")
+      << true << "3" << QStringList{} << "'' は浮動小数点数ではありません.";
+  // Equation 1 has no x2, so stage 2 divides by zero after stage 1's block.
+  QTest::newRow("division in stage 2")
+      << false << "2" << QStringList{"1;1;0", "2;1;1"} << "0 による浮動小数点数除算.";
+  // Stage 2's pivot is 0: the first answer is written, the second divides by zero.
+  QTest::newRow("second answer, after the sample")
+      << true << "2" << QStringList{"0.7;1;0", "0.6;-0.3;0"} << "0 による浮動小数点数除算.";
+}
+
+void CalculationTest::failureShowsBoxAndKeepsWhatCameBefore() {
+  QFETCH(bool, sampleFirst);
+  QFETCH(QString, count);
+  QFETCH(QStringList, rows);
+  QFETCH(QString, message);
+
+  // The same steps on the same texts, without the window.
+  TextWindow failing;
+  if (sampleFirst) {
+    Click("SetDefault");
+    Click("Button1");
+    failing.Type(kSampleRows);
+    failing.Calculate();
+  }
+  TypeRows(rows);
+  window_test::TypeInto(*Find<QLineEdit>(*form_, "Edit1"), count);
+  Click("Button1");
+  failing.Type(rows);
+  failing.SetCount(count);
+  failing.Calculate();
+  QCOMPARE(failing.Failures(), QStringList{message});
+
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  const window_test::SeenBox& box = boxes[0];
+  QCOMPARE(box.text, message);
+  QCOMPARE(box.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
+  QCOMPARE(box.icon, QMessageBox::Critical);
+  QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QVERIFY(box.modal);
+  QVERIFY(!box.overrideCursor);
+  // What came before the failure is in the window while the box is up,
+  // and stays.
+  QCOMPARE(box.noted.split(u'\n'), failing.Log());
+  QCOMPARE(Log(), failing.Log());
+  QStringList answers;
+  for (int r = 1; r <= 3; ++r) answers << failing.Answer(r);
+  QCOMPARE(Answers(3), answers);
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+
+  // The window goes on working.
+  window_test::TypeInto(*Find<QLineEdit>(*form_, "Edit1"), "2");
+  Click("SetDefault");
+  Click("Button1");
+  QCOMPARE(Answers(2), kSampleAnswers);
+  QCOMPARE(Log(), failing.Log() + kSampleTrace);
+}
+
+void CalculationTest::cellsAreReadWhereTheyStand_data() {
+  QTest::addColumn<QStringList>("typedRows");
+  QTest::addColumn<int>("orientation");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<bool>("setDefault");
+  // Typed with the two coefficient columns (or the coefficients of the two
+  // equations) swapped; the drag puts them back where the sample has them.
+  // The constant-term grid has no row moving, so its rows stay as typed.
+  QTest::newRow("column dragged") << QStringList{"0.7;-0.2;1", "0.6;1;-0.3"}
+                                  << int(Qt::Horizontal) << 1 << 0 << false;
+  QTest::newRow("row dragged") << QStringList{"0.7;-0.3;1", "0.6;1;-0.2"} << int(Qt::Vertical)
+                               << 1 << 0 << false;
+  QTest::newRow("SetDefault after a column drag")
+      << QStringList{} << int(Qt::Horizontal) << 0 << 2 << true;
+  QTest::newRow("SetDefault after a row drag")
+      << QStringList{} << int(Qt::Vertical) << 0 << 3 << true;
+}
+
+void CalculationTest::cellsAreReadWhereTheyStand() {
+  QFETCH(QStringList, typedRows);
+  QFETCH(int, orientation);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(bool, setDefault);
+  QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  TypeRows(typedRows);
+  QHeaderView& header = orientation == Qt::Horizontal ? *coefficients.horizontalHeader()
+                                                      : *coefficients.verticalHeader();
+  window_test::DragSection(header, from, to);
+  QCOMPARE(header.logicalIndex(to), from);
+  if (setDefault) Click("SetDefault");
+  const QStringList shown = {window_test::ShownText(coefficients, 1, 1),
+                             window_test::ShownText(coefficients, 2, 1),
+                             window_test::ShownText(coefficients, 1, 2),
+                             window_test::ShownText(coefficients, 2, 2)};
+  QCOMPARE(shown, (QStringList{"1", "-0.2", "-0.3", "1"}));
+  Click("Button1");
+  QCOMPARE(Answers(2), kSampleAnswers);
+  QCOMPARE(Log(), QStringList{"Log"} + kSampleTrace);
+}
+
+void CalculationTest::fullLogDropsLinesButAnswersAreWritten_data() {
+  QTest::addColumn<int>("linesThatFit");
+  QTest::addColumn<int>("spare");
+  QTest::addColumn<int>("calculations");
+  QTest::newRow("no line fits") << 0 << 0 << 1;
+  QTest::newRow("ten lines fit exactly") << 10 << 0 << 1;
+  // One character short of the eleventh line and its line break.
+  QTest::newRow("eleventh line one short") << 10 << int(kSampleTrace[10].size()) << 1;
+  QTest::newRow("all lines fit, the next calculation's none") << 28 << 0 << 2;
+}
+
+void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
+  QFETCH(int, linesThatFit);
+  QFETCH(int, spare);
+  QFETCH(int, calculations);
+  const QStringList kept = kSampleTrace.mid(0, linesThatFit);
+  qsizetype capacity = QStringLiteral("Log").size() + spare;
+  for (const QString& line : kept) capacity += line.size() + 1;
+  MakeForm(capacity);
+  Click("SetDefault");
+  for (int i = 0; i < calculations; ++i) Click("Button1");
+  QCOMPARE(Log(), QStringList{"Log"} + kept);
+  QCOMPARE(Answers(2), kSampleAnswers);
+}
+
+QTEST_MAIN(CalculationTest)
+#include "calculation_test.moc"

@@ -1,0 +1,363 @@
+// The window as it starts, what the user may do with each control, and how
+// it ends.
+
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "form_driver.h"
+#include "message_boxes.h"
+#include "ui/Unit1.h"
+
+using window_test::Find;
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startsWithCountTwoEmptyGridsAndLog();
+  void windowCaptionPlaceAndSize();
+  void controlGeometryAndTexts_data();
+  void controlGeometryAndTexts();
+  void fontRendersEveryJapaneseText();
+  void gridShapes_data();
+  void gridShapes();
+  void editing_data();
+  void editing();
+  void answerGridRefusesEditingAnAnswer();
+  void tabOrder();
+  void keyboardPressesButtons_data();
+  void keyboardPressesButtons();
+  void setDefaultWritesOnlyTheSampleCells();
+  void closingEndsTheProgram_data();
+  void closingEndsTheProgram();
+
+ private:
+  std::unique_ptr<window_test::MessageBoxes> boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void FormTest::init() {
+  boxes_ = std::make_unique<window_test::MessageBoxes>();
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void FormTest::cleanup() {
+  form_.reset();
+  QVERIFY2(boxes_->Seen().empty(), qPrintable(boxes_->Seen().empty() ? QString()
+                                                                     : boxes_->Seen()[0].text));
+  boxes_.reset();
+}
+
+void FormTest::startsWithCountTwoEmptyGridsAndLog() {
+  QCOMPARE(Find<QLineEdit>(*form_, "Edit1")->text(), QStringLiteral("2"));
+  QCOMPARE(Find<QPlainTextEdit>(*form_, "Log")->toPlainText(), QStringLiteral("Log"));
+  for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3"}) {
+    const QTableWidget& grid = *Find<QTableWidget>(*form_, name);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      for (int c = 0; c < grid.columnCount(); ++c) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        QVERIFY2(item == nullptr || item->text().isEmpty(), name);
+      }
+    }
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+      const int sections = orientation == Qt::Horizontal ? grid.columnCount() : grid.rowCount();
+      for (int s = 0; s < sections; ++s) {
+        QVERIFY2(grid.model()->headerData(s, orientation).toString().isEmpty(), name);
+      }
+    }
+  }
+}
+
+void FormTest::windowCaptionPlaceAndSize() {
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
+  QCOMPARE(form_->frameGeometry(), QRect(199, 109, 664, 320));
+  QVERIFY(form_->windowFlags() & Qt::WindowMinMaxButtonsHint);
+  QVERIFY(form_->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+void FormTest::controlGeometryAndTexts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("toolTip");
+  const auto row = [](const char* name, QRect geometry, const char* text, const char* tip) {
+    QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromUtf8(text)
+                        << QString::fromUtf8(tip);
+  };
+  row("Edit1", {8, 8, 30, 20}, "2", "変数の数を入れてください");
+  row("Label1", {40, 14, 97, 17}, "元1次方程式", "");
+  row("StringGrid2", {8, 32, 401, 193}, "", "");
+  row("StringGrid1", {424, 32, 85, 193}, "", "");
+  row("Label2", {528, 14, 97, 17}, "答え", "");
+  row("StringGrid3", {520, 32, 129, 193}, "", "答えが表示されるところです");
+  row("SetDefault", {8, 232, 73, 25}, "SetDefault", "");
+  row("Log", {88, 232, 465, 57}, "Log", "");
+  row("Button1", {8, 264, 73, 25}, "計算", "");
+  row("Button2", {560, 264, 81, 25}, "Ｃｌｏｓｅ", "");
+}
+
+void FormTest::controlGeometryAndTexts() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, text);
+  QFETCH(QString, toolTip);
+  const QWidget* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->parentWidget(), form_.get());
+  QCOMPARE(control->geometry(), geometry);
+  QCOMPARE(control->toolTip(), toolTip);
+  if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
+  if (const auto* button = qobject_cast<const QPushButton*>(control)) QCOMPARE(button->text(), text);
+  if (const auto* edit = qobject_cast<const QLineEdit*>(control)) QCOMPARE(edit->text(), text);
+  if (const auto* log = qobject_cast<const QPlainTextEdit*>(control)) {
+    QCOMPARE(log->toPlainText(), text);
+    QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!log->isReadOnly());
+  }
+  // A screen reader needs a name for a control that shows no caption.
+  if (qobject_cast<const QAbstractScrollArea*>(control) || qobject_cast<const QLineEdit*>(control)) {
+    QVERIFY(!control->accessibleName().isEmpty());
+  }
+}
+
+void FormTest::fontRendersEveryJapaneseText() {
+  const QFontInfo info(form_->font());
+  QCOMPARE(info.pixelSize(), 12);
+  for (QWidget* control : form_->findChildren<QWidget*>()) {
+    QCOMPARE(QFontInfo(control->font()).pixelSize(), 12);
+    QString texts = control->toolTip();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) texts += label->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) texts += button->text();
+    const QFontMetrics metrics(control->font());
+    for (const QChar ch : texts) {
+      QVERIFY2(metrics.inFont(ch), qPrintable(QStringLiteral("%1: %2 in %3")
+                                                  .arg(control->objectName(), QString(ch),
+                                                       QFontInfo(control->font()).family())));
+    }
+  }
+}
+
+void FormTest::gridShapes_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("columnWidth");
+  QTest::addColumn<bool>("headerColumn");
+  QTest::addColumn<bool>("columnSizing");
+  QTest::addColumn<bool>("rowSizing");
+  QTest::addColumn<bool>("columnMoving");
+  QTest::addColumn<bool>("rowMoving");
+  QTest::newRow("StringGrid1") << "StringGrid1" << 1 << 64 << false << false << false << false
+                               << false;
+  QTest::newRow("StringGrid2") << "StringGrid2" << 99 << 64 << true << true << false << true
+                               << true;
+  QTest::newRow("StringGrid3") << "StringGrid3" << 1 << 109 << false << true << true << true
+                               << true;
+}
+
+void FormTest::gridShapes() {
+  QFETCH(QString, name);
+  QFETCH(int, columns);
+  QFETCH(int, columnWidth);
+  QFETCH(bool, headerColumn);
+  QFETCH(bool, columnSizing);
+  QFETCH(bool, rowSizing);
+  QFETCH(bool, columnMoving);
+  QFETCH(bool, rowMoving);
+  const QTableWidget& grid = *form_->findChild<QTableWidget*>(name);
+  QCOMPARE(grid.rowCount(), 99);
+  QCOMPARE(grid.columnCount(), columns);
+  for (int c = 0; c < columns; ++c) QCOMPARE(grid.columnWidth(c), columnWidth);
+  for (int r = 0; r < grid.rowCount(); ++r) QCOMPARE(grid.rowHeight(r), 16);
+  QCOMPARE(grid.horizontalHeader()->height(), 16);
+  QCOMPARE(grid.verticalHeader()->isVisibleTo(form_.get()), headerColumn);
+  if (headerColumn) QCOMPARE(grid.verticalHeader()->width(), 64);
+  const auto sizing = [](bool on) { return on ? QHeaderView::Interactive : QHeaderView::Fixed; };
+  QCOMPARE(grid.horizontalHeader()->sectionResizeMode(0), sizing(columnSizing));
+  QCOMPARE(grid.verticalHeader()->sectionResizeMode(0), sizing(rowSizing));
+  QCOMPARE(grid.horizontalHeader()->sectionsMovable(), columnMoving);
+  QCOMPARE(grid.verticalHeader()->sectionsMovable(), rowMoving);
+  QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
+  QVERIFY(grid.showGrid());
+}
+
+void FormTest::editing_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("editable");
+  for (const char* how : {"typing", "F2", "double-click"}) {
+    QTest::addRow("StringGrid1 by %s", how) << "StringGrid1" << 0 << how << true;
+    QTest::addRow("StringGrid2 by %s", how) << "StringGrid2" << 3 << how << true;
+    QTest::addRow("StringGrid3 by %s", how) << "StringGrid3" << 0 << how << false;
+  }
+}
+
+void FormTest::editing() {
+  QFETCH(QString, name);
+  QFETCH(int, column);
+  QFETCH(QString, how);
+  QFETCH(bool, editable);
+  QTableWidget& grid = *form_->findChild<QTableWidget*>(name);
+  const QPoint cell = window_test::CellCentre(grid, column, 2);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  if (how == u"typing") {
+    QTest::keyClick(&grid, Qt::Key_7);
+  } else if (how == u"F2") {
+    QTest::keyClick(&grid, Qt::Key_F2);
+    if (QApplication::focusWidget() != &grid) QTest::keyClicks(QApplication::focusWidget(), "7");
+  } else {
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    if (QApplication::focusWidget() != &grid) QTest::keyClicks(QApplication::focusWidget(), "7");
+  }
+  QCOMPARE(QApplication::focusWidget() != &grid, editable);
+  window_test::CommitCell();
+  QCOMPARE(window_test::ShownText(grid, column, 2), editable ? QStringLiteral("7") : QString());
+}
+
+void FormTest::answerGridRefusesEditingAnAnswer() {
+  QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+  QTableWidget& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  const QString answer = window_test::ShownText(answers, 0, 1);
+  QCOMPARE(answer, QStringLiteral("0.872340425531915"));
+  const QPoint cell = window_test::CellCentre(answers, 0, 1);
+  QTest::mouseDClick(answers.viewport(), Qt::LeftButton, {}, cell);
+  QTest::keyClick(&answers, Qt::Key_F2);
+  QTest::keyClicks(&answers, "9");
+  QTest::keyClick(&answers, Qt::Key_Delete);
+  QCOMPARE(QApplication::focusWidget(), &answers);
+  QCOMPARE(window_test::ShownText(answers, 0, 1), answer);
+  // Selectable all the same, so the answer can be copied.
+  QVERIFY(answers.itemAt(cell)->isSelected());
+}
+
+void FormTest::tabOrder() {
+  const QStringList order = {"Button1", "Edit1",      "StringGrid1", "StringGrid2",
+                             "Log",     "SetDefault", "StringGrid3", "Button2"};
+  Find<QWidget>(*form_, "Button1")->setFocus(Qt::OtherFocusReason);
+  for (int i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+  }
+  for (int i = order.size() - 1; i >= 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+  }
+}
+
+void FormTest::keyboardPressesButtons_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  QTest::newRow("SetDefault by Space") << "SetDefault" << int(Qt::Key_Space);
+  QTest::newRow("SetDefault by Return") << "SetDefault" << int(Qt::Key_Return);
+  QTest::newRow("計算 by Space") << "Button1" << int(Qt::Key_Space);
+  QTest::newRow("計算 by Return") << "Button1" << int(Qt::Key_Return);
+}
+
+void FormTest::keyboardPressesButtons() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTableWidget& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  const bool calculate = button == u"Button1";
+  if (calculate) QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+  auto* pressed = form_->findChild<QPushButton*>(button);
+  pressed->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(pressed, static_cast<Qt::Key>(key));
+  if (calculate) {
+    QCOMPARE(window_test::ShownText(answers, 0, 1), QStringLiteral("0.872340425531915"));
+  } else {
+    QCOMPARE(window_test::ShownText(constants, 0, 1), QStringLiteral("0.7"));
+  }
+}
+
+void FormTest::setDefaultWritesOnlyTheSampleCells() {
+  QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  // Typed into four of the six sample cells, and around them.
+  window_test::TypeIntoCell(constants, 0, 1, "5");
+  window_test::TypeIntoCell(constants, 0, 3, "6");
+  window_test::TypeIntoCell(coefficients, 1, 1, "7");
+  window_test::TypeIntoCell(coefficients, 2, 2, "8");
+  window_test::TypeIntoCell(coefficients, 3, 1, "9");
+  window_test::TypeIntoCell(coefficients, 1, 3, "10");
+  QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+
+  struct Cell {
+    const QTableWidget* grid;
+    int column;
+    int row;
+    const char* text;
+  };
+  const Cell expected[] = {
+      {&constants, 0, 1, "0.7"},     {&constants, 0, 2, "0.6"},     {&constants, 0, 3, "6"},
+      {&coefficients, 1, 1, "1"},    {&coefficients, 1, 2, "-0.3"}, {&coefficients, 2, 1, "-0.2"},
+      {&coefficients, 2, 2, "1"},    {&coefficients, 3, 1, "9"},    {&coefficients, 1, 3, "10"},
+      {&coefficients, 3, 3, ""},     {&constants, 0, 4, ""},
+  };
+  for (const Cell& cell : expected) {
+    QCOMPARE(window_test::ShownText(*cell.grid, cell.column, cell.row),
+             QString::fromLatin1(cell.text));
+  }
+  QCOMPARE(Find<QLineEdit>(*form_, "Edit1")->text(), QStringLiteral("2"));
+  int filled = 0;
+  for (const QTableWidget* grid : {&constants, &coefficients}) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->item(r, c) != nullptr && !grid->item(r, c)->text().isEmpty()) ++filled;
+      }
+    }
+  }
+  QCOMPARE(filled, 9);
+}
+
+void FormTest::closingEndsTheProgram_data() {
+  QTest::addColumn<bool>("closeBox");
+  QTest::newRow("Ｃｌｏｓｅ") << false;
+  QTest::newRow("close box") << true;
+}
+
+void FormTest::closingEndsTheProgram() {
+  QFETCH(bool, closeBox);
+  QWindow* window = form_->windowHandle();
+  auto* button = Find<QPushButton>(*form_, "Button2");
+  QTimer::singleShot(0, form_.get(), [=] {
+    if (closeBox) {
+      // The path of the window manager's close request.
+      window->close();
+    } else {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+  });
+  // Should closing not end the loop, this ends it with another status
+  // rather than let the test hang.
+  QTimer::singleShot(10'000, form_.get(), [] { QCoreApplication::exit(1); });
+  QCOMPARE(QApplication::exec(), 0);
+  QVERIFY(!form_->isVisible());
+}
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"

@@ -1,0 +1,114 @@
+// The log writer on a bare pane: what it counts against the capacity, which
+// lines it drops, and that its pieces join into the same text.
+
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "ui/LogWriter.h"
+
+class LogWriterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void utf16Length_data();
+  void utf16Length();
+  void capacity_data();
+  void capacity();
+  void piecesJoinWithoutGaps();
+  void undoLeavesTheLinesInPlace();
+};
+
+void LogWriterTest::utf16Length_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty") << "";
+  QTest::newRow("ASCII") << "del*keisuu-3.33333333333333";
+  QTest::newRow("three-byte characters") << "一列終了";
+  QTest::newRow("two-byte characters") << "été";
+  QTest::newRow("outside the BMP") << "a😀b";
+}
+
+void LogWriterTest::utf16Length() {
+  QFETCH(QString, text);
+  QCOMPARE(Utf16Length(text.toStdString()), text.size());
+}
+
+void LogWriterTest::capacity_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<qsizetype>("capacity");
+  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<int>("accepted");
+  // "Log" is 3 characters; each line costs its length and its line break.
+  QTest::newRow("fits exactly") << "Log" << qsizetype{10} << QStringList{"abcdef"}
+                                << "Log\nabcdef" << 1;
+  QTest::newRow("one short") << "Log" << qsizetype{9} << QStringList{"abcdef"} << "Log" << 0;
+  QTest::newRow("after a drop, no shorter line either")
+      << "Log" << qsizetype{13} << QStringList{"abcdef", "xyz", "a"} << "Log\nabcdef" << 1;
+  QTest::newRow("counted in UTF-16 units, not bytes")
+      << "Log" << qsizetype{8} << QStringList{"一列終了"} << "Log\n一列終了" << 1;
+  QTest::newRow("a character outside the BMP counts two")
+      << "Log" << qsizetype{6} << QStringList{"😀", "x"} << "Log\n😀" << 1;
+  QTest::newRow("an empty pane takes the first line without a break")
+      << "" << qsizetype{3} << QStringList{"abc"} << "abc" << 1;
+  QTest::newRow("a trailing empty line is filled")
+      << "Log\n" << qsizetype{7} << QStringList{"abc"} << "Log\nabc" << 1;
+  QTest::newRow("typed text counts")
+      << QString(50, u'x') << qsizetype{52} << QStringList{"a", "b"} << QString(50, u'x') + "\na"
+      << 1;
+  QTest::newRow("already past capacity") << "Log" << qsizetype{2} << QStringList{""} << "Log" << 0;
+  QTest::newRow("empty lines") << "Log" << qsizetype{5} << QStringList{"", "", ""} << "Log\n\n"
+                               << 2;
+}
+
+void LogWriterTest::capacity() {
+  QFETCH(QString, before);
+  QFETCH(qsizetype, capacity);
+  QFETCH(QStringList, lines);
+  QFETCH(QString, after);
+  QFETCH(int, accepted);
+  QPlainTextEdit pane(before);
+  std::vector<bool> results;
+  {
+    LogWriter writer(pane, capacity);
+    for (const QString& line : lines) results.push_back(writer.Append(line.toStdString()));
+  }
+  QCOMPARE(pane.toPlainText(), after);
+  std::vector<bool> expected(lines.size(), false);
+  std::fill_n(expected.begin(), accepted, true);
+  QCOMPARE(results, expected);
+}
+
+void LogWriterTest::piecesJoinWithoutGaps() {
+  // Lines of a few megabytes each, so that the pane gets several pieces.
+  const std::vector<std::string> lines = {std::string(3 << 20, 'a'), std::string(3 << 20, 'b'),
+                                          "一列終了", std::string(5 << 20, 'c'), "end"};
+  QPlainTextEdit pane(QStringLiteral("Log"));
+  QString expected = QStringLiteral("Log");
+  {
+    LogWriter writer(pane, kLogCapacity);
+    for (const std::string& line : lines) {
+      QVERIFY(writer.Append(line));
+      expected += u'\n' + QString::fromStdString(line);
+    }
+  }
+  QCOMPARE(pane.document()->blockCount(), 6);
+  QVERIFY(pane.toPlainText() == expected);
+}
+
+void LogWriterTest::undoLeavesTheLinesInPlace() {
+  QPlainTextEdit pane(QStringLiteral("Log"));
+  pane.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&pane, "typed");
+  {
+    LogWriter writer(pane, kLogCapacity);
+    QVERIFY(writer.Append("pivot:1,del:-3.33333333333333"));
+  }
+  pane.undo();
+  QCOMPARE(pane.toPlainText(), QStringLiteral("Logtyped\npivot:1,del:-3.33333333333333"));
+}
+
+QTEST_MAIN(LogWriterTest)
+#include "log_writer_test.moc"
