@@ -19,6 +19,7 @@
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
+#include "tests/sample_trace.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/Unit1.h"
 
@@ -26,38 +27,15 @@ using window_test::Find;
 
 namespace {
 
-// The sample system's trace, below whatever the log held.
-const QStringList kSampleTrace = {
-    "pivot:1,del:-3.33333333333333",
-    "member:2,col:1,row:1",
-    "del*keisuu1",
-    "1 , -0.2 , ",
-    "-7.37257477290143E-18 , 1 , ",
-    "member:2,col:2,row:1",
-    "del*keisuu-3.33333333333333",
-    "1 , -0.2 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "0:oya[member]:0.6",
-    "del:-3.33333333333333",
-    "0:oya[member]*del:-2",
-    "1:oya[member]:2.7",
-    "一列終了",
-    "pivot:3.13333333333333,del:-15.6666666666667",
-    "member:1,col:1,row:2",
-    "del*keisuu-15.6666666666667",
-    "15.6666666666667 , -0.2 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "member:1,col:2,row:2",
-    "del*keisuu3.13333333333333",
-    "15.6666666666667 , -8.52182907573606E-17 , ",
-    "-7.37257477290143E-18 , 3.13333333333333 , ",
-    "0:oya[member]:0.7",
-    "del:-15.6666666666667",
-    "0:oya[member]*del:-10.9666666666667",
-    "1:oya[member]:13.6666666666667",
-    "一列終了",
-};
-const QStringList kSampleAnswers = {"0.872340425531915", "0.861702127659575"};
+QStringList ToStringList(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& line : lines) list << QString::fromStdString(line);
+  return list;
+}
+
+const QStringList kSampleTrace = ToStringList(testing_support::kSampleTrace);
+const QStringList kSampleAnswers = ToStringList(
+    {testing_support::kSampleAnswer1, testing_support::kSampleAnswer2});
 // Rows of the grids as "constant;coefficient 1;coefficient 2".
 const QStringList kSampleRows = {"0.7;1;-0.2", "0.6;-0.3;1"};
 
