@@ -1,0 +1,137 @@
+// 計算 in the window, from the click until the log holds the trace and the
+// answers are written, beside the core's own time for the same system: the
+// same calculation over plain texts, its lines measured against the same
+// capacity and then dropped. Runs on the offscreen platform; not a test.
+//
+//   window_bench [N ...]     (default: 10 20 99)
+//
+// Peak memory is the process's peak so far (getrusage), so give one N per
+// run to see that N's own peak.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "runtime/conversions.h"
+#include "runtime/failures.h"
+#include "solver/controls.h"
+#include "solver/equations.h"
+#include "ui/GridCells.h"
+#include "ui/LogWriter.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// A system the elimination without row exchanges gets through: a dominant
+// diagonal, and no zero that a factor would have to be divided by.
+std::string Coefficient(int n, int column, int row) {
+  if (column == row) return runtime::IntToStr(2 * n);
+  return "1." + runtime::IntToStr((column * 7 + row * 3) % 9 + 1);
+}
+std::string Constant(int row) { return runtime::IntToStr(row); }
+
+class CoreOnly final : public solver::Controls {
+ public:
+  CoreOnly(int n, qsizetype room) : n_(n), room_(room) {}
+
+  std::string CountText() override { return runtime::IntToStr(n_); }
+  std::string ConstantCell(int row) override { return Constant(row); }
+  std::string CoefficientCell(int column, int row) override {
+    return Coefficient(n_, column, row);
+  }
+  bool AppendLogLine(std::string_view line) override {
+    const qsizetype added = Utf16Length(line) + 1;
+    if (full_ || added > room_) return !(full_ = true);
+    room_ -= added;
+    ++lines_;
+    return true;
+  }
+  void SetAnswerCell(int row, std::string_view) override { last_answer_ = row; }
+
+  long lines() const { return lines_; }
+  int last_answer() const { return last_answer_; }
+
+ private:
+  int n_;
+  qsizetype room_;
+  bool full_ = false;
+  long lines_ = 0;
+  int last_answer_ = 0;
+};
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+bool Run(int n) {
+  // The core first: should the system fail, the window would show a box
+  // and wait for a click that never comes.
+  CoreOnly core(n, kLogCapacity - 3);
+  solver::EquationStore store;
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    solver::Calculate(store, core);
+  } catch (const runtime::Failure& e) {
+    std::fprintf(stderr, "N=%d fails: %s\n", n, e.what());
+    return false;
+  }
+  const double core_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  QApplication::processEvents();
+  auto& constants = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+  auto& coefficients = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+  form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::number(n));
+  for (int r = 1; r <= n; ++r) {
+    grid::SetText(constants, 0, r, QString::fromStdString(Constant(r)));
+    for (int c = 1; c <= n; ++c) {
+      grid::SetText(coefficients, c, r, QString::fromStdString(Coefficient(n, c, r)));
+    }
+  }
+  auto& calculate = *form->findChild<QPushButton*>(QStringLiteral("Button1"));
+  clock.restart();
+  calculate.click();
+  const double window_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  QApplication::processEvents();
+  const double shown_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  const QPlainTextEdit& log = *form->findChild<QPlainTextEdit*>(QStringLiteral("Log"));
+  const auto& answers = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid3"));
+  const long window_lines = log.document()->blockCount() - 1;
+  const bool answered = !grid::Text(answers, 0, n).isEmpty() && core.last_answer() == n;
+  std::printf("N=%-3d window %8.3f s (%8.3f s with the repaint)  core %8.3f s  ratio %5.2f  "
+              "lines %ld (core %ld)  log %lld chars  answers %s  peak %.0f MB\n",
+              n, window_seconds, shown_seconds, core_seconds, window_seconds / core_seconds,
+              window_lines, core.lines(), static_cast<long long>(log.document()->characterCount() - 1),
+              answered ? "written" : "MISSING", PeakMegabytes());
+  std::fflush(stdout);
+  return answered && window_lines == core.lines();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {10, 20, 99};
+  bool ok = true;
+  for (const int n : counts) ok = Run(n) && ok;
+  return ok ? 0 : 1;
+}
