@@ -82,20 +82,21 @@ void LogWriterTest::capacity() {
 }
 
 void LogWriterTest::piecesJoinWithoutGaps() {
-  // Lines of a few megabytes each, so that the pane gets several pieces.
-  const std::vector<std::string> lines = {std::string(3 << 20, 'a'), std::string(3 << 20, 'b'),
-                                          "一列終了", std::string(5 << 20, 'c'), "end"};
+  // Enough lines for several pieces of a few megabytes; the numbering shows
+  // any line lost, doubled or split at a piece's edge.
+  const int count = 200'000;
   QPlainTextEdit pane(QStringLiteral("Log"));
-  QString expected = QStringLiteral("Log");
+  QStringList expected = {QStringLiteral("Log")};
   {
     LogWriter writer(pane, kLogCapacity);
-    for (const std::string& line : lines) {
+    for (int i = 0; i < count; ++i) {
+      const std::string line = "一列終了 " + std::to_string(i) + std::string(i % 64, '.');
       QVERIFY(writer.Append(line));
-      expected += u'\n' + QString::fromStdString(line);
+      expected << QString::fromStdString(line);
     }
   }
-  QCOMPARE(pane.document()->blockCount(), 6);
-  QVERIFY(pane.toPlainText() == expected);
+  QCOMPARE(pane.document()->blockCount(), count + 1);
+  QVERIFY(pane.toPlainText() == expected.join(u'\n'));
 }
 
 void LogWriterTest::undoLeavesTheLinesInPlace() {
