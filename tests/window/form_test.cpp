@@ -124,6 +124,9 @@ void FormTest::controlGeometryAndTexts() {
   QVERIFY(control != nullptr);
   QCOMPARE(control->parentWidget(), form_.get());
   QCOMPARE(control->geometry(), geometry);
+  // Controls keep their place and size when the window is resized.
+  form_->resize(900, 500);
+  QCOMPARE(control->geometry(), geometry);
   QCOMPARE(control->toolTip(), toolTip);
   if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
   if (const auto* button = qobject_cast<const QPushButton*>(control)) QCOMPARE(button->text(), text);
