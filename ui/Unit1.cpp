@@ -21,9 +21,6 @@ solver::EquationStore Equations;
 
 namespace {
 
-constexpr int kOuterWidth = 664;
-constexpr int kOuterHeight = 320;
-
 class WaitCursor {
  public:
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -38,6 +35,9 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
     : QWidget(parent), log_capacity_(logCapacity) {
   InstallFormFontSubstitutes();
   setupUi(this);
+  // The size the form description gives is the window's outer size, frame
+  // included; the frame is known once the window is on the screen.
+  outer_size_ = size();
   // The form description gives a window its size only.
   move(199, 109);
   ApplyGridOptions(*StringGrid1, {.editing = true});
@@ -52,12 +52,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-  // The size the form description gives is the window's outer size, frame
-  // included; the frame is known once the window is on the screen.
-  if (!event->spontaneous()) {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(QSize(kOuterWidth, kOuterHeight) - frame);
-  }
+  if (!event->spontaneous()) resize(outer_size_ - (frameGeometry().size() - geometry().size()));
   QWidget::showEvent(event);
 }
 

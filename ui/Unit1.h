@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include <QSize>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -33,6 +34,7 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void ShowFailure(std::string_view message);
 
   const qsizetype log_capacity_;
+  QSize outer_size_;
 };
 
 // The main window; main creates it.
