@@ -11,8 +11,6 @@ packages=(
   fonts-ipafont-gothic fontconfig
   # Locale sources, from which a test compiles a locale with a decimal comma.
   locales
-  # A real X server for the screenshot script.
-  xvfb xauth
 )
 
 missing=()
