@@ -1,13 +1,12 @@
 #include "ui/Unit1.h"
 
-#include <optional>
-#include <string>
-
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "runtime/failures.h"
 #include "ui/ApplicationTitle.h"
@@ -29,6 +28,21 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Past a few thousand characters a box shows nothing more that anyone can
+// read, and laying out its text takes about a second per hundred thousand
+// characters: the middle of such a text (a huge pasted cell) gives way to "…".
+constexpr qsizetype kBoxTextKeptAtEachEnd = 2000;
+
+QString BoxText(const std::string& text) {
+  const QString whole = QString::fromStdString(text);
+  if (whole.size() <= 2 * kBoxTextKeptAtEachEnd + 1) return whole;
+  qsizetype head = kBoxTextKeptAtEachEnd;
+  qsizetype tail = kBoxTextKeptAtEachEnd;
+  if (whole[head - 1].isHighSurrogate()) --head;
+  if (whole[whole.size() - tail].isLowSurrogate()) --tail;
+  return whole.left(head) + u'…' + whole.right(tail);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
@@ -41,14 +55,12 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   // The form description gives a window its size only.
   move(199, 109);
   ApplyGridOptions(*StringGrid1, {.editing = true});
-  ApplyGridOptions(*StringGrid2, {.editing = true,
-                                  .column_sizing = true,
-                                  .column_moving = true,
-                                  .row_moving = true});
-  ApplyGridOptions(*StringGrid3, {.column_sizing = true,
-                                  .row_sizing = true,
-                                  .column_moving = true,
-                                  .row_moving = true});
+  ApplyGridOptions(
+      *StringGrid2,
+      {.editing = true, .column_sizing = true, .column_moving = true, .row_moving = true});
+  ApplyGridOptions(
+      *StringGrid3,
+      {.column_sizing = true, .row_sizing = true, .column_moving = true, .row_moving = true});
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -84,9 +96,7 @@ void TForm1::SetDefaultClick() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::ShowFailure(std::string_view message) {
-  const std::string text = runtime::ErrorBoxText(message);
-  QMessageBox box(QMessageBox::Critical,
-                  ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  QString::fromStdString(text), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  BoxText(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
   box.exec();
 }

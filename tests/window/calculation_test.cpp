@@ -1,11 +1,6 @@
 // 計算 driven through the window: the trace in the log, the answers, the
 // error box, and cells read where they stand on screen.
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,6 +8,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "form_driver.h"
 #include "message_boxes.h"
@@ -21,6 +20,7 @@
 #include "solver/equations.h"
 #include "tests/sample_trace.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/GridCells.h"
 #include "ui/Unit1.h"
 
 using window_test::Find;
@@ -34,8 +34,8 @@ QStringList ToStringList(const std::vector<std::string>& lines) {
 }
 
 const QStringList kSampleTrace = ToStringList(testing_support::kSampleTrace);
-const QStringList kSampleAnswers = ToStringList(
-    {testing_support::kSampleAnswer1, testing_support::kSampleAnswer2});
+const QStringList kSampleAnswers =
+    ToStringList({testing_support::kSampleAnswer1, testing_support::kSampleAnswer2});
 // Rows of the grids as "constant;coefficient 1;coefficient 2".
 const QStringList kSampleRows = {"0.7;1;-0.2", "0.6;-0.3;1"};
 
@@ -107,6 +107,7 @@ class CalculationTest : public QObject {
   void cellsAreReadWhereTheyStand();
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
+  void hugeCellTextIsShortenedInTheBox();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -265,10 +266,10 @@ void CalculationTest::cellsAreReadWhereTheyStand_data() {
   // Typed with the two coefficient columns (or the coefficients of the two
   // equations) swapped; the drag puts them back where the sample has them.
   // The constant-term grid has no row moving, so its rows stay as typed.
-  QTest::newRow("column dragged") << QStringList{"0.7;-0.2;1", "0.6;1;-0.3"}
-                                  << int(Qt::Horizontal) << 1 << 0 << false;
-  QTest::newRow("row dragged") << QStringList{"0.7;-0.3;1", "0.6;1;-0.2"} << int(Qt::Vertical)
-                               << 1 << 0 << false;
+  QTest::newRow("column dragged") << QStringList{"0.7;-0.2;1", "0.6;1;-0.3"} << int(Qt::Horizontal)
+                                  << 1 << 0 << false;
+  QTest::newRow("row dragged") << QStringList{"0.7;-0.3;1", "0.6;1;-0.2"} << int(Qt::Vertical) << 1
+                               << 0 << false;
   QTest::newRow("SetDefault after a column drag")
       << QStringList{} << int(Qt::Horizontal) << 0 << 2 << true;
   QTest::newRow("SetDefault after a row drag")
@@ -288,10 +289,9 @@ void CalculationTest::cellsAreReadWhereTheyStand() {
   window_test::DragSection(header, from, to);
   QCOMPARE(header.logicalIndex(to), from);
   if (setDefault) Click("SetDefault");
-  const QStringList shown = {window_test::ShownText(coefficients, 1, 1),
-                             window_test::ShownText(coefficients, 2, 1),
-                             window_test::ShownText(coefficients, 1, 2),
-                             window_test::ShownText(coefficients, 2, 2)};
+  const QStringList shown = {
+      window_test::ShownText(coefficients, 1, 1), window_test::ShownText(coefficients, 2, 1),
+      window_test::ShownText(coefficients, 1, 2), window_test::ShownText(coefficients, 2, 2)};
   QCOMPARE(shown, (QStringList{"1", "-0.2", "-0.3", "1"}));
   Click("Button1");
   QCOMPARE(Answers(2), kSampleAnswers);
@@ -321,6 +321,21 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
   for (int i = 0; i < calculations; ++i) Click("Button1");
   QCOMPARE(Log(), QStringList{"Log"} + kept);
   QCOMPARE(Answers(2), kSampleAnswers);
+}
+
+// A pasted text of hundreds of thousands of characters: the box keeps both
+// ends of the message and comes up without a long freeze.
+void CalculationTest::hugeCellTextIsShortenedInTheBox() {
+  const QString huge = QString(300'000, u'9') + u'x';
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, huge);
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  const QString& text = boxes[0].text;
+  QCOMPARE(text.size(), qsizetype{4001});
+  QVERIFY(text.startsWith(u"'999"));
+  QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
+  QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
 }
 
 QTEST_MAIN(CalculationTest)
