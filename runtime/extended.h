@@ -2,10 +2,12 @@
 
 // Arithmetic with a 64-bit significand, narrowed to double only when stored.
 //
-// On x86-64 with GCC, long double is the x87 extended format, and the x87
-// unit runs at 64-bit precision with round-to-nearest-even unless someone
-// changes its control word: exactly the arithmetic the program needs. Any
-// other long double would compute different digits, so the build refuses it.
+// On x86-64 with GCC, long double is the x87 extended format: with the x87
+// unit at 64-bit precision and round-to-nearest-even (ExtendedPrecision makes
+// sure of both), exactly the arithmetic the program needs. Any other long
+// double would compute different digits, so the build refuses it.
+
+#include <fpu_control.h>
 
 #include <cfloat>
 #include <cmath>
@@ -38,5 +40,26 @@ inline Extended Divide(Extended dividend, Extended divisor) {
   }
   return dividend / divisor;
 }
+
+// Runs the x87 unit at 64-bit precision with rounding to nearest for as long
+// as it lives, whatever another part of the process set, and puts the
+// previous setting back afterwards. Every calculation runs inside one.
+class ExtendedPrecision {
+ public:
+  ExtendedPrecision() {
+    _FPU_GETCW(saved_);
+    fpu_control_t wanted =
+        (saved_ & ~(kPrecisionMask | kRoundingMask)) | _FPU_EXTENDED | _FPU_RC_NEAREST;
+    _FPU_SETCW(wanted);
+  }
+  ~ExtendedPrecision() { _FPU_SETCW(saved_); }
+  ExtendedPrecision(const ExtendedPrecision&) = delete;
+  ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
+
+ private:
+  static constexpr fpu_control_t kPrecisionMask = 0x300;
+  static constexpr fpu_control_t kRoundingMask = 0xC00;
+  fpu_control_t saved_;
+};
 
 }  // namespace runtime

@@ -79,6 +79,7 @@ void WriteAnswers(EquationStore& store, Controls& controls) {
 }  // namespace
 
 void Calculate(EquationStore& store, Controls& controls) {
+  const runtime::ExtendedPrecision precision;
   store.VarCount = runtime::StrToInt(controls.CountText());
   if (store.VarCount <= 0) return;
   ReadEquations(store, controls);

@@ -1,6 +1,7 @@
 // The calculation as the window sees it: what it reads, logs and writes, in
 // which order, and what stays behind when it fails.
 
+#include <fpu_control.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,6 +53,25 @@ TEST(Calculation, SampleSystemTracesAndAnswers) {
   EXPECT_EQ(runtime::FloatToStr(store.oya[1]), "0.872340425531915");
   // The eliminated coefficient keeps the residue of the 64-bit arithmetic.
   EXPECT_EQ(store.keisuu[1][2], -68 * 0x1p-63);
+}
+
+// Whatever precision the rest of the process left the x87 unit at, the
+// calculation runs at 64 bits; at double precision the residues would vanish.
+TEST(Calculation, RunsAtExtendedPrecisionWhateverTheProcessSet) {
+  fpu_control_t saved;
+  _FPU_GETCW(saved);
+  const fpu_control_t double_precision = (saved & ~fpu_control_t{0x300}) | _FPU_DOUBLE;
+  _FPU_SETCW(double_precision);
+  solver::EquationStore store;
+  RecordingControls controls;
+  controls.SetSample();
+  const std::string failure = FailureOf(store, controls);
+  fpu_control_t after;
+  _FPU_GETCW(after);
+  _FPU_SETCW(saved);
+  ASSERT_EQ(failure, "");
+  EXPECT_EQ(controls.log, kSampleTrace);
+  EXPECT_EQ(after, double_precision);  // and the process gets its setting back
 }
 
 TEST(Calculation, SecondCalculationAppendsTheSameTraceAgain) {
