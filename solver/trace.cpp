@@ -20,6 +20,13 @@ void Trace::StartLine(std::string_view prefix) {
   line_ += prefix;
 }
 
+void Trace::NumberLine(std::string_view prefix, runtime::Extended value) {
+  if (!accepting_) return;
+  StartLine(prefix);
+  runtime::AppendFloat(line_, value);
+  Emit(line_);
+}
+
 void Trace::PivotLine(double pivot, double del) {
   if (!accepting_) return;
   StartLine("pivot:");
@@ -40,15 +47,14 @@ void Trace::MemberLine(int member, int k, int i) {
   Emit(line_);
 }
 
-void Trace::ProductLine(runtime::Extended product) {
-  if (!accepting_) return;
-  StartLine("del*keisuu");
-  runtime::AppendFloat(line_, product);
-  Emit(line_);
+void Trace::ProductLine(runtime::Extended product) { NumberLine("del*keisuu", product); }
+
+Trace::CellText& Trace::Cell(int column, int row) {
+  return cells_[static_cast<std::size_t>((column - 1) * count_ + (row - 1))];
 }
 
 void Trace::FormatCell(int column, int row) {
-  CellText& cell = cells_[static_cast<std::size_t>((column - 1) * count_ + (row - 1))];
+  CellText& cell = Cell(column, row);
   cell.length = static_cast<unsigned char>(
       runtime::FloatToChars(store_.keisuu[column][row], cell.text.data()));
 }
@@ -57,7 +63,7 @@ void Trace::BuildRow(int row) {
   std::string& text = rows_[static_cast<std::size_t>(row - 1)];
   text.clear();
   for (int column = 1; column <= count_; ++column) {
-    const CellText& cell = cells_[static_cast<std::size_t>((column - 1) * count_ + (row - 1))];
+    const CellText& cell = Cell(column, row);
     text.append(cell.text.data(), cell.length);
     text += kCellSeparator;
   }
@@ -80,33 +86,15 @@ void Trace::MatrixLines(int k, int member) {
   for (const std::string& row : rows_) Emit(row);
 }
 
-void Trace::BeforeLine(double oya) {
-  if (!accepting_) return;
-  StartLine("0:oya[member]:");
-  runtime::AppendFloat(line_, oya);
-  Emit(line_);
-}
+void Trace::BeforeLine(double oya) { NumberLine("0:oya[member]:", oya); }
 
-void Trace::FactorLine(double del) {
-  if (!accepting_) return;
-  StartLine("del:");
-  runtime::AppendFloat(line_, del);
-  Emit(line_);
-}
+void Trace::FactorLine(double del) { NumberLine("del:", del); }
 
 void Trace::ConstantProductLine(runtime::Extended product) {
-  if (!accepting_) return;
-  StartLine("0:oya[member]*del:");
-  runtime::AppendFloat(line_, product);
-  Emit(line_);
+  NumberLine("0:oya[member]*del:", product);
 }
 
-void Trace::AfterLine(double oya) {
-  if (!accepting_) return;
-  StartLine("1:oya[member]:");
-  runtime::AppendFloat(line_, oya);
-  Emit(line_);
-}
+void Trace::AfterLine(double oya) { NumberLine("1:oya[member]:", oya); }
 
 void Trace::EndLine() { Emit("一列終了"); }
 

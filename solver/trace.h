@@ -44,6 +44,10 @@ class Trace {
  private:
   void Emit(std::string_view line);
   void StartLine(std::string_view prefix);
+  // "<prefix><value>"
+  void NumberLine(std::string_view prefix, runtime::Extended value);
+  struct CellText;
+  CellText& Cell(int column, int row);
   void FormatCell(int column, int row);
   void BuildRow(int row);
 
@@ -58,7 +62,7 @@ class Trace {
   bool accepting_ = true;
   bool matrix_ready_ = false;
   std::string line_;
-  // cells_[(column - 1) * count_ + (row - 1)]; rows_[row - 1].
+  // The text of keisuu[column][row] is Cell(column, row); rows_[row - 1].
   std::vector<CellText> cells_;
   std::vector<std::string> rows_;
 };
