@@ -3,12 +3,17 @@
 #include <locale.h>
 
 #include <array>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace runtime {
+
+// TEMPORARY BRIDGE (see extended.cpp).
+long double BridgeToLong(Extended value);
+Extended BridgeFromLong(long double value);
 
 namespace {
 
@@ -129,7 +134,7 @@ locale_t CLocale() {
 // form ("<digits>e<exponent>", no separator, no spaces), so nothing the
 // syntax rejects ever reaches it. Returns false for a value beyond the
 // extended range.
-bool ConvertDecimal(const DecimalText& parsed, Extended& value) {
+bool ConvertDecimalLong(const DecimalText& parsed, long double& value) {
   std::string digits;
   digits.reserve(parsed.integer_digits.size() + parsed.fraction_digits.size());
   digits.append(parsed.integer_digits);
@@ -155,6 +160,13 @@ bool ConvertDecimal(const DecimalText& parsed, Extended& value) {
   canonical += std::to_string(point_position - static_cast<std::int64_t>(significant_count));
   value = strtold_l(canonical.c_str(), nullptr, CLocale());
   return !std::isinf(value);
+}
+
+bool ConvertDecimal(const DecimalText& parsed, Extended& result) {
+  long double value = 0;
+  const bool ok = ConvertDecimalLong(parsed, value);
+  result = BridgeFromLong(value);
+  return ok;
 }
 
 char* WriteSeparator(char* out) {
@@ -243,7 +255,8 @@ void WriteDigits(std::uint64_t value, char* digits, int count) {
 // nearest with ties to even, and the decimal exponent of the first one.
 // Exact integer arithmetic covers the values a trace mostly shows (about
 // 1E-10 to 1E38); the C library's exact printf covers the rest.
-void EighteenDigits(Extended magnitude, char* digits, int& exponent10) {
+void EighteenDigits(Extended extended_magnitude, char* digits, int& exponent10) {
+  const long double magnitude = BridgeToLong(extended_magnitude);
   // The x87 format stores the 64-bit significand with its leading bit, then
   // the sign and the biased exponent; a zero exponent field is a subnormal.
   std::uint64_t significand = 0;
@@ -398,20 +411,12 @@ Extended StrToFloat(std::string_view text) {
 
 std::size_t FloatToChars(Extended value, char* out) {
   char* const start = out;
-  if (value == 0) {
+  if (value.IsZero()) {
     *out = '0';
     return 1;
   }
-  if (std::isnan(value)) {
-    std::memcpy(out, "NAN", 3);
-    return 3;
-  }
-  if (std::signbit(value)) *out++ = '-';
-  if (std::isinf(value)) {
-    std::memcpy(out, "INF", 3);
-    return static_cast<std::size_t>(out + 3 - start);
-  }
-  const ShownDigits shown = ShownDigitsOf(std::fabs(value));
+  if (value.IsNegative()) *out++ = '-';
+  const ShownDigits shown = ShownDigitsOf(value.Magnitude());
   const bool fixed = shown.exponent >= -3 && shown.exponent <= 15;
   out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
   return static_cast<std::size_t>(out - start);

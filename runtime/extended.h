@@ -2,64 +2,104 @@
 
 // Arithmetic with a 64-bit significand, narrowed to double only when stored.
 //
-// On x86-64 with GCC, long double is the x87 extended format: with the x87
-// unit at 64-bit precision and round-to-nearest-even (ExtendedPrecision makes
-// sure of both), exactly the arithmetic the program needs. Any other long
-// double would compute different digits, so the build refuses it.
+// Extended is the program's own number: a sign, a binary exponent and a
+// 64-bit significand, over the exponent range of the x87 extended format.
+// Every operation the calculation needs is written here in plain integer
+// code and rounded once, to nearest with ties to even, at 64 bits, so the
+// digits come out the same on every CPU and compiler.
+//
+// The calculation's operands are always doubles (the store holds doubles),
+// so a product, a quotient or a difference of them is never beyond the
+// extended range (|a * b| < 2^2048, |a / b| < 2^2098, nothing below 2^-2148
+// except zero): no operation here needs infinities, NaNs or subnormals.
 
-#include <fpu_control.h>
-
-#include <cfloat>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "failures.h"
 
 namespace runtime {
 
-using Extended = long double;
-
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
-              "long double must be the x87 extended format (64-bit significand)");
-
-// Rounds an intermediate result to the double it is stored as. A finite value
-// that rounds beyond the range of a double is the overflow failure; values too
-// small for a double underflow silently, to a subnormal or zero.
-inline double StoreDouble(Extended value) {
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored) && !std::isinf(value)) throw EOverflow();
-  return stored;
-}
-
-// Division as the floating-point environment performs it: a non-zero value
-// divided by zero and zero divided by zero are failures, never infinities or
-// NaNs.
-inline Extended Divide(Extended dividend, Extended divisor) {
-  if (divisor == 0) {
-    if (dividend == 0 || std::isnan(dividend)) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return dividend / divisor;
-}
-
-// Runs the x87 unit at 64-bit precision with rounding to nearest for as long
-// as it lives, whatever another part of the process set, and puts the
-// previous setting back afterwards. Every calculation runs inside one.
-class ExtendedPrecision {
+// value = (-1)^negative x significand x 2^(exponent - 63). A non-zero value
+// is always normalized (the significand's top bit set), so 2^exponent <=
+// |value| < 2^(exponent + 1). Zero has a zero significand and keeps its sign.
+class Extended {
  public:
-  ExtendedPrecision() {
-    _FPU_GETCW(saved_);
-    fpu_control_t wanted =
-        (saved_ & ~(kPrecisionMask | kRoundingMask)) | _FPU_EXTENDED | _FPU_RC_NEAREST;
-    _FPU_SETCW(wanted);
+  // The exponents of the x87 extended format: its largest finite value is
+  // just below 2^(kMaxExponent + 1); its smallest subnormal is
+  // 2^kMinSubnormalExponent, which here is held normalized.
+  static constexpr std::int32_t kMaxExponent = 16383;
+  static constexpr std::int32_t kMinNormalExponent = -16382;
+  static constexpr std::int32_t kMinSubnormalExponent = -16445;
+
+  constexpr Extended() = default;
+
+  // Exact, so implicit: every double is an Extended.
+  Extended(double value) {  // NOLINT(google-explicit-constructor)
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    negative_ = (bits >> 63) != 0;
+    const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+      if (fraction == 0) return;
+      // A subnormal double: normalize its fraction.
+      const int shift = std::countl_zero(fraction);
+      significand_ = fraction << shift;
+      exponent_ = -1074 + 63 - shift;
+      return;
+    }
+    // Infinities and NaNs never reach the calculation: a stored value is
+    // always finite.
+    significand_ = (fraction | (std::uint64_t{1} << 52)) << 11;
+    exponent_ = biased - 1023;
   }
-  ~ExtendedPrecision() { _FPU_SETCW(saved_); }
-  ExtendedPrecision(const ExtendedPrecision&) = delete;
-  ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
+
+  // A value already rounded to 64 bits; significand must be normalized or 0.
+  static constexpr Extended FromParts(bool negative, std::int32_t exponent,
+                                      std::uint64_t significand) {
+    Extended value;
+    value.negative_ = negative;
+    value.exponent_ = significand == 0 ? 0 : exponent;
+    value.significand_ = significand;
+    return value;
+  }
+
+  constexpr bool IsNegative() const { return negative_; }
+  constexpr bool IsZero() const { return significand_ == 0; }
+  constexpr std::int32_t Exponent() const { return exponent_; }
+  constexpr std::uint64_t Significand() const { return significand_; }
+
+  constexpr Extended Magnitude() const { return FromParts(false, exponent_, significand_); }
+  constexpr Extended operator-() const { return FromParts(!negative_, exponent_, significand_); }
+
+  // Equal values compare equal; +0 and -0 are equal, as in IEEE 754.
+  friend constexpr bool operator==(Extended a, Extended b) {
+    if (a.IsZero() || b.IsZero()) return a.IsZero() && b.IsZero();
+    return a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
+           a.significand_ == b.significand_;
+  }
 
  private:
-  static constexpr fpu_control_t kPrecisionMask = 0x300;
-  static constexpr fpu_control_t kRoundingMask = 0xC00;
-  fpu_control_t saved_;
+  std::uint64_t significand_ = 0;
+  std::int32_t exponent_ = 0;
+  bool negative_ = false;
 };
+
+// a x b, rounded once to 64 bits.
+Extended Multiply(double a, double b);
+
+// dividend / divisor, rounded once to 64 bits. A non-zero value divided by
+// zero is the zero-division failure, zero by zero the invalid operation:
+// never an infinity or a NaN.
+Extended Divide(double dividend, double divisor);
+
+// minuend - subtrahend, rounded once to 64 bits.
+Extended Subtract(double minuend, Extended subtrahend);
+
+// Rounds an intermediate result to the double it is stored as (nearest,
+// ties to even; subnormals and signed zeros as IEEE 754 has them). A value
+// that rounds beyond the range of a double is the overflow failure; values
+// too small for a double underflow silently, to a subnormal or zero.
+double StoreDouble(Extended value);
 
 }  // namespace runtime

@@ -42,16 +42,16 @@ void ReduceMember(EquationStore& store, Trace& trace, int i, int member, double 
   trace.PivotLine(pivot, del);
   for (int k = 1; k <= n; ++k) {
     trace.MemberLine(member, k, i);
-    const Extended product = Extended{del} * store.keisuu[k][member];
+    const Extended product = runtime::Multiply(del, store.keisuu[k][member]);
     trace.ProductLine(product);
-    store.keisuu[k][member] = StoreDouble(Extended{store.keisuu[k][i]} - product);
+    store.keisuu[k][member] = StoreDouble(runtime::Subtract(store.keisuu[k][i], product));
     trace.MatrixLines(k, member);
   }
   trace.BeforeLine(store.oya[member]);
   trace.FactorLine(del);
-  const Extended product = Extended{del} * store.oya[member];
+  const Extended product = runtime::Multiply(del, store.oya[member]);
   trace.ConstantProductLine(product);
-  store.oya[member] = StoreDouble(Extended{store.oya[i]} - product);
+  store.oya[member] = StoreDouble(runtime::Subtract(store.oya[i], product));
   trace.AfterLine(store.oya[member]);
   trace.EndLine();
 }
@@ -79,7 +79,6 @@ void WriteAnswers(EquationStore& store, Controls& controls) {
 }  // namespace
 
 void Calculate(EquationStore& store, Controls& controls) {
-  const runtime::ExtendedPrecision precision;
   store.VarCount = runtime::StrToInt(controls.CountText());
   if (store.VarCount <= 0) return;
   ReadEquations(store, controls);

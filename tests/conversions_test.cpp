@@ -2,6 +2,7 @@
 // rounding of the count and cell texts.
 
 #include "runtime/conversions.h"
+#include "x87_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,11 @@ namespace {
 
 using runtime::Extended;
 
+using testing_support::ToExtended;
+using testing_support::ToLongDouble;
+
 struct Shown {
-  Extended value;
+  long double value;
   const char* text;
 };
 
@@ -57,7 +61,8 @@ TEST(FloatToStr, FollowsTheNumberTextRules) {
       {0x1p-16445L, "3.64519953188247E-4951"},
   };
   for (const Shown& c : cases) {
-    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(runtime::FloatToStr(ToExtended(c.value)), c.text)
+        << "value " << static_cast<double>(c.value);
   }
 }
 
@@ -76,7 +81,8 @@ TEST(FloatToStr, RoundsTo18DigitsThenHalfUpTo15) {
       {1234567890123454985.0L, "1.23456789012345E18"},
   };
   for (const Shown& c : cases) {
-    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(runtime::FloatToStr(ToExtended(c.value)), c.text)
+        << "value " << static_cast<double>(c.value);
   }
 }
 
@@ -264,9 +270,9 @@ TEST(StrToFloat, AgreesWithCorrectRoundingOnTheCorpus) {
       const double stored = runtime::StoreDouble(read);
       if (stored == expected) continue;
       const double neighbour = std::nextafter(expected, stored);
-      const Extended midpoint = (Extended{expected} + neighbour) / 2;
+      const long double midpoint = (static_cast<long double>(expected) + neighbour) / 2;
       EXPECT_EQ(stored, neighbour) << text;
-      EXPECT_EQ(read, midpoint) << text;
+      EXPECT_EQ(ToLongDouble(read), midpoint) << text;
       EXPECT_EQ(Bits(stored) % 2, 0u) << text;
     }
   }

@@ -42,28 +42,25 @@ TEST(Failures, MathFailuresShareAKindAndCarryTheirMessages) {
   EXPECT_STREQ(runtime::NotAnInteger("").what(), "'' は数値ではありません");
 }
 
-// The x87 unit must run at 64-bit precision: 1 + 2^-63 is representable there
-// and would round back to 1 at double precision.
+// 1 + 2^-63 has a 64-bit significand; at double precision it would be 1.
 TEST(Arithmetic, IntermediatesCarryASixtyFourBitSignificand) {
-  volatile Extended one = 1;
-  volatile Extended tiny = 0x1p-63L;
-  EXPECT_NE(one + tiny, one);
+  EXPECT_NE(runtime::Subtract(1.0, Extended{-0x1p-63}), Extended{1.0});
 }
 
 TEST(Arithmetic, StoringRoundsToDoubleAndOverflowsPastItsRange) {
-  EXPECT_EQ(runtime::StoreDouble(1.0L + 0x1p-60L), 1.0);
+  EXPECT_EQ(runtime::StoreDouble(runtime::Subtract(1.0, Extended{-0x1p-60})), 1.0);
   EXPECT_EQ(runtime::StoreDouble(Extended{DBL_MAX}), DBL_MAX);
-  EXPECT_EQ(runtime::StoreDouble(0x1p-1100L), 0.0);  // underflow is silent
-  EXPECT_THROW(runtime::StoreDouble(Extended{DBL_MAX} * 2), runtime::EOverflow);
-  EXPECT_THROW(runtime::StoreDouble(-0x1p+1024L), runtime::EOverflow);
+  EXPECT_EQ(runtime::StoreDouble(runtime::Multiply(0x1p-550, 0x1p-550)), 0.0);  // underflow is silent
+  EXPECT_THROW(runtime::StoreDouble(runtime::Multiply(DBL_MAX, 2)), runtime::EOverflow);
+  EXPECT_THROW(runtime::StoreDouble(runtime::Multiply(-0x1p+1000, 0x1p+24)), runtime::EOverflow);
 }
 
 TEST(Arithmetic, DivisionByZeroFails) {
-  EXPECT_EQ(runtime::Divide(1, 4), 0.25L);
+  EXPECT_EQ(runtime::Divide(1, 4), Extended{0.25});
   EXPECT_THROW(runtime::Divide(1, 0), runtime::EZeroDivide);
-  EXPECT_THROW(runtime::Divide(-1, -0.0L), runtime::EZeroDivide);
+  EXPECT_THROW(runtime::Divide(-1, -0.0), runtime::EZeroDivide);
   EXPECT_THROW(runtime::Divide(0, 0), runtime::EInvalidOp);
-  EXPECT_THROW(runtime::Divide(-0.0L, 0), runtime::EInvalidOp);
+  EXPECT_THROW(runtime::Divide(-0.0, 0), runtime::EInvalidOp);
 }
 
 }  // namespace
