@@ -45,4 +45,4 @@ package: release
 	cp build/release/tavoreth_*.deb .
 
 clean:
-	rm -rf build
+	rm -rf build tavoreth_*.deb
