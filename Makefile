@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test deps release sanitize bench screenshot clean
+.PHONY: run test deps release sanitize bench screenshot package clean
 
 run: deps
 	cmake --preset release
@@ -37,5 +37,12 @@ bench: release
 screenshot: release
 	scripts/screenshot.sh
 
+# The Debian package, built in build/release and copied here for
+# `apt install ./tavoreth_*.deb`.
+package: release
+	rm -f build/release/tavoreth_*.deb
+	cmake --build --preset release --target package
+	cp build/release/tavoreth_*.deb .
+
 clean:
-	rm -rf build
+	rm -rf build tavoreth_*.deb
