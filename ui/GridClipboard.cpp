@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kUndoSteps = 100;
+
 // Both redo keys work everywhere, whichever of them the platform calls its own.
 QList<QKeySequence> RedoKeys() {
   QList<QKeySequence> keys = {QKeySequence(Qt::CTRL | Qt::Key_Y),
@@ -46,6 +48,8 @@ QModelIndexList TargetIndexes(const QTableWidget& grid) {
 
 GridClipboard::GridClipboard(QTableWidget& grid, Access access)
     : QObject(&grid), grid_(grid), undo_(this) {
+  // Each step holds the texts it wrote and overwrote, some of them huge.
+  undo_.setUndoLimit(kUndoSteps);
   grid_.setContextMenuPolicy(Qt::ActionsContextMenu);
   if (access == Access::Editable) {
     AddEditingActions();

@@ -55,18 +55,16 @@ std::optional<Block> SelectedBlock(const QTableWidget& grid) {
     for (int c = range.left(); c <= range.right(); ++c) columns.Take(columnHeader.visualIndex(c));
   }
   if (rows.first >= 0 && columns.first >= 0) return ToBlock(grid, columns, rows);
-  const QModelIndex current = grid.currentIndex();
-  if (!current.isValid()) return std::nullopt;
-  const int column = columnHeader.visualIndex(current.column());
-  const int row = rowHeader.visualIndex(current.row());
-  return ToBlock(grid, {column, column}, {row, row});
+  if (!grid.currentIndex().isValid()) return std::nullopt;
+  return CurrentCell(grid);
 }
 
 Block CurrentCell(const QTableWidget& grid) {
   const QModelIndex current = grid.currentIndex();
   if (!current.isValid()) return {FirstColumn(grid), kFirstRow, 1, 1};
-  return {FirstColumn(grid) + grid.horizontalHeader()->visualIndex(current.column()),
-          kFirstRow + grid.verticalHeader()->visualIndex(current.row()), 1, 1};
+  const int column = grid.horizontalHeader()->visualIndex(current.column());
+  const int row = grid.verticalHeader()->visualIndex(current.row());
+  return ToBlock(grid, {column, column}, {row, row});
 }
 
 void SelectBlock(QTableWidget& grid, Block block) {
