@@ -24,6 +24,7 @@
 #include "form_driver.h"
 #include "message_boxes.h"
 #include "ui/GridCells.h"
+#include "ui/GridClipboard.h"
 #include "ui/GridSelection.h"
 #include "ui/Unit1.h"
 
@@ -105,6 +106,8 @@ class GridClipboardTest : public QObject {
   void paste_data();
   void paste();
   void pastedEmptyCellsClearWhatWasThere();
+  void clipboardWithoutTextPastesNothing_data();
+  void clipboardWithoutTextPastesNothing();
   void answerGridTakesNoPasteCutOrClear();
   void cutAndClear_data();
   void cutAndClear();
@@ -270,6 +273,28 @@ void GridClipboardTest::pastedEmptyCellsClearWhatWasThere() {
   QCOMPARE(Filled(coefficients), (QStringList{"2,1=9", "2,2=1"}));
 }
 
+void GridClipboardTest::clipboardWithoutTextPastesNothing_data() {
+  QTest::addColumn<QString>("format");
+  QTest::newRow("cleared") << QString();
+  // Data with no formats at all.
+  QTest::newRow("no formats") << "none";
+  QTest::newRow("only an image") << "image/png";
+}
+
+void GridClipboardTest::clipboardWithoutTextPastesNothing() {
+  QFETCH(QString, format);
+  QTableWidget& coefficients = Grid("StringGrid2");
+  if (!format.isNull()) {
+    auto* data = new QMimeData;
+    if (format != u"none") data->setData(format, QByteArray("\x89PNG", 4));
+    Clipboard().setMimeData(data);
+  }
+  GoTo(coefficients, 1, 1);
+  Press(coefficients, Qt::CTRL | Qt::Key_V);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  QCOMPARE(coefficients.findChild<GridClipboard*>()->UndoStack().count(), 0);
+}
+
 void GridClipboardTest::answerGridTakesNoPasteCutOrClear() {
   QTableWidget& answers = Grid("StringGrid3");
   Click("SetDefault");
@@ -277,9 +302,6 @@ void GridClipboardTest::answerGridTakesNoPasteCutOrClear() {
   const QStringList before = Filled(answers);
   GoTo(answers, 0, 1);
   Extend(answers, 0, 2);
-  // Data with no formats at all, then a text.
-  Clipboard().setMimeData(new QMimeData);
-  Press(answers, Qt::CTRL | Qt::Key_V);
   Clipboard().setText("5\n6\n7\n");
   for (const QKeyCombination key : {Qt::CTRL | Qt::Key_V, QKeyCombination(Qt::Key_Delete),
                                     QKeyCombination(Qt::Key_Backspace), Qt::CTRL | Qt::Key_X}) {
