@@ -563,17 +563,29 @@ void GridClipboardTest::answersCopyOutAsAColumn() {
 }
 
 // Far more than a cell shows, yet it is kept whole, as typing it would keep
-// it. The grid is not repainted here: drawing such a cell is the cell
-// painter's matter, not the paste's.
+// it, and 計算 reports it as it reports any text that is not a number. The
+// cell is pasted into row 20, out of view when the box comes up: how long
+// drawing such a cell takes is the cell painter's matter, not the paste's.
 void GridClipboardTest::hugeOneLineTextPastesWhole() {
   const QString huge = QString(50'000'000, u'1') + u'x';
   QTableWidget& constants = Grid("StringGrid1");
   Clipboard().setText(huge);
+  GoTo(constants, 0, 20);
+  Press(constants, Qt::CTRL | Qt::Key_V);
+  QCOMPARE(grid::Text(constants, 0, 20).size(), huge.size());
+  QVERIFY(grid::Text(constants, 0, 20) == huge);
+  QCOMPARE(Filled(Grid("StringGrid2")), QStringList{});
+
+  Clipboard().setText(QStringLiteral("1\n").repeated(19));
   GoTo(constants, 0, 1);
   Press(constants, Qt::CTRL | Qt::Key_V);
-  QCOMPARE(grid::Text(constants, 0, 1).size(), huge.size());
-  QVERIFY(grid::Text(constants, 0, 1) == huge);
-  QCOMPARE(Filled(Grid("StringGrid2")), QStringList{});
+  window_test::TypeInto(*Find<QLineEdit>(*form_, "Edit1"), "20");
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QVERIFY(boxes[0].text.startsWith(u"'111"));
+  QVERIFY(boxes[0].text.endsWith(u"1x' は浮動小数点数ではありません."));
+  QCOMPARE(Log(), QStringList{"Log"});
 }
 
 QTEST_MAIN(GridClipboardTest)
