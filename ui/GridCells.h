@@ -7,9 +7,8 @@
 // (column, row) is the one meant. Header cells and cells beyond the grid read
 // as empty and are never written.
 
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 class QTableWidget;
 

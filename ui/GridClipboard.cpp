@@ -1,9 +1,5 @@
 #include "ui/GridClipboard.h"
 
-#include <algorithm>
-#include <memory>
-#include <optional>
-
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +7,8 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QTableWidget>
+#include <algorithm>
+#include <optional>
 
 #include "ui/GridCells.h"
 #include "ui/GridSelection.h"
@@ -51,39 +49,44 @@ GridClipboard::GridClipboard(QTableWidget& grid, Access access)
   // Each step holds the texts it wrote and overwrote, some of them huge.
   undo_.setUndoLimit(kUndoSteps);
   grid_.setContextMenuPolicy(Qt::ActionsContextMenu);
-  if (access == Access::Editable) {
-    AddEditingActions();
-  } else {
-    connect(AddAction(tr("コピー(&C)"), QKeySequence::keyBindings(QKeySequence::Copy)),
-            &QAction::triggered, this, &GridClipboard::Copy);
+  const bool editable = access == Access::Editable;
+  if (editable) {
+    AddUndoActions();
+    AddSeparator();
+    connect(AddAction(QStringLiteral("切り取り(&T)"), QKeySequence::keyBindings(QKeySequence::Cut)),
+            &QAction::triggered, this, &GridClipboard::Cut);
   }
-  auto* separator = new QAction(this);
-  separator->setSeparator(true);
-  grid_.addAction(separator);
-  connect(AddAction(tr("すべて選択(&A)"), QKeySequence::keyBindings(QKeySequence::SelectAll)),
+  connect(AddAction(QStringLiteral("コピー(&C)"), QKeySequence::keyBindings(QKeySequence::Copy)),
+          &QAction::triggered, this, &GridClipboard::Copy);
+  if (editable) {
+    connect(
+        AddAction(QStringLiteral("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste)),
+        &QAction::triggered, this, &GridClipboard::Paste);
+    connect(AddAction(QStringLiteral("削除(&D)"), ClearKeys()), &QAction::triggered, this,
+            &GridClipboard::Clear);
+  }
+  AddSeparator();
+  connect(AddAction(QStringLiteral("すべて選択(&A)"),
+                    QKeySequence::keyBindings(QKeySequence::SelectAll)),
           &QAction::triggered, &grid_, &QTableWidget::selectAll);
 }
 
-void GridClipboard::AddEditingActions() {
-  QAction* undo = AddAction(tr("元に戻す(&U)"), QKeySequence::keyBindings(QKeySequence::Undo));
-  QAction* redo = AddAction(tr("やり直し(&R)"), RedoKeys());
+void GridClipboard::AddUndoActions() {
+  QAction* undo =
+      AddAction(QStringLiteral("元に戻す(&U)"), QKeySequence::keyBindings(QKeySequence::Undo));
+  QAction* redo = AddAction(QStringLiteral("やり直し(&R)"), RedoKeys());
   undo->setEnabled(false);
   redo->setEnabled(false);
   connect(undo, &QAction::triggered, &undo_, &QUndoStack::undo);
   connect(redo, &QAction::triggered, &undo_, &QUndoStack::redo);
   connect(&undo_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
   connect(&undo_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+}
+
+void GridClipboard::AddSeparator() {
   auto* separator = new QAction(this);
   separator->setSeparator(true);
   grid_.addAction(separator);
-  connect(AddAction(tr("切り取り(&T)"), QKeySequence::keyBindings(QKeySequence::Cut)),
-          &QAction::triggered, this, &GridClipboard::Cut);
-  connect(AddAction(tr("コピー(&C)"), QKeySequence::keyBindings(QKeySequence::Copy)),
-          &QAction::triggered, this, &GridClipboard::Copy);
-  connect(AddAction(tr("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste)),
-          &QAction::triggered, this, &GridClipboard::Paste);
-  connect(AddAction(tr("削除(&D)"), ClearKeys()), &QAction::triggered, this,
-          &GridClipboard::Clear);
 }
 
 QAction* GridClipboard::AddAction(const QString& text, const QList<QKeySequence>& keys) {
@@ -144,7 +147,7 @@ void GridClipboard::PasteBlock(const grid::CellBlock& block) {
       edits.push_back({*cell, grid::ItemText(grid_, *cell), block[r][c]});
     }
   }
-  Push(tr("貼り付け"), std::move(edits));
+  Push(QStringLiteral("貼り付け"), std::move(edits));
   grid::SelectBlock(grid_, {at.column, at.row, columns, rows});
 }
 
@@ -153,15 +156,15 @@ void GridClipboard::FillSelection(const QString& text) {
   for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
     edits.push_back({CellOf(index), grid::ItemText(grid_, CellOf(index)), text});
   }
-  Push(tr("貼り付け"), std::move(edits));
+  Push(QStringLiteral("貼り付け"), std::move(edits));
 }
 
 void GridClipboard::Cut() {
   Copy();
-  Push(tr("切り取り"), ClearingEdits());
+  Push(QStringLiteral("切り取り"), ClearingEdits());
 }
 
-void GridClipboard::Clear() { Push(tr("削除"), ClearingEdits()); }
+void GridClipboard::Clear() { Push(QStringLiteral("削除"), ClearingEdits()); }
 
 std::vector<grid::CellEdit> GridClipboard::ClearingEdits() const {
   std::vector<grid::CellEdit> edits;

@@ -38,7 +38,8 @@ class GridClipboard : public QObject {
 
  private:
   QAction* AddAction(const QString& text, const QList<QKeySequence>& keys);
-  void AddEditingActions();
+  void AddUndoActions();
+  void AddSeparator();
   void PasteText(const QString& text);
   void PasteBlock(const grid::CellBlock& block);
   void FillSelection(const QString& text);

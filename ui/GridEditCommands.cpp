@@ -1,8 +1,7 @@
 #include "ui/GridEditCommands.h"
 
-#include <utility>
-
 #include <QTableWidget>
+#include <utility>
 
 namespace grid {
 

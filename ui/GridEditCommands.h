@@ -4,10 +4,9 @@
 // cells are held by item, so that an undo after the user dragged rows or
 // columns restores the texts that moved with them.
 
-#include <vector>
-
 #include <QString>
 #include <QUndoCommand>
+#include <vector>
 
 #include "ui/GridCells.h"
 

@@ -1,12 +1,11 @@
 #include "ui/GridSelection.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QTableWidget>
+#include <algorithm>
+#include <vector>
 
 #include "ui/GridCells.h"
 

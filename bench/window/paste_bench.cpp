@@ -10,15 +10,14 @@
 
 #include <sys/resource.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTableWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "ui/CellBlockText.h"
 #include "ui/GridCells.h"
@@ -85,8 +84,9 @@ int main(int argc, char* argv[]) {
   const double lineShown = repaintLine ? Repaint() : 0.0;
   const bool lineWhole = grid::Text(coefficients, 1, 1) == huge;
   const double lineUndo = Seconds([&] { clipboard.UndoStack().undo(); });
-  std::printf("%lld MB line      paste %7.3f s  repaint %7.3f s  undo %7.3f s  cell %s  peak %.0f MB\n",
-              static_cast<long long>(megabytes), line, lineShown, lineUndo,
-              lineWhole ? "whole" : "CUT", PeakMegabytes());
+  std::printf(
+      "%lld MB line      paste %7.3f s  repaint %7.3f s  undo %7.3f s  cell %s  peak %.0f MB\n",
+      static_cast<long long>(megabytes), line, lineShown, lineUndo, lineWhole ? "whole" : "CUT",
+      PeakMegabytes());
   return blockWhole && lineWhole ? 0 : 1;
 }

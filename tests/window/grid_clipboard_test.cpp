@@ -2,10 +2,6 @@
 // clear, undo and redo, the context menu, and the keys an open cell editor
 // keeps for itself.
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +16,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "form_driver.h"
 #include "message_boxes.h"
@@ -31,7 +30,6 @@
 using window_test::Find;
 
 namespace {
-
 
 QClipboard& Clipboard() { return *QApplication::clipboard(); }
 
@@ -145,8 +143,8 @@ void GridClipboardTest::init() {
 
 void GridClipboardTest::cleanup() {
   form_.reset();
-  QVERIFY2(boxes_->Seen().empty(), qPrintable(boxes_->Seen().empty() ? QString()
-                                                                     : boxes_->Seen()[0].text));
+  QVERIFY2(boxes_->Seen().empty(),
+           qPrintable(boxes_->Seen().empty() ? QString() : boxes_->Seen()[0].text));
   boxes_.reset();
 }
 
@@ -164,16 +162,14 @@ void GridClipboardTest::copy_data() {
   QTest::addColumn<bool>("swapColumns");
   QTest::addColumn<QString>("text");
   // SetDefault's cells: (1,1)=1 (2,1)=-0.2 (1,2)=-0.3 (2,2)=1; constants 0.7, 0.6.
-  QTest::newRow("one cell") << "StringGrid2" << QPoint(2, 1) << QPoint(0, 0) << false
-                            << "-0.2\n";
+  QTest::newRow("one cell") << "StringGrid2" << QPoint(2, 1) << QPoint(0, 0) << false << "-0.2\n";
   QTest::newRow("empty cell") << "StringGrid2" << QPoint(5, 5) << QPoint(0, 0) << false << "\n";
   QTest::newRow("block with empty cells")
-      << "StringGrid2" << QPoint(1, 1) << QPoint(2, 2) << false
-      << "1\t-0.2\t\n-0.3\t1\t\n\t\t\n";
+      << "StringGrid2" << QPoint(1, 1) << QPoint(2, 2) << false << "1\t-0.2\t\n-0.3\t1\t\n\t\t\n";
   QTest::newRow("block, columns as moved")
       << "StringGrid2" << QPoint(1, 1) << QPoint(1, 1) << true << "-0.2\t1\n1\t-0.3\n";
-  QTest::newRow("constant column") << "StringGrid1" << QPoint(0, 1) << QPoint(0, 1) << false
-                                   << "0.7\n0.6\n";
+  QTest::newRow("constant column")
+      << "StringGrid1" << QPoint(0, 1) << QPoint(0, 1) << false << "0.7\n0.6\n";
 }
 
 void GridClipboardTest::copy() {
@@ -204,11 +200,10 @@ void GridClipboardTest::paste_data() {
                             << QStringList{"2,3=5"} << QRect(2, 3, 1, 1);
   QTest::newRow("block") << "StringGrid2" << QPoint(1, 1) << QPoint() << false << "1\t2\n3\t4\n"
                          << square << QRect(1, 1, 2, 2);
-  QTest::newRow("block, no final line end")
-      << "StringGrid2" << QPoint(1, 1) << QPoint() << false << "1\t2\n3\t4" << square
-      << QRect(1, 1, 2, 2);
-  QTest::newRow("CRLF") << "StringGrid2" << QPoint(1, 1) << QPoint() << false
-                        << "1\t2\r\n3\t4\r\n" << square << QRect(1, 1, 2, 2);
+  QTest::newRow("block, no final line end") << "StringGrid2" << QPoint(1, 1) << QPoint() << false
+                                            << "1\t2\n3\t4" << square << QRect(1, 1, 2, 2);
+  QTest::newRow("CRLF") << "StringGrid2" << QPoint(1, 1) << QPoint() << false << "1\t2\r\n3\t4\r\n"
+                        << square << QRect(1, 1, 2, 2);
   QTest::newRow("CR") << "StringGrid2" << QPoint(1, 1) << QPoint() << false << "1\t2\r3\t4\r"
                       << square << QRect(1, 1, 2, 2);
   // A second line end at the end is a row of one empty cell.
@@ -222,21 +217,20 @@ void GridClipboardTest::paste_data() {
       << "StringGrid2" << QPoint(2, 2) << QPoint(1, 1) << false << "1\t2\n"
       << QStringList{"3,3=1", "4,3=2"} << QRect(3, 3, 2, 1);
   const QStringList sixSevens = {"1,1=7", "2,1=7", "3,1=7", "1,2=7", "2,2=7", "3,2=7"};
-  QTest::newRow("one text onto a range")
-      << "StringGrid2" << QPoint(1, 1) << QPoint(2, 1) << false << "7" << sixSevens
-      << QRect(1, 1, 3, 2);
+  QTest::newRow("one text onto a range") << "StringGrid2" << QPoint(1, 1) << QPoint(2, 1) << false
+                                         << "7" << sixSevens << QRect(1, 1, 3, 2);
   // A cell copied from a grid ends with its line end; it fills a range too.
   QTest::newRow("one copied cell onto a range")
-      << "StringGrid2" << QPoint(1, 1) << QPoint(2, 1) << false << "7\n" << sixSevens
-      << QRect(1, 1, 3, 2);
+      << "StringGrid2" << QPoint(1, 1) << QPoint(2, 1) << false << "7\n"
+      << sixSevens << QRect(1, 1, 3, 2);
   QTest::newRow("empty text") << "StringGrid2" << QPoint(1, 1) << QPoint() << false << ""
                               << QStringList{} << QRect(1, 1, 1, 1);
   QTest::newRow("moved rows and columns")
-      << "StringGrid2" << QPoint(1, 1) << QPoint() << true << "1\t2\n3\t4\n" << square
-      << QRect(1, 1, 2, 2);
+      << "StringGrid2" << QPoint(1, 1) << QPoint() << true << "1\t2\n3\t4\n"
+      << square << QRect(1, 1, 2, 2);
   QTest::newRow("constant terms") << "StringGrid1" << QPoint(0, 1) << QPoint() << false
-                                  << "0.7\n0.6\n" << QStringList{"0,1=0.7", "0,2=0.6"}
-                                  << QRect(0, 1, 1, 2);
+                                  << "0.7\n0.6\n"
+                                  << QStringList{"0,1=0.7", "0,2=0.6"} << QRect(0, 1, 1, 2);
   QTest::newRow("constant terms, columns past the edge")
       << "StringGrid1" << QPoint(0, 98) << QPoint() << false << "a\tb\nc\td\ne\tf\n"
       << QStringList{"0,98=a", "0,99=c"} << QRect(0, 98, 1, 2);
@@ -353,8 +347,8 @@ void GridClipboardTest::undoAndRedo() {
   Clipboard().setText("5\t6\n7\t8\n");
   Press(coefficients, Qt::CTRL | Qt::Key_V);
   const QStringList pasted = Filled(coefficients);
-  QCOMPARE(pasted, (QStringList{"1,1=1", "2,1=-0.2", "1,2=-0.3", "2,2=5", "3,2=6", "2,3=7",
-                                "3,3=8"}));
+  QCOMPARE(pasted,
+           (QStringList{"1,1=1", "2,1=-0.2", "1,2=-0.3", "2,2=5", "3,2=6", "2,3=7", "3,3=8"}));
   // The pasted cells are the selection.
   Press(coefficients, Qt::Key_Delete);
   const QStringList cleared = Filled(coefficients);
@@ -412,15 +406,20 @@ void GridClipboardTest::openEditorKeepsItsKeys_data() {
   QTest::addColumn<QString>("editorText");
   QTest::addColumn<QString>("clipboard");
   using Keys = QList<QKeyCombination>;
-  QTest::newRow("Ctrl+V") << Keys{Qt::CTRL | Qt::Key_V} << "125" << "5";
-  QTest::newRow("Shift+Insert") << Keys{Qt::SHIFT | Qt::Key_Insert} << "125" << "5";
-  QTest::newRow("Backspace") << Keys{Qt::Key_Backspace} << "1" << "5";
-  QTest::newRow("Delete") << Keys{Qt::Key_Home, Qt::Key_Delete} << "2" << "5";
+  QTest::newRow("Ctrl+V") << Keys{Qt::CTRL | Qt::Key_V} << "125"
+                          << "5";
+  QTest::newRow("Shift+Insert") << Keys{Qt::SHIFT | Qt::Key_Insert} << "125"
+                                << "5";
+  QTest::newRow("Backspace") << Keys{Qt::Key_Backspace} << "1"
+                             << "5";
+  QTest::newRow("Delete") << Keys{Qt::Key_Home, Qt::Key_Delete} << "2"
+                          << "5";
   QTest::newRow("Ctrl+A, Ctrl+C") << Keys{Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_C} << "12"
                                   << "12";
   QTest::newRow("Ctrl+A, Ctrl+X") << Keys{Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X} << ""
                                   << "12";
-  QTest::newRow("Ctrl+Z") << Keys{Qt::Key_3, Qt::CTRL | Qt::Key_Z} << "12" << "5";
+  QTest::newRow("Ctrl+Z") << Keys{Qt::Key_3, Qt::CTRL | Qt::Key_Z} << "12"
+                          << "5";
 }
 
 // The cell (1,1) holds "12"; its editor, opened with F2, has the cursor at the end.
@@ -445,18 +444,23 @@ void GridClipboardTest::openEditorKeepsItsKeys() {
   QCOMPARE(editor->text(), editorText);
   QCOMPARE(Clipboard().text(), clipboard);
   window_test::CommitCell();
-  QCOMPARE(Filled(coefficients), (editorText.isEmpty() ? QStringList{"2,1=34"}
-                                                       : QStringList{"1,1=" + editorText,
-                                                                     "2,1=34"}));
+  QCOMPARE(
+      Filled(coefficients),
+      (editorText.isEmpty() ? QStringList{"2,1=34"} : QStringList{"1,1=" + editorText, "2,1=34"}));
 }
 
 void GridClipboardTest::contextMenu_data() {
   QTest::addColumn<QString>("grid");
   QTest::addColumn<QStringList>("items");
-  const QStringList editable = {
-      "元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
-      "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",   "貼り付け(&P)\tCtrl+V",
-      "削除(&D)\tDel",        "-",                    "すべて選択(&A)\tCtrl+A"};
+  const QStringList editable = {"元に戻す(&U)\tCtrl+Z",
+                                "やり直し(&R)\tCtrl+Y",
+                                "-",
+                                "切り取り(&T)\tCtrl+X",
+                                "コピー(&C)\tCtrl+C",
+                                "貼り付け(&P)\tCtrl+V",
+                                "削除(&D)\tDel",
+                                "-",
+                                "すべて選択(&A)\tCtrl+A"};
   QTest::newRow("StringGrid1") << "StringGrid1" << editable;
   QTest::newRow("StringGrid2") << "StringGrid2" << editable;
   QTest::newRow("StringGrid3") << "StringGrid3"
@@ -475,8 +479,8 @@ void GridClipboardTest::contextMenu() {
     if (menu == nullptr) return;
     shown = MenuTexts(menu->actions());
     for (const QAction* action : menu->actions()) {
-      shortcutsShown = shortcutsShown && (action->isSeparator() ||
-                                          action->isShortcutVisibleInContextMenu());
+      shortcutsShown =
+          shortcutsShown && (action->isSeparator() || action->isShortcutVisibleInContextMenu());
     }
     menu->close();
   });
