@@ -81,12 +81,12 @@ int main(int argc, char* argv[]) {
   const QString huge(megabytes * 1000 * 1000, u'7');
   QApplication::clipboard()->setText(huge);
   const double line = Seconds([&] { clipboard.Paste(); });
-  const double lineShown = repaintLine ? Repaint() : 0.0;
+  const QString lineShown =
+      repaintLine ? QString::asprintf("%7.3f s", Repaint()) : QStringLiteral("not asked");
   const bool lineWhole = grid::Text(coefficients, 1, 1) == huge;
   const double lineUndo = Seconds([&] { clipboard.UndoStack().undo(); });
-  std::printf(
-      "%lld MB line      paste %7.3f s  repaint %7.3f s  undo %7.3f s  cell %s  peak %.0f MB\n",
-      static_cast<long long>(megabytes), line, lineShown, lineUndo, lineWhole ? "whole" : "CUT",
-      PeakMegabytes());
+  std::printf("%lld MB line      paste %7.3f s  repaint %s  undo %7.3f s  cell %s  peak %.0f MB\n",
+              static_cast<long long>(megabytes), line, qPrintable(lineShown), lineUndo,
+              lineWhole ? "whole" : "CUT", PeakMegabytes());
   return blockWhole && lineWhole ? 0 : 1;
 }
