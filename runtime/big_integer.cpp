@@ -1,0 +1,231 @@
+#include "big_integer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+namespace runtime {
+
+namespace {
+
+constexpr std::uint64_t kLimbBase = std::uint64_t{1} << 32;
+constexpr std::uint32_t kFiveTo13 = 1'220'703'125;  // the largest power of 5 in a limb
+
+// The table holds 5^(kTableStep x i); the rest of an exponent is made by
+// limb multiplications. Its last entry covers the largest power the
+// conversions ask for (5^16,700: a text of 11,600 kept digits at the bottom
+// of the range).
+constexpr int kTableStep = 256;
+constexpr int kTableEntries = 66;
+
+std::vector<BigInteger> BuildFiveTable() {
+  BigInteger step(1);
+  for (int i = 0; i < kTableStep; ++i) step.MultiplyAdd(5, 0);
+  std::vector<BigInteger> table;
+  table.reserve(kTableEntries);
+  BigInteger power(1);
+  for (int i = 0; i < kTableEntries; ++i) {
+    table.push_back(power);
+    power.Multiply(step);
+  }
+  return table;
+}
+
+const std::vector<BigInteger>& FiveTable() {
+  static const std::vector<BigInteger> table = BuildFiveTable();
+  return table;
+}
+
+}  // namespace
+
+BigInteger::BigInteger(std::uint64_t value) {
+  while (value != 0) {
+    limbs_.push_back(static_cast<std::uint32_t>(value));
+    value >>= 32;
+  }
+}
+
+BigInteger BigInteger::PowerOfFive(int exponent) {
+  BigInteger power(1);
+  const auto entry = static_cast<std::size_t>(exponent / kTableStep);
+  if (entry > 0) {
+    const std::vector<BigInteger>& table = FiveTable();
+    if (entry < table.size()) {
+      power = table[entry];
+    } else {
+      power = table.back();
+      for (std::size_t i = table.size() - 1; i < entry; ++i) power.Multiply(table[1]);
+    }
+  }
+  int rest = exponent % kTableStep;
+  for (; rest >= 13; rest -= 13) power.MultiplyAdd(kFiveTo13, 0);
+  std::uint32_t factor = 1;
+  for (; rest > 0; --rest) factor *= 5;
+  if (factor != 1) power.MultiplyAdd(factor, 0);
+  return power;
+}
+
+int BigInteger::BitLength() const {
+  if (limbs_.empty()) return 0;
+  return static_cast<int>(limbs_.size() * 32) - std::countl_zero(limbs_.back());
+}
+
+std::uint64_t BigInteger::Low64() const {
+  std::uint64_t value = 0;
+  if (!limbs_.empty()) value = limbs_[0];
+  if (limbs_.size() > 1) value |= std::uint64_t{limbs_[1]} << 32;
+  return value;
+}
+
+void BigInteger::MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+  std::uint64_t carry = addend;
+  for (std::uint32_t& limb : limbs_) {
+    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(product);
+    carry = product >> 32;
+  }
+  if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  Trim();
+}
+
+void BigInteger::Multiply(const BigInteger& factor) {
+  if (IsZero() || factor.IsZero()) {
+    limbs_.clear();
+    return;
+  }
+  std::vector<std::uint32_t> product(limbs_.size() + factor.limbs_.size(), 0);
+  for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    std::uint64_t carry = 0;
+    const std::uint64_t limb = limbs_[i];
+    for (std::size_t j = 0; j < factor.limbs_.size(); ++j) {
+      const std::uint64_t sum = limb * factor.limbs_[j] + product[i + j] + carry;
+      product[i + j] = static_cast<std::uint32_t>(sum);
+      carry = sum >> 32;
+    }
+    product[i + factor.limbs_.size()] = static_cast<std::uint32_t>(carry);
+  }
+  limbs_ = std::move(product);
+  Trim();
+}
+
+void BigInteger::ShiftLeft(int bits) {
+  if (IsZero() || bits == 0) return;
+  const auto whole = static_cast<std::size_t>(bits / 32);
+  const int part = bits % 32;
+  if (part != 0) {
+    std::uint32_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint32_t next = limb >> (32 - part);
+      limb = (limb << part) | carry;
+      carry = next;
+    }
+    if (carry != 0) limbs_.push_back(carry);
+  }
+  limbs_.insert(limbs_.begin(), whole, 0);
+}
+
+int Compare(const BigInteger& a, const BigInteger& b) {
+  if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+  for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+    if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// Knuth's algorithm D: the divisor is normalized so that each estimated
+// quotient limb, from the top two limbs, is at most one too large after the
+// correction loop, and an add-back fixes the rare remaining case.
+BigInteger BigInteger::DivideBy(const BigInteger& divisor) {
+  BigInteger quotient;
+  if (Compare(*this, divisor) < 0) return quotient;
+  if (divisor.limbs_.size() == 1) {
+    const std::uint64_t d = divisor.limbs_[0];
+    quotient.limbs_.resize(limbs_.size());
+    std::uint64_t rest = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+      const std::uint64_t current = (rest << 32) | limbs_[i];
+      quotient.limbs_[i] = static_cast<std::uint32_t>(current / d);
+      rest = current % d;
+    }
+    *this = BigInteger(rest);
+    quotient.Trim();
+    return quotient;
+  }
+  const int shift = std::countl_zero(divisor.limbs_.back());
+  BigInteger normalized = divisor;
+  normalized.ShiftLeft(shift);
+  const std::vector<std::uint32_t>& d = normalized.limbs_;
+  ShiftLeft(shift);
+  limbs_.push_back(0);
+  std::vector<std::uint32_t>& u = limbs_;
+  const std::size_t n = d.size();
+  const std::size_t m = u.size() - n;
+  quotient.limbs_.resize(m);
+  for (std::size_t j = m; j-- > 0;) {
+    const std::uint64_t top = (std::uint64_t{u[j + n]} << 32) | u[j + n - 1];
+    std::uint64_t q = top / d[n - 1];
+    std::uint64_t r = top % d[n - 1];
+    while (q >= kLimbBase || q * d[n - 2] > ((r << 32) | u[j + n - 2])) {
+      --q;
+      r += d[n - 1];
+      if (r >= kLimbBase) break;
+    }
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t product = q * d[i];
+      const std::int64_t t = std::int64_t{u[i + j]} - borrow -
+                             static_cast<std::int64_t>(product & 0xFFFFFFFFu);
+      u[i + j] = static_cast<std::uint32_t>(t);
+      borrow = static_cast<std::int64_t>(product >> 32) - (t >> 32);
+    }
+    const std::int64_t t = std::int64_t{u[j + n]} - borrow;
+    u[j + n] = static_cast<std::uint32_t>(t);
+    if (t < 0) {
+      --q;
+      std::uint64_t carry = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t sum = std::uint64_t{u[i + j]} + d[i] + carry;
+        u[i + j] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+      }
+      u[j + n] = static_cast<std::uint32_t>(u[j + n] + carry);
+    }
+    quotient.limbs_[j] = static_cast<std::uint32_t>(q);
+  }
+  Trim();
+  ShiftRight(shift);
+  quotient.Trim();
+  return quotient;
+}
+
+void BigInteger::ShiftRight(int bits) {
+  if (bits == 0) return;
+  for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    const std::uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
+    limbs_[i] = (limbs_[i] >> bits) | (next << (32 - bits));
+  }
+  Trim();
+}
+
+std::uint64_t ScaledQuotient(BigInteger numerator, BigInteger denominator, int scale, Rest& rest) {
+  if (scale >= 0) {
+    numerator.ShiftLeft(scale);
+  } else {
+    denominator.ShiftLeft(-scale);
+  }
+  const BigInteger quotient = numerator.DivideBy(denominator);
+  if (numerator.IsZero()) {
+    rest = Rest::kZero;
+  } else {
+    numerator.ShiftLeft(1);
+    const int order = Compare(numerator, denominator);
+    rest = order < 0 ? Rest::kBelowHalf : order == 0 ? Rest::kHalf : Rest::kAboveHalf;
+  }
+  return quotient.Low64();
+}
+
+void BigInteger::Trim() {
+  while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+}
+
+}  // namespace runtime
