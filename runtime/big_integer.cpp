@@ -47,13 +47,14 @@ BigInteger::BigInteger(std::uint64_t value) {
 
 BigInteger BigInteger::PowerOfFive(int exponent) {
   BigInteger power(1);
+  power.ReserveBits(static_cast<std::size_t>(exponent) * 2322 / 1000 + 1);  // log2(5) < 2.322
   const auto entry = static_cast<std::size_t>(exponent / kTableStep);
   if (entry > 0) {
     const std::vector<BigInteger>& table = FiveTable();
     if (entry < table.size()) {
-      power = table[entry];
+      power.limbs_ = table[entry].limbs_;
     } else {
-      power = table.back();
+      power.limbs_ = table.back().limbs_;
       for (std::size_t i = table.size() - 1; i < entry; ++i) power.Multiply(table[1]);
     }
   }
@@ -108,21 +109,36 @@ void BigInteger::Multiply(const BigInteger& factor) {
   Trim();
 }
 
+// In place from the top down: each new limb reads only old limbs at or
+// below its own position, which are still unchanged.
 void BigInteger::ShiftLeft(int bits) {
   if (IsZero() || bits == 0) return;
   const auto whole = static_cast<std::size_t>(bits / 32);
   const int part = bits % 32;
-  if (part != 0) {
-    std::uint32_t carry = 0;
-    for (std::uint32_t& limb : limbs_) {
-      const std::uint32_t next = limb >> (32 - part);
-      limb = (limb << part) | carry;
-      carry = next;
-    }
-    if (carry != 0) limbs_.push_back(carry);
+  const std::size_t old_size = limbs_.size();
+  limbs_.resize(old_size + whole + 1, 0);
+  for (std::size_t target = old_size + whole; target >= whole; --target) {
+    const std::size_t source = target - whole;
+    const std::uint32_t upper = source < old_size ? limbs_[source] : 0;
+    const std::uint32_t lower = source > 0 ? limbs_[source - 1] : 0;
+    limbs_[target] = part == 0 ? upper : (upper << part) | (lower >> (32 - part));
+    if (target == 0) break;
   }
-  limbs_.insert(limbs_.begin(), whole, 0);
+  std::fill_n(limbs_.begin(), whole, 0);
+  Trim();
 }
+
+std::uint64_t BigInteger::LeadingBits() const {
+  const std::size_t n = limbs_.size();
+  if (n == 0) return 0;
+  const int lead = std::countl_zero(limbs_[n - 1]);
+  std::uint64_t top = std::uint64_t{limbs_[n - 1]} << (32 + lead);
+  if (n >= 2) top |= std::uint64_t{limbs_[n - 2]} << lead;
+  if (n >= 3 && lead > 0) top |= limbs_[n - 3] >> (32 - lead);
+  return top;
+}
+
+void BigInteger::ReserveBits(std::size_t bits) { limbs_.reserve(bits / 32 + 2); }
 
 int Compare(const BigInteger& a, const BigInteger& b) {
   if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
@@ -207,7 +223,38 @@ void BigInteger::ShiftRight(int bits) {
   Trim();
 }
 
+std::uint64_t BigInteger::BitsFrom(std::size_t position) const {
+  const std::size_t first = position / 32;
+  const auto part = static_cast<int>(position % 32);
+  auto limb = [this](std::size_t i) -> std::uint64_t { return i < limbs_.size() ? limbs_[i] : 0; };
+  const std::uint64_t low = limb(first) | (limb(first + 1) << 32);
+  if (part == 0) return low;
+  return (low >> part) | (limb(first + 2) << (64 - part));
+}
+
+bool BigInteger::Bit(std::size_t position) const {
+  const std::size_t limb = position / 32;
+  return limb < limbs_.size() && ((limbs_[limb] >> (position % 32)) & 1) != 0;
+}
+
+bool BigInteger::AnyBitBelow(std::size_t position) const {
+  const std::size_t whole = std::min(position / 32, limbs_.size());
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (limbs_[i] != 0) return true;
+  }
+  const auto part = static_cast<int>(position % 32);
+  return whole < limbs_.size() && part != 0 && (limbs_[whole] << (32 - part)) != 0;
+}
+
 std::uint64_t ScaledQuotient(BigInteger numerator, BigInteger denominator, int scale, Rest& rest) {
+  if (scale < 0 && Compare(denominator, BigInteger(1)) == 0) {
+    // A power of two below: the quotient is a slice of the numerator's bits.
+    const auto dropped = static_cast<std::size_t>(-scale);
+    const bool half = numerator.Bit(dropped - 1);
+    const bool more = numerator.AnyBitBelow(dropped - 1);
+    rest = half ? (more ? Rest::kAboveHalf : Rest::kHalf) : (more ? Rest::kBelowHalf : Rest::kZero);
+    return numerator.BitsFrom(dropped);
+  }
   if (scale >= 0) {
     numerator.ShiftLeft(scale);
   } else {

@@ -6,6 +6,7 @@
 // the operations those conversions need, in base 2^32 with schoolbook
 // multiplication and long division (the numbers stay below about 60,000 bits).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,13 @@ class BigInteger {
   int BitLength() const;
   // The value when it fits 64 bits.
   std::uint64_t Low64() const;
+  // The 64 bits from the leading one down (zeros below a shorter value).
+  std::uint64_t LeadingBits() const;
+  void ReserveBits(std::size_t bits);
+  bool Bit(std::size_t position) const;
+  bool AnyBitBelow(std::size_t position) const;
+  // The 64 bits from this position up.
+  std::uint64_t BitsFrom(std::size_t position) const;
 
   // *this = *this x factor + addend.
   void MultiplyAdd(std::uint32_t factor, std::uint32_t addend);

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "big_integer.h"
 #include "uint128.h"
@@ -77,7 +78,7 @@ std::uint64_t ScaledLong(std::uint64_t significand, int binary_exponent, int sca
   } else {
     denominator = BigInteger::PowerOfFive(-scale);
   }
-  return ScaledQuotient(numerator, denominator, binary_exponent + scale, rest);
+  return ScaledQuotient(std::move(numerator), std::move(denominator), binary_exponent + scale, rest);
 }
 
 void WriteDigits(std::uint64_t value, char* digits, int count) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <string>
+#include <utility>
 
 #include "big_integer.h"
 #include "uint128.h"
@@ -93,6 +94,7 @@ Extended ReadShort(std::uint64_t digits, int exponent10, bool negative) {
 
 BigInteger DigitsValue(std::string_view digits) {
   BigInteger value;
+  value.ReserveBits(digits.size() * 3322 / 1000 + 1);  // log2(10) < 3.322
   constexpr std::size_t kChunk = 9;
   for (std::size_t at = 0; at < digits.size(); at += kChunk) {
     const std::string_view chunk = digits.substr(at, kChunk);
@@ -107,21 +109,28 @@ BigInteger DigitsValue(std::string_view digits) {
   return value;
 }
 
-// numerator / denominator x 2^exponent2, rounded to the extended format.
-bool RoundQuotient(const BigInteger& numerator, const BigInteger& denominator,
-                   std::int64_t exponent2, bool negative, Extended& result) {
-  // The binary exponent of the exact value: from the lengths, one too large
-  // when the numerator's leading bits are below the denominator's.
-  const int length_difference = numerator.BitLength() - denominator.BitLength();
+// Whether numerator / denominator < 2^(bit length difference), that is
+// whether the numerator's leading bits are below the denominator's.
+bool LeadsBelow(const BigInteger& numerator, const BigInteger& denominator) {
+  const std::uint64_t numerator_top = numerator.LeadingBits();
+  const std::uint64_t denominator_top = denominator.LeadingBits();
+  if (numerator_top != denominator_top) return numerator_top < denominator_top;
   BigInteger aligned_numerator = numerator;
   BigInteger aligned_denominator = denominator;
+  const int length_difference = numerator.BitLength() - denominator.BitLength();
   if (length_difference >= 0) {
     aligned_denominator.ShiftLeft(length_difference);
   } else {
     aligned_numerator.ShiftLeft(-length_difference);
   }
-  const bool below = Compare(aligned_numerator, aligned_denominator) < 0;
-  const std::int64_t exponent = exponent2 + length_difference - (below ? 1 : 0);
+  return Compare(aligned_numerator, aligned_denominator) < 0;
+}
+
+// numerator / denominator x 2^exponent2, rounded to the extended format.
+bool RoundQuotient(BigInteger numerator, BigInteger denominator, std::int64_t exponent2,
+                   bool negative, Extended& result) {
+  const std::int64_t exponent = exponent2 + numerator.BitLength() - denominator.BitLength() -
+                                (LeadsBelow(numerator, denominator) ? 1 : 0);
   if (exponent > Extended::kMaxExponent) return false;
   if (exponent < Extended::kMinSubnormalExponent - 1) {
     result = Extended::FromParts(negative, 0, 0);
@@ -131,8 +140,8 @@ bool RoundQuotient(const BigInteger& numerator, const BigInteger& denominator,
                                 ? exponent - 63
                                 : Extended::kMinSubnormalExponent;
   Rest rest = Rest::kZero;
-  const std::uint64_t q =
-      ScaledQuotient(numerator, denominator, static_cast<int>(exponent2 - unit), rest);
+  const std::uint64_t q = ScaledQuotient(std::move(numerator), std::move(denominator),
+                                         static_cast<int>(exponent2 - unit), rest);
   return RoundToExtended(q, rest, unit, negative, result);
 }
 
@@ -153,7 +162,7 @@ bool ReadLong(std::string_view digits, std::int64_t exponent10, bool negative, E
   } else {
     denominator = BigInteger::PowerOfFive(static_cast<int>(-exponent10));
   }
-  return RoundQuotient(numerator, denominator, exponent10, negative, result);
+  return RoundQuotient(std::move(numerator), std::move(denominator), exponent10, negative, result);
 }
 
 }  // namespace
