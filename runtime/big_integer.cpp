@@ -12,9 +12,9 @@ constexpr std::uint64_t kLimbBase = std::uint64_t{1} << 32;
 constexpr std::uint32_t kFiveTo13 = 1'220'703'125;  // the largest power of 5 in a limb
 
 // The table holds 5^(kTableStep x i); the rest of an exponent is made by
-// limb multiplications. Its last entry covers the largest power the
-// conversions ask for (5^16,700: a text of 11,600 kept digits at the bottom
-// of the range).
+// limb multiplications. Its last entry, 5^16,640, is beyond the largest power
+// the conversions ask for (about 5^16,560: a text of 11,600 kept digits at
+// the bottom of the range). Built on first use, it takes about 160 KB.
 constexpr int kTableStep = 256;
 constexpr int kTableEntries = 66;
 

@@ -1,11 +1,11 @@
 #include "binary_to_decimal.h"
 
-#include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
 
 #include "big_integer.h"
+#include "small_powers.h"
 #include "uint128.h"
 
 namespace runtime {
@@ -14,20 +14,6 @@ namespace {
 
 constexpr std::uint64_t kTenTo17 = 100'000'000'000'000'000u;
 constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000u;
-
-template <std::uint64_t kBase, int kCount>
-constexpr std::array<std::uint64_t, kCount> Powers() {
-  std::array<std::uint64_t, kCount> powers{};
-  std::uint64_t power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= kBase;
-  }
-  return powers;
-}
-
-constexpr auto kPowersOf5 = Powers<5, 28>();    // 5^27 < 2^63
-constexpr auto kPowersOf10 = Powers<10, 20>();  // 10^19 < 2^64
 
 // floor(significand x 2^binary_exponent x 10^scale) and its rest, in 128-bit
 // integer arithmetic where that suffices: for about 1E-10 to 1E38, the values

@@ -1,11 +1,11 @@
 #include "decimal_to_binary.h"
 
-#include <array>
 #include <bit>
 #include <string>
 #include <utility>
 
 #include "big_integer.h"
+#include "small_powers.h"
 #include "uint128.h"
 
 namespace runtime {
@@ -19,20 +19,7 @@ namespace {
 // and the marked cut rounds as the full text does.
 constexpr std::size_t kKeptDigits = 11'600;
 
-// Each power of five up to 5^27 fits 63 bits: the fast path's range.
-constexpr int kFastPowers = 28;
 constexpr std::size_t kFastDigits = 19;  // 10^19 < 2^64
-
-constexpr std::array<std::uint64_t, kFastPowers> PowersOfFive() {
-  std::array<std::uint64_t, kFastPowers> powers{};
-  std::uint64_t power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 5;
-  }
-  return powers;
-}
-constexpr auto kPowersOfFive = PowersOfFive();
 
 // q x 2^unit_exponent, q rounded down with the given rest, as an Extended.
 // Returns false when it rounds beyond the extended range.
@@ -57,16 +44,10 @@ bool RoundToExtended(std::uint64_t q, Rest rest, std::int64_t unit_exponent, boo
 
 // value x 2^exponent2 to 64 bits; value < 2^127, so no range end is near.
 Extended RoundWide(Uint128 value, std::int64_t exponent2, bool negative) {
-  const int length = value.BitLength();
-  if (length <= 64) {
-    Extended result;
-    RoundToExtended(value.low, Rest::kZero, exponent2, negative, result);
-    return result;
-  }
-  const int dropped = length - 64;
+  const int dropped = value.BitLength() > 64 ? value.BitLength() - 64 : 0;
+  const Rest rest = dropped == 0 ? Rest::kZero : RestBelow(value, dropped);
   Extended result;
-  RoundToExtended((value >> dropped).low, RestBelow(value, dropped), exponent2 + dropped, negative,
-                  result);
+  RoundToExtended((value >> dropped).low, rest, exponent2 + dropped, negative, result);
   return result;
 }
 
@@ -75,10 +56,10 @@ Extended RoundWide(Uint128 value, std::int64_t exponent2, bool negative) {
 // keeps its remainder for the rounding.
 Extended ReadShort(std::uint64_t digits, int exponent10, bool negative) {
   if (exponent10 >= 0) {
-    return RoundWide(MultiplyWide(digits, kPowersOfFive[static_cast<std::size_t>(exponent10)]),
+    return RoundWide(MultiplyWide(digits, kPowersOf5[static_cast<std::size_t>(exponent10)]),
                      exponent10, negative);
   }
-  const std::uint64_t divisor = kPowersOfFive[static_cast<std::size_t>(-exponent10)];
+  const std::uint64_t divisor = kPowersOf5[static_cast<std::size_t>(-exponent10)];
   // 2^62 < digits x 2^shift / divisor < 2^64; one more bit when below 2^63.
   int shift = 63 + std::bit_width(divisor) - std::bit_width(digits);
   std::uint64_t remainder = 0;
@@ -169,7 +150,8 @@ bool ReadLong(std::string_view digits, std::int64_t exponent10, bool negative, E
 
 bool DecimalToExtended(std::string_view digits, std::int64_t exponent10, bool negative,
                        Extended& result) {
-  if (digits.size() <= kFastDigits && exponent10 > -kFastPowers && exponent10 < kFastPowers) {
+  if (digits.size() <= kFastDigits && exponent10 > -static_cast<std::int64_t>(kPowersOf5.size()) &&
+      exponent10 < static_cast<std::int64_t>(kPowersOf5.size())) {
     std::uint64_t value = 0;
     for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
     result = ReadShort(value, static_cast<int>(exponent10), negative);
