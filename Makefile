@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test deps release sanitize bench screenshot package clean
+.PHONY: run test verify deps release sanitize bench screenshot package clean
 
 run: deps
 	cmake --preset release
@@ -19,6 +19,13 @@ run: deps
 test: release sanitize
 	ctest --preset release -j$(CTEST_JOBS)
 	ctest --preset sanitize -j$(CTEST_JOBS)
+
+# The long differential runs against the x87 hardware and glibc (x86-64 Linux).
+VERIFY_CASES ?= 100000000
+VERIFY_THREADS ?= $(JOBS)
+verify: release
+	TAVORETH_DIFFERENTIAL_CASES=$(VERIFY_CASES) TAVORETH_DIFFERENTIAL_THREADS=$(VERIFY_THREADS) \
+	  ./build/release/tests/conversions_differential_tests
 
 deps:
 	@scripts/install-deps.sh
