@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test deps release sanitize bench screenshot clean
+.PHONY: run test deps release sanitize bench verify screenshot clean
 
 run: deps
 	cmake --preset release
@@ -33,6 +33,12 @@ sanitize: deps
 
 bench: release
 	./build/release/bench/trace_bench
+	./build/release/bench/extended_bench
+
+# The long differential run of the arithmetic against the x87 unit (x86-64):
+# VERIFY_COUNT operations of each kind, 10^8 unless given. Not part of `test`.
+verify: release
+	./build/release/tests/extended_verify $(VERIFY_COUNT)
 
 screenshot: release
 	scripts/screenshot.sh
