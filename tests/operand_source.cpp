@@ -68,8 +68,13 @@ double OperandSource::Extreme() {
   return Sign() ? -magnitude : magnitude;
 }
 
+// The order in which function arguments are evaluated is unspecified, so
+// each random draw below is a statement of its own: the same seed must give
+// the same operands with every compiler.
 double OperandSource::Normal(int min_exponent, int max_exponent) {
-  return Compose(Sign(), Between(min_exponent, max_exponent), Significand() >> 11);
+  const bool negative = Sign();
+  const int exponent = Between(min_exponent, max_exponent);
+  return Compose(negative, exponent, Significand() >> 11);
 }
 
 double OperandSource::AnyDouble() {
@@ -85,12 +90,19 @@ double OperandSource::AnyDouble() {
     case 3: return Normal(-64, 64);
     case 4: return Normal(-1022, 1023);
     case 5: {
-      const std::uint64_t fraction = (Sometimes(50) ? Bits() : RunsOfBits() >> Between(0, 63));
+      std::uint64_t fraction = Bits();
+      if (Sometimes(50)) {
+        const std::uint64_t runs = RunsOfBits();
+        fraction = runs >> Between(0, 63);
+      }
       const std::uint64_t subnormal = std::max<std::uint64_t>(fraction & kFraction, 1);
       return std::bit_cast<double>((Sign() ? kTopBit : 0) | subnormal);
     }
     case 6: return Extreme();
-    case 7: return std::ldexp(Between(-1000, 1000), -Between(0, 10));
+    case 7: {
+      const int whole = Between(-1000, 1000);
+      return std::ldexp(whole, -Between(0, 10));
+    }
     case 8: return Sometimes(50) ? Normal(-1022, -990) : Normal(990, 1023);
     default: return Normal(-300, 300);
   }
@@ -105,8 +117,11 @@ std::pair<double, double> OperandSource::ProductNearTie() {
   const auto odd = [this](int width) {
     return ((Bits() & LowMask(width)) | (std::uint64_t{1} << (width - 1)) | 1) << (53 - width);
   };
-  return {Compose(Sign(), Between(-400, 400), odd(a_width)),
-          Compose(Sign(), Between(-400, 400), odd(b_width))};
+  const std::uint64_t a = odd(a_width);
+  const std::uint64_t b = odd(b_width);
+  const int a_exponent = Between(-400, 400);
+  const int b_exponent = Between(-400, 400);
+  return {Compose(Sign(), a_exponent, a), Compose(Sign(), b_exponent, b)};
 }
 
 // For an odd divisor B and A = delta / 2^65 modulo B, 2^65 A = delta modulo
@@ -123,8 +138,9 @@ std::pair<double, double> OperandSource::QuotientNearTie() {
     const std::uint64_t times = static_cast<std::uint64_t>(delta < 0 ? -delta : delta) * inverse % divisor;
     const std::uint64_t dividend = delta < 0 ? (divisor - times) % divisor : times;
     if (dividend < (std::uint64_t{1} << 52)) continue;  // not a 53-bit significand
-    return {Compose(Sign(), Between(-500, 500), dividend),
-            Compose(Sign(), Between(-500, 500), divisor)};
+    const int dividend_exponent = Between(-500, 500);
+    const int divisor_exponent = Between(-500, 500);
+    return {Compose(Sign(), dividend_exponent, dividend), Compose(Sign(), divisor_exponent, divisor)};
   }
 }
 
@@ -149,7 +165,8 @@ std::pair<double, double> OperandSource::QuotientOperands() {
 Extended OperandSource::AlignedNearTie(double minuend) {
   const int distance = Between(0, 70);
   const int width = std::clamp(distance + Between(-1, 1), 1, 64);
-  const std::uint64_t significand = (Significand() & ~LowMask(width)) | TiePattern(width) | kTopBit;
+  const std::uint64_t upper = Significand() & ~LowMask(width);
+  const std::uint64_t significand = upper | TiePattern(width) | kTopBit;
   return Extended::FromParts(Sign(), Extended(minuend).Exponent() - distance, significand);
 }
 
@@ -158,7 +175,8 @@ Extended OperandSource::NearlyEqual(double minuend) {
   const Extended exact = minuend;
   if (Sometimes(30)) return exact;
   if (Sometimes(20)) return runtime::Multiply(minuend, 1.0);
-  const std::uint64_t step = static_cast<std::uint64_t>(Between(1, 4)) << (Sometimes(50) ? 0 : 11);
+  const int place = Sometimes(50) ? 0 : 11;
+  const std::uint64_t step = static_cast<std::uint64_t>(Between(1, 4)) << place;
   const std::uint64_t moved = Sign() ? exact.Significand() + step : exact.Significand() - step;
   if (moved < kTopBit) return exact;
   return Extended::FromParts(exact.IsNegative(), exact.Exponent(), moved);
@@ -175,6 +193,11 @@ Extended OperandSource::Residue(double minuend) {
   }
 }
 
+Extended OperandSource::Product() {
+  const auto [a, b] = ProductOperands();
+  return runtime::Multiply(a, b);
+}
+
 std::pair<double, Extended> OperandSource::DifferenceOperands() {
   const double minuend = AnyDouble();
   if (minuend != 0) {
@@ -188,7 +211,7 @@ std::pair<double, Extended> OperandSource::DifferenceOperands() {
     }
   }
   if (Sometimes(20)) return {minuend, AnyDouble()};
-  return {minuend, runtime::Multiply(AnyDouble(), AnyDouble())};
+  return {minuend, Product()};
 }
 
 // Values whose places below the double's rounding place (further right for
@@ -214,13 +237,18 @@ Extended OperandSource::StoredValue() {
     case 1:
     case 2: return StoreNearTie();
     case 3:
-    case 4: return runtime::Multiply(AnyDouble(), AnyDouble());
+    case 4: return Product();
     case 5: {
       const double divisor = AnyDouble();
-      return divisor == 0 ? Extended(divisor) : runtime::Divide(AnyDouble(), divisor);
+      const double dividend = AnyDouble();
+      return divisor == 0 ? Extended(divisor) : runtime::Divide(dividend, divisor);
     }
     case 6: return AnyDouble();
-    default: return Extended::FromParts(Sign(), Between(-1100, 1030), Significand());
+    default: {
+      const bool negative = Sign();
+      const int exponent = Between(-1100, 1030);
+      return Extended::FromParts(negative, exponent, Significand());
+    }
   }
 }
 

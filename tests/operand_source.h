@@ -44,6 +44,7 @@ class OperandSource {
   runtime::Extended AlignedNearTie(double minuend);
   runtime::Extended NearlyEqual(double minuend);
   runtime::Extended Residue(double minuend);
+  runtime::Extended Product();
   runtime::Extended StoreNearTie();
 
   std::mt19937_64 random_;
