@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "runtime/extended.h"
+
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
 #include "tests/x87_reference.h"
+#endif
 
 namespace {
 
@@ -62,17 +65,21 @@ void RunOnRing(benchmark::State& state, Operation operation) {
 }
 
 void BM_Multiply(benchmark::State& state) {
-  RunOnRing(state, [](const Operands& r, std::size_t i) { return runtime::Multiply(r.a[i], r.b[i]); });
+  RunOnRing(state,
+            [](const Operands& r, std::size_t i) { return runtime::Multiply(r.a[i], r.b[i]); });
 }
 void BM_Divide(benchmark::State& state) {
-  RunOnRing(state, [](const Operands& r, std::size_t i) { return runtime::Divide(r.a[i], r.b[i]); });
+  RunOnRing(state,
+            [](const Operands& r, std::size_t i) { return runtime::Divide(r.a[i], r.b[i]); });
 }
 void BM_Subtract(benchmark::State& state) {
-  RunOnRing(state,
-            [](const Operands& r, std::size_t i) { return runtime::Subtract(r.a[i], r.product[i]); });
+  RunOnRing(state, [](const Operands& r, std::size_t i) {
+    return runtime::Subtract(r.a[i], r.product[i]);
+  });
 }
 void BM_StoreDouble(benchmark::State& state) {
-  RunOnRing(state, [](const Operands& r, std::size_t i) { return runtime::StoreDouble(r.product[i]); });
+  RunOnRing(state,
+            [](const Operands& r, std::size_t i) { return runtime::StoreDouble(r.product[i]); });
 }
 
 BENCHMARK(BM_Multiply);
@@ -87,17 +94,22 @@ BENCHMARK(BM_StoreDouble);
 const std::vector<long double>& LongProducts() {
   static const std::vector<long double> products = [] {
     std::vector<long double> made;
-    for (const Extended product : Ring().product) made.push_back(testing_support::ToLongDouble(product));
+    for (const Extended product : Ring().product)
+      made.push_back(testing_support::ToLongDouble(product));
     return made;
   }();
   return products;
 }
 
 void BM_LongDoubleMultiply(benchmark::State& state) {
-  RunOnRing(state, [](const Operands& r, std::size_t i) { return static_cast<long double>(r.a[i]) * r.b[i]; });
+  RunOnRing(state, [](const Operands& r, std::size_t i) {
+    return static_cast<long double>(r.a[i]) * r.b[i];
+  });
 }
 void BM_LongDoubleDivide(benchmark::State& state) {
-  RunOnRing(state, [](const Operands& r, std::size_t i) { return static_cast<long double>(r.a[i]) / r.b[i]; });
+  RunOnRing(state, [](const Operands& r, std::size_t i) {
+    return static_cast<long double>(r.a[i]) / r.b[i];
+  });
 }
 void BM_LongDoubleSubtract(benchmark::State& state) {
   const std::vector<long double>& products = LongProducts();

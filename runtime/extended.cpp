@@ -148,8 +148,9 @@ Extended Divide(double dividend, double divisor) {
     --exponent;
   }
   const WideQuotient quotient = DivideWide(scaled.high, scaled.low, y.Significand());
-  return RoundToExtended(negative, exponent,
-                         {quotient.quotient, RemainderFraction(quotient.remainder, y.Significand())});
+  return RoundToExtended(
+      negative, exponent,
+      {quotient.quotient, RemainderFraction(quotient.remainder, y.Significand())});
 }
 
 Extended Subtract(double minuend, Extended subtrahend) { return Add(minuend, -subtrahend); }

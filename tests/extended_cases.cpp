@@ -29,10 +29,14 @@ std::string Text(double value) {
 
 Outcome Result(const Case& c) {
   switch (c.operation) {
-    case Operation::kMultiply: return Outcome::Value(runtime::Multiply(c.a, c.b));
-    case Operation::kDivide: return Outcome::Value(runtime::Divide(c.a, c.b));
-    case Operation::kSubtract: return Outcome::Value(runtime::Subtract(c.a, c.extended));
-    case Operation::kStoreDouble: return Outcome::Stored(runtime::StoreDouble(c.extended));
+    case Operation::kMultiply:
+      return Outcome::Value(runtime::Multiply(c.a, c.b));
+    case Operation::kDivide:
+      return Outcome::Value(runtime::Divide(c.a, c.b));
+    case Operation::kSubtract:
+      return Outcome::Value(runtime::Subtract(c.a, c.extended));
+    case Operation::kStoreDouble:
+      return Outcome::Stored(runtime::StoreDouble(c.extended));
   }
   return {};
 }
@@ -41,10 +45,14 @@ Outcome Result(const Case& c) {
 
 const char* NameOf(Operation operation) {
   switch (operation) {
-    case Operation::kMultiply: return "Multiply";
-    case Operation::kDivide: return "Divide";
-    case Operation::kSubtract: return "Subtract";
-    case Operation::kStoreDouble: return "StoreDouble";
+    case Operation::kMultiply:
+      return "Multiply";
+    case Operation::kDivide:
+      return "Divide";
+    case Operation::kSubtract:
+      return "Subtract";
+    case Operation::kStoreDouble:
+      return "StoreDouble";
   }
   return "";
 }
@@ -53,10 +61,18 @@ Case Draw(Operation operation, OperandSource& source) {
   Case c;
   c.operation = operation;
   switch (operation) {
-    case Operation::kMultiply: std::tie(c.a, c.b) = source.ProductOperands(); break;
-    case Operation::kDivide: std::tie(c.a, c.b) = source.QuotientOperands(); break;
-    case Operation::kSubtract: std::tie(c.a, c.extended) = source.DifferenceOperands(); break;
-    case Operation::kStoreDouble: c.extended = source.StoredValue(); break;
+    case Operation::kMultiply:
+      std::tie(c.a, c.b) = source.ProductOperands();
+      break;
+    case Operation::kDivide:
+      std::tie(c.a, c.b) = source.QuotientOperands();
+      break;
+    case Operation::kSubtract:
+      std::tie(c.a, c.extended) = source.DifferenceOperands();
+      break;
+    case Operation::kStoreDouble:
+      c.extended = source.StoredValue();
+      break;
   }
   return c;
 }
@@ -101,9 +117,12 @@ Outcome Ours(const Case& c) {
 std::string Describe(const Case& c) {
   switch (c.operation) {
     case Operation::kMultiply:
-    case Operation::kDivide: return Text(c.a) + ", " + Text(c.b);
-    case Operation::kSubtract: return Text(c.a) + ", " + Text(c.extended);
-    case Operation::kStoreDouble: return Text(c.extended);
+    case Operation::kDivide:
+      return Text(c.a) + ", " + Text(c.b);
+    case Operation::kSubtract:
+      return Text(c.a) + ", " + Text(c.extended);
+    case Operation::kStoreDouble:
+      return Text(c.extended);
   }
   return "";
 }

@@ -19,9 +19,15 @@ constexpr std::size_t kExamplesKept = 5;
 Outcome Hardware(const Case& c) {
   long double result = 0;
   switch (c.operation) {
-    case Operation::kMultiply: result = static_cast<long double>(c.a) * c.b; break;
-    case Operation::kDivide: result = static_cast<long double>(c.a) / c.b; break;
-    case Operation::kSubtract: result = static_cast<long double>(c.a) - ToLongDouble(c.extended); break;
+    case Operation::kMultiply:
+      result = static_cast<long double>(c.a) * c.b;
+      break;
+    case Operation::kDivide:
+      result = static_cast<long double>(c.a) / c.b;
+      break;
+    case Operation::kSubtract:
+      result = static_cast<long double>(c.a) - ToLongDouble(c.extended);
+      break;
     case Operation::kStoreDouble: {
       const double stored = static_cast<double>(ToLongDouble(c.extended));
       if (std::isinf(stored)) return Outcome::Failed(runtime::EOverflow().what());

@@ -1,12 +1,13 @@
 // Every Extended operation agrees with the x87 unit at 64-bit precision on a
 // million cases from every class (`make verify` runs a hundred times more).
 
+#include "extended_differential.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "extended_differential.h"
 #include "x87_fingerprints.h"
 
 namespace {

@@ -41,7 +41,8 @@ TEST(Extended, MultiplyRoundsTheExactProductOnce) {
       // 1 + 2^-11 + 2^-12 + 2^-52 + 2^-63 + 2^-64: a tie, the kept part odd.
       {"tie up to even", 0x1.0000000000001p0, 0x1.003p0, Parts(false, 0, 0x8018000000000802)},
       // 1 + 2^-12 + 2^-51 + 2^-64 + 2^-104: a unit beside the tie.
-      {"above a tie", 0x1.0000000000001p0, 0x1.0010000000001p0, Parts(false, 0, 0x8008000000001001)},
+      {"above a tie", 0x1.0000000000001p0, 0x1.0010000000001p0,
+       Parts(false, 0, 0x8008000000001001)},
       // The sample's del x -0.3 is 1 + 17 x 2^-61, not 1.
       {"sample product", -0x1.aaaaaaaaaaaabp+1, -0.3, Parts(false, 0, 0x8000000000000044)},
       // (2 - 2^-52)^2 x 2^2046, beyond any double.
@@ -79,7 +80,8 @@ TEST(Extended, SubtractAlignsAndRoundsOnce) {
     Extended expected;
   } cases[] = {
       // The sample's residue: -68 x 2^-63 where double arithmetic gives 0.
-      {"sample residue", 1.0, Parts(false, 0, 0x8000000000000044), Parts(true, -57, 0x8800000000000000)},
+      {"sample residue", 1.0, Parts(false, 0, 0x8000000000000044),
+       Parts(true, -57, 0x8800000000000000)},
       {"exact cancellation", 0x1.5p-3, 0x1.5p-3, Parts(false, 0, 0)},
       {"negative cancellation", -0x1.5p-3, -0x1.5p-3, Parts(false, 0, 0)},
       {"+0 - +0", 0.0, 0.0, Parts(false, 0, 0)},
@@ -95,7 +97,8 @@ TEST(Extended, SubtractAlignsAndRoundsOnce) {
       {"below the tie", 1.0, Parts(false, -65, kTop | 1), Parts(false, -1, ~std::uint64_t{0})},
       {"sticky only", 1.0, Parts(false, -200, kTop), Parts(false, 0, kTop)},
       {"sticky below a whole number", 1.0, Parts(true, -200, kTop), Parts(false, 0, kTop)},
-      {"cancellation to one bit", 1.0, Parts(false, -1, ~std::uint64_t{0}), Parts(false, -64, kTop)},
+      {"cancellation to one bit", 1.0, Parts(false, -1, ~std::uint64_t{0}),
+       Parts(false, -64, kTop)},
       {"subnormal minuend", DBL_TRUE_MIN, Parts(false, -1075, kTop), Parts(false, -1075, kTop)},
   };
   for (const auto& c : cases) {
@@ -124,9 +127,11 @@ TEST(Extended, StoreDoubleRoundsOnceAtTheDoublesPlace) {
       {"largest subnormal rounds up to DBL_MIN", Parts(false, -1023, 0xFFFFFFFFFFFFF800), DBL_MIN},
       // 1025.5 - 2^-50 and 1024.5 + 2^-50 smallest subnormals: rounding to 53
       // bits first would make them ties and round them the wrong way.
-      {"no double rounding down", Parts(false, -1064, (std::uint64_t{1025} << 53) + (std::uint64_t{1} << 52) - 8),
+      {"no double rounding down",
+       Parts(false, -1064, (std::uint64_t{1025} << 53) + (std::uint64_t{1} << 52) - 8),
        1025 * DBL_TRUE_MIN},
-      {"no double rounding up", Parts(false, -1064, (std::uint64_t{1024} << 53) + (std::uint64_t{1} << 52) + 8),
+      {"no double rounding up",
+       Parts(false, -1064, (std::uint64_t{1024} << 53) + (std::uint64_t{1} << 52) + 8),
        1025 * DBL_TRUE_MIN},
   };
   for (const auto& c : cases) {

@@ -51,19 +51,33 @@ std::uint64_t OperandSource::Significand() {
 std::uint64_t OperandSource::TiePattern(int width) {
   const std::uint64_t half = std::uint64_t{1} << (width - 1);
   switch (Between(0, 4)) {
-    case 0: return half;
-    case 1: return half | 1;
-    case 2: return half - 1;
-    case 3: return 1;
-    default: return LowMask(width);
+    case 0:
+      return half;
+    case 1:
+      return half | 1;
+    case 2:
+      return half - 1;
+    case 3:
+      return 1;
+    default:
+      return LowMask(width);
   }
 }
 
 double OperandSource::Extreme() {
-  static constexpr double kExtremes[] = {
-      0.0,     DBL_MAX,        DBL_MIN,           DBL_TRUE_MIN, 0x1.ffffffffffffep+1023,
-      0x0.fffffffffffffp-1022, 2 * DBL_TRUE_MIN, 3 * DBL_TRUE_MIN, 0x1p-1023,
-      1.0,     0x1.0000000000001p0, 0x1.fffffffffffffp-1, 0x1.fffffffffffffp+1022};
+  static constexpr double kExtremes[] = {0.0,
+                                         DBL_MAX,
+                                         DBL_MIN,
+                                         DBL_TRUE_MIN,
+                                         0x1.ffffffffffffep+1023,
+                                         0x0.fffffffffffffp-1022,
+                                         2 * DBL_TRUE_MIN,
+                                         3 * DBL_TRUE_MIN,
+                                         0x1p-1023,
+                                         1.0,
+                                         0x1.0000000000001p0,
+                                         0x1.fffffffffffffp-1,
+                                         0x1.fffffffffffffp+1022};
   const double magnitude = kExtremes[Between(0, static_cast<int>(std::size(kExtremes)) - 1)];
   return Sign() ? -magnitude : magnitude;
 }
@@ -87,8 +101,10 @@ double OperandSource::AnyDouble() {
       return std::bit_cast<double>(bits);
     }
     case 2:
-    case 3: return Normal(-64, 64);
-    case 4: return Normal(-1022, 1023);
+    case 3:
+      return Normal(-64, 64);
+    case 4:
+      return Normal(-1022, 1023);
     case 5: {
       std::uint64_t fraction = Bits();
       if (Sometimes(50)) {
@@ -98,13 +114,16 @@ double OperandSource::AnyDouble() {
       const std::uint64_t subnormal = std::max<std::uint64_t>(fraction & kFraction, 1);
       return std::bit_cast<double>((Sign() ? kTopBit : 0) | subnormal);
     }
-    case 6: return Extreme();
+    case 6:
+      return Extreme();
     case 7: {
       const int whole = Between(-1000, 1000);
       return std::ldexp(whole, -Between(0, 10));
     }
-    case 8: return Sometimes(50) ? Normal(-1022, -990) : Normal(990, 1023);
-    default: return Normal(-300, 300);
+    case 8:
+      return Sometimes(50) ? Normal(-1022, -990) : Normal(990, 1023);
+    default:
+      return Normal(-300, 300);
   }
 }
 
@@ -135,12 +154,14 @@ std::pair<double, double> OperandSource::QuotientNearTie() {
     for (int i = 0; i < 65; ++i) inverse = (inverse % 2 == 0 ? inverse : inverse + divisor) / 2;
     const int delta = Between(-3, 3);
     if (delta == 0) continue;
-    const std::uint64_t times = static_cast<std::uint64_t>(delta < 0 ? -delta : delta) * inverse % divisor;
+    const std::uint64_t times =
+        static_cast<std::uint64_t>(delta < 0 ? -delta : delta) * inverse % divisor;
     const std::uint64_t dividend = delta < 0 ? (divisor - times) % divisor : times;
     if (dividend < (std::uint64_t{1} << 52)) continue;  // not a 53-bit significand
     const int dividend_exponent = Between(-500, 500);
     const int divisor_exponent = Between(-500, 500);
-    return {Compose(Sign(), dividend_exponent, dividend), Compose(Sign(), divisor_exponent, divisor)};
+    return {Compose(Sign(), dividend_exponent, dividend),
+            Compose(Sign(), divisor_exponent, divisor)};
   }
 }
 
@@ -204,10 +225,14 @@ std::pair<double, Extended> OperandSource::DifferenceOperands() {
     switch (Between(0, 9)) {
       case 0:
       case 1:
-      case 2: return {minuend, AlignedNearTie(minuend)};
-      case 3: return {minuend, NearlyEqual(minuend)};
-      case 4: return {minuend, Residue(minuend)};
-      default: break;
+      case 2:
+        return {minuend, AlignedNearTie(minuend)};
+      case 3:
+        return {minuend, NearlyEqual(minuend)};
+      case 4:
+        return {minuend, Residue(minuend)};
+      default:
+        break;
     }
   }
   if (Sometimes(20)) return {minuend, AnyDouble()};
@@ -221,9 +246,15 @@ Extended OperandSource::StoreNearTie() {
   int exponent = 0;
   switch (Between(0, 4)) {
     case 0:
-    case 1: exponent = Between(-1080, -1018); break;
-    case 2: exponent = Between(1015, 1023); break;
-    default: exponent = Between(-1090, 1023); break;
+    case 1:
+      exponent = Between(-1080, -1018);
+      break;
+    case 2:
+      exponent = Between(1015, 1023);
+      break;
+    default:
+      exponent = Between(-1090, 1023);
+      break;
   }
   const int width = std::min(11 + std::max(-1022 - exponent, 0), 64);
   const std::uint64_t upper = Sometimes(25) ? ~std::uint64_t{0} : Significand();
@@ -235,15 +266,18 @@ Extended OperandSource::StoredValue() {
   switch (Between(0, 9)) {
     case 0:
     case 1:
-    case 2: return StoreNearTie();
+    case 2:
+      return StoreNearTie();
     case 3:
-    case 4: return Product();
+    case 4:
+      return Product();
     case 5: {
       const double divisor = AnyDouble();
       const double dividend = AnyDouble();
       return divisor == 0 ? Extended(divisor) : runtime::Divide(dividend, divisor);
     }
-    case 6: return AnyDouble();
+    case 6:
+      return AnyDouble();
     default: {
       const bool negative = Sign();
       const int exponent = Between(-1100, 1030);

@@ -76,9 +76,12 @@ TEST(WideInteger, AgreesWithTheCompilersHundredAndTwentyEightBitType) {
   const auto word = [&random] {
     const std::uint64_t bits = random();
     switch (random() % 4) {
-      case 0: return bits >> (random() % 64);
-      case 1: return bits | (kOnes << (random() % 64));
-      default: return bits;
+      case 0:
+        return bits >> (random() % 64);
+      case 1:
+        return bits | (kOnes << (random() % 64));
+      default:
+        return bits;
     }
   };
   for (int i = 0; i < 200000; ++i) {

@@ -18,10 +18,14 @@ inline constexpr std::uint64_t kFingerprintCount = 1'000'000;
 
 constexpr std::uint64_t X87Fingerprint(Operation operation) {
   switch (operation) {
-    case Operation::kMultiply: return 0x1344c3c064c615e3;
-    case Operation::kDivide: return 0x55cd1c157d2c5529;
-    case Operation::kSubtract: return 0x0b24365a063f6a03;
-    case Operation::kStoreDouble: return 0xba1a6371fa835dd9;
+    case Operation::kMultiply:
+      return 0x1344c3c064c615e3;
+    case Operation::kDivide:
+      return 0x55cd1c157d2c5529;
+    case Operation::kSubtract:
+      return 0x0b24365a063f6a03;
+    case Operation::kStoreDouble:
+      return 0xba1a6371fa835dd9;
   }
   return 0;
 }
