@@ -1,0 +1,140 @@
+// Cells and the count entry with texts of any length, and how a cell's text
+// is drawn.
+
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "form_driver.h"
+#include "message_boxes.h"
+#include "ui/GridCells.h"
+#include "ui/Unit1.h"
+
+using window_test::Find;
+
+namespace {
+
+void PasteInto(QWidget& widget, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Columns of `image` in `rows` that hold anything darker than the background.
+std::pair<int, int> InkColumns(const QImage& image, QRect rows) {
+  int left = image.width();
+  int right = -1;
+  for (int y = rows.top(); y <= rows.bottom(); ++y) {
+    for (int x = rows.left(); x <= rows.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return {left, right};
+}
+
+// More characters than the 32,767 a text entry takes by default.
+QString LongZeros() { return "2" + QString(40'000, u'0') + "e-40000"; }
+
+}  // namespace
+
+class CellsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void longCellAndCountTextsAreKeptWhole();
+  void cellTextStartsTwoPixelsInAndShowsWhole();
+  void hugeCellDrawsAsItsVisiblePart();
+
+ private:
+  QImage Cell(QTableWidget& grid, int row);
+
+  std::unique_ptr<window_test::MessageBoxes> boxes_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void CellsTest::init() {
+  boxes_ = std::make_unique<window_test::MessageBoxes>();
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void CellsTest::cleanup() {
+  form_.reset();
+  QVERIFY(boxes_->Seen().empty());
+  boxes_.reset();
+}
+
+QImage CellsTest::Cell(QTableWidget& grid, int row) {
+  const QRect rect = grid.visualItemRect(grid.item(row - 1, 0));
+  return grid.viewport()->grab(rect).toImage();
+}
+
+// The value 2 written with 40,000 zeros more: cut, it would read as another
+// number or as none.
+void CellsTest::longCellAndCountTextsAreKeptWhole() {
+  auto& count = *Find<QLineEdit>(*form_, "Edit1");
+  count.setFocus();
+  count.selectAll();
+  PasteInto(count, QString(40'000, u'0') + "1");
+  QCOMPARE(count.text(), QString(40'000, u'0') + "1");
+
+  window_test::TypeIntoCell(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, "1");
+  auto& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  QTest::mouseClick(coefficients.viewport(), Qt::LeftButton, {},
+                    window_test::CellCentre(coefficients, 1, 1));
+  QTest::keyClick(coefficients.viewport(), Qt::Key_F2);
+  PasteInto(*QApplication::focusWidget(), LongZeros());
+  window_test::CommitCell();
+  QCOMPARE(grid::Text(coefficients, 1, 1), LongZeros());
+
+  QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+  QCOMPARE(grid::Text(*Find<QTableWidget>(*form_, "StringGrid3"), 0, 1), QStringLiteral("0.5"));
+}
+
+// The 18 characters of a negative answer, 6 pixels each, fill the 109-pixel
+// column from 2 pixels in: every pixel of them that the cell holds shows,
+// none given to a margin on the right.
+void CellsTest::cellTextStartsTwoPixelsInAndShowsWhole() {
+  auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  const QString text = QStringLiteral("-0.872340425531915");
+  grid::SetText(answers, 0, 1, text);
+  const QImage cell = Cell(answers, 1);
+
+  QImage alone(cell.size() + QSize(200, 0), QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  QPainter painter(&alone);
+  painter.setFont(answers.font());
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(2, 0, alone.width(), cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text);
+  painter.end();
+  const QRect inside(0, 0, cell.width(), cell.height() - 1);
+  QCOMPARE(InkColumns(cell, inside), InkColumns(alone, inside));
+  QCOMPARE(InkColumns(cell, inside).second, cell.width() - 1);
+}
+
+void CellsTest::hugeCellDrawsAsItsVisiblePart() {
+  auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QString digits(1'000'000, u'7');
+  digits[0] = u'1';
+  grid::SetText(constants, 0, 1, digits.left(200));
+  grid::SetText(constants, 0, 2, digits);
+  QCOMPARE(Cell(constants, 2), Cell(constants, 1));
+}
+
+QTEST_MAIN(CellsTest)
+#include "cells_test.moc"
