@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +18,7 @@
 #include "message_boxes.h"
 #include "ui/GridCells.h"
 #include "ui/Unit1.h"
+#include "ui/WrappingText.h"
 
 using window_test::Find;
 
@@ -56,6 +59,7 @@ class CellsTest : public QObject {
   void longCellAndCountTextsAreKeptWhole();
   void cellTextStartsTwoPixelsInAndShowsWhole();
   void hugeCellDrawsAsItsVisiblePart();
+  void longCellTextWrapsInTheErrorBox();
 
  private:
   QImage Cell(QTableWidget& grid, int row);
@@ -134,6 +138,33 @@ void CellsTest::hugeCellDrawsAsItsVisiblePart() {
   grid::SetText(constants, 0, 1, digits.left(200));
   grid::SetText(constants, 0, 2, digits);
   QCOMPARE(Cell(constants, 2), Cell(constants, 1));
+}
+
+// Shown in one line, 400 characters without a space would run hundreds of
+// pixels past the box's edge; the message keeps every character.
+void CellsTest::longCellTextWrapsInTheErrorBox() {
+  const QString cell = QString(400, u'7') + u'x';
+  const QString message = "'" + cell + "' は浮動小数点数ではありません.";
+  boxes_ = std::make_unique<window_test::MessageBoxes>([&message] {
+    const QWidget* box = QApplication::activeModalWidget();
+    for (const QWidget* shown : box->findChildren<QWidget*>()) {
+      const auto* label = qobject_cast<const QLabel*>(shown);
+      const bool showsText = qobject_cast<const WrappingText*>(shown) != nullptr ||
+                             (label != nullptr && label->text() == message);
+      if (!showsText || !shown->isVisible()) continue;
+      const QFontMetrics metrics(shown->font());
+      const int lines = metrics.horizontalAdvance(message) / shown->width() + 1;
+      const bool inside = box->rect().contains(QRect(shown->mapTo(box, QPoint()), shown->size()));
+      return QString::number(shown->height() >= lines * metrics.height() && inside);
+    }
+    return QStringLiteral("no text");
+  });
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, cell);
+  QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, message);
+  QCOMPARE(boxes[0].noted, QStringLiteral("1"));
 }
 
 QTEST_MAIN(CellsTest)
