@@ -4,6 +4,8 @@
 #include <limits>
 
 #include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -74,4 +76,21 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   initStyleOption(&cell, index);
   cell.text = VisiblePart(cell.text, cell.rect.width());
   return StyleOf(cell)->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), cell.widget);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (editor == nullptr || event->type() != QEvent::KeyPress) {
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  // The default commits from the event loop, after the keys already waiting:
+  // an Escape among them closed the editor first and the entry was lost, a
+  // character went on into the closing editor.
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
 }

@@ -60,6 +60,8 @@ class CellsTest : public QObject {
   void cellTextStartsTwoPixelsInAndShowsWhole();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
+  void keysFasterThanTheWindowFindTheEntryCommitted_data();
+  void keysFasterThanTheWindowFindTheEntryCommitted();
 
  private:
   QImage Cell(QTableWidget& grid, int row);
@@ -165,6 +167,31 @@ void CellsTest::longCellTextWrapsInTheErrorBox() {
   QCOMPARE(boxes.size(), std::size_t{1});
   QCOMPARE(boxes[0].text, message);
   QCOMPARE(boxes[0].noted, QStringLiteral("1"));
+}
+
+void CellsTest::keysFasterThanTheWindowFindTheEntryCommitted_data() {
+  QTest::addColumn<int>("next");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << "7";
+  // A character typed on the cell starts a new entry there.
+  QTest::newRow("a digit") << int(Qt::Key_8) << "8";
+}
+
+// Keys that wait in the queue behind Return, as when they come faster than
+// the window handles them: each goes to whatever has the focus when its turn
+// comes, before anything the window itself has queued.
+void CellsTest::keysFasterThanTheWindowFindTheEntryCommitted() {
+  QFETCH(int, next);
+  QFETCH(QString, kept);
+  auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTest::mouseClick(constants.viewport(), Qt::LeftButton, {},
+                    window_test::CellCentre(constants, 0, 1));
+  QTest::keyClicks(constants.viewport(), "7");
+  QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(next));
+  window_test::CommitCell();
+  QCOMPARE(grid::Text(constants, 0, 1), kept);
 }
 
 QTEST_MAIN(CellsTest)
