@@ -61,15 +61,15 @@ void LogWriter::Flush() {
   document.setUndoRedoEnabled(false);
   QTextCursor end(&document);
   end.movePosition(QTextCursor::End);
-  QString text = QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size()));
   // A new paragraph would take over the format of the one before, which may
   // mark it as the continuation of a long pasted line; a trace line is a line
   // of its own.
-  if (text.startsWith(u'\n')) {
+  std::string_view text = pending_;
+  if (text.front() == '\n') {
     end.insertBlock(QTextBlockFormat());
-    text.remove(0, 1);
+    text.remove_prefix(1);
   }
-  end.insertText(text);
+  end.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   document.setUndoRedoEnabled(undo);
   pending_.clear();
   length_ = TextLength(document);
