@@ -64,7 +64,12 @@ void WrappingText::paintEvent(QPaintEvent*) {
 
 void WrapBoxText(QMessageBox& box) {
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  if (label == nullptr || box.layout() == nullptr) return;
+  // A text that fits a line keeps the box's own label, whose text can be
+  // selected.
+  if (label == nullptr || box.layout() == nullptr ||
+      label->fontMetrics().horizontalAdvance(label->text()) <= kWidestLine) {
+    return;
+  }
   auto* text = new WrappingText(label->text(), &box);
   text->setObjectName(QStringLiteral("BoxText"));
   delete box.layout()->replaceWidget(label, text);

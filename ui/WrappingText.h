@@ -32,6 +32,6 @@ class WrappingText : public QWidget {
   QString text_;
 };
 
-// Puts a wrapping text in place of the box's label; the box's text stays as
-// it was.
+// Puts a wrapping text in place of the box's label where the text is longer
+// than a line; the box's text stays as it was.
 void WrapBoxText(QMessageBox& box);
