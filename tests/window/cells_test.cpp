@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -57,6 +58,7 @@ class CellsTest : public QObject {
   void cleanup();
 
   void longCellAndCountTextsAreKeptWhole();
+  void pastingNothingIntoCountOrCellChangesNothing();
   void cellTextStartsTwoPixelsInAndShowsWhole();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
@@ -109,6 +111,24 @@ void CellsTest::longCellAndCountTextsAreKeptWhole() {
 
   QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
   QCOMPARE(grid::Text(*Find<QTableWidget>(*form_, "StringGrid3"), 0, 1), QStringLiteral("0.5"));
+}
+
+// Where no program owns the clipboard, a paste gets data without a format.
+void CellsTest::pastingNothingIntoCountOrCellChangesNothing() {
+  auto& count = *Find<QLineEdit>(*form_, "Edit1");
+  QGuiApplication::clipboard()->setMimeData(new QMimeData);
+  count.setFocus();
+  QTest::keyClick(&count, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(count.text(), QStringLiteral("2"));
+
+  auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  window_test::TypeIntoCell(constants, 0, 1, "5");
+  QTest::keyClick(constants.viewport(), Qt::Key_F2);
+  QGuiApplication::clipboard()->setMimeData(new QMimeData);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+  window_test::CommitCell();
+  QCOMPARE(grid::Text(constants, 0, 1), QStringLiteral("5"));
 }
 
 // The 18 characters of a negative answer, 6 pixels each, fill the 109-pixel
