@@ -3,7 +3,7 @@
 // a cell. Times from the key press until the window has painted again. Runs
 // on the offscreen platform; not a test.
 //
-//   paste_bench [megabytes ...]     (default: 1 10 50)
+//   long_paste_bench [megabytes ...]     (default: 1 10 50)
 
 #include <cstdio>
 #include <cstdlib>
