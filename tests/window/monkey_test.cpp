@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -74,6 +75,20 @@ class Monkey {
   void ClickCell(bool twice);
   void Key();
   void Type() { TypeTo(Target(), Text()); }
+  // Keys one after another with nothing the window queued run in between, as
+  // when they come faster than it handles them.
+  void Burst() {
+    static const std::vector<Qt::Key> kEditing = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down,
+                                                  Qt::Key_Up,     Qt::Key_Tab,    Qt::Key_F2};
+    ClickCell(false);
+    for (int keys = Uniform(2, 8); keys > 0; --keys) {
+      if (Uniform(0, 1) == 0) {
+        QTest::keyClick(&Target(), Pick(kEditing));
+      } else {
+        Type();
+      }
+    }
+  }
   void Count();
   void Clipboard();
   void DragHeader();
@@ -184,6 +199,7 @@ const std::vector<Monkey::Action>& Monkey::Actions() {
       {"double-click a cell", 4, [this] { ClickCell(true); }},
       {"key", 30, [this] { Key(); }},
       {"type", 20, [this] { Type(); }},
+      {"keys faster than the window", 6, [this] { Burst(); }},
       {"count", 3, [this] { Count(); }},
       {"clipboard", 4, [this] { Clipboard(); }},
       {"focus the log", 3, [this] { Find<QWidget>(form_, "Log")->setFocus(); }},
@@ -232,6 +248,9 @@ void MonkeyTest::randomEventsLeaveTheWindowWorking() {
   QFETCH(unsigned, seed);
   QFETCH(int, events);
   qInfo("seed %u, %d events", seed, events);
+  // What the view says when an editor's entry arrives after the editor has
+  // gone: an entry lost or put into another cell.
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
   window_test::MessageBoxes boxes;
   TForm1 form;
   form.show();
@@ -251,6 +270,9 @@ void MonkeyTest::randomEventsLeaveTheWindowWorking() {
     // Ｃｌｏｓｅ, pressed from the keyboard, ends the program; the stream
     // goes on as if it had been started again.
     if (!form.isVisible()) form.show();
+    // The offscreen platform hands the activation back to no window when a
+    // box closes; a user's next click would bring it back.
+    if (QApplication::activeWindow() != &form) QApplication::setActiveWindow(&form);
   }
   qInfo("%zu error boxes answered, log of %lld characters", boxes.Take().size(),
         static_cast<long long>(Find<QPlainTextEdit>(form, "Log")->document()->characterCount()));
