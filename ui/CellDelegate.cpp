@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QStyle>
+
+#include "ui/LongPaste.h"
 
 namespace {
 
@@ -38,9 +41,19 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   // A cell holds what was typed or pasted, however long: a text cut at the
   // editor's usual 32,767 characters can read as another number.
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    line->setMaxLength(std::numeric_limits<int>::max());
-  }
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line == nullptr) return editor;
+  line->setMaxLength(std::numeric_limits<int>::max());
+  // The editor is this delegate's to close; the model is the view's, which
+  // the cell belongs to.
+  auto* delegate = const_cast<CellDelegate*>(this);
+  auto* model = const_cast<QAbstractItemModel*>(index.model());
+  const QPersistentModelIndex cell(index);
+  new LongPaste(*line, [delegate, model, line, cell](const QString& text) {
+    // Closed first: an open editor is given the cell's new text.
+    emit delegate->closeEditor(line, QAbstractItemDelegate::NoHint);
+    if (cell.isValid()) model->setData(cell, text);
+  });
   return editor;
 }
 

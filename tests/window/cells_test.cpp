@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "form_driver.h"
 #include "message_boxes.h"
 #include "ui/GridCells.h"
+#include "ui/LongPaste.h"
 #include "ui/Unit1.h"
 #include "ui/WrappingText.h"
 
@@ -59,6 +61,8 @@ class CellsTest : public QObject {
 
   void longCellAndCountTextsAreKeptWhole();
   void pastingNothingIntoCountOrCellChangesNothing();
+  void longPasteGoesStraightIntoTheCell_data();
+  void longPasteGoesStraightIntoTheCell();
   void cellTextStartsTwoPixelsInAndShowsWhole();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
@@ -129,6 +133,42 @@ void CellsTest::pastingNothingIntoCountOrCellChangesNothing() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
   window_test::CommitCell();
   QCOMPARE(grid::Text(constants, 0, 1), QStringLiteral("5"));
+}
+
+void CellsTest::longPasteGoesStraightIntoTheCell_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Ctrl+V") << "Ctrl+V";
+  QTest::newRow("drop") << "drop";
+}
+
+// An editor would take seconds for a paste of millions of characters, at
+// every change; the cell takes it at once, with what the editor held.
+void CellsTest::longPasteGoesStraightIntoTheCell() {
+  QFETCH(QString, how);
+  auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTest::mouseClick(constants.viewport(), Qt::LeftButton, {},
+                    window_test::CellCentre(constants, 0, 1));
+  QTest::keyClicks(constants.viewport(), "0");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(editor != nullptr);
+  QTest::keyClicks(editor, ".5");
+  editor->setSelection(1, 1);
+  const QString pasted = QString(kLongestEditorPaste, u'0') + "7";
+  if (how == "drop") {
+    QMimeData dropped;
+    dropped.setText(pasted);
+    const QPoint at(editor->width() - 1, editor->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drop);
+  } else {
+    PasteInto(*editor, pasted);
+  }
+  QCoreApplication::processEvents();
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&constants));
+  const QString expected = how == "drop" ? "0.5" + pasted : "0" + pasted + "5";
+  QCOMPARE(grid::Text(constants, 0, 1), expected);
 }
 
 // The 18 characters of a negative answer, 6 pixels each, fill the 109-pixel

@@ -164,7 +164,7 @@ void Monkey::Clipboard() {
       clipboard.setText("1\t2\n3\t4\n");
       break;
     case 3:
-      clipboard.setText(QString(Uniform(1, 60'000), u'7'));
+      clipboard.setText(QString(Uniform(1, 200'000), u'7'));
       break;
     default:
       clipboard.setText("0.5 1.5\r\nLog\n\n" + QString(3'000, u'x'));
