@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include "ui/CellDelegate.h"
+
 namespace {
 
 // The fixed row is as high as every other row, the fixed column as wide as
@@ -38,6 +40,7 @@ void ApplyGridOptions(QTableWidget& grid, GridOptions options) {
   rows.setSectionResizeMode(SizingMode(options.row_sizing));
   columns.setSectionsMovable(options.column_moving);
   rows.setSectionsMovable(options.row_moving);
+  grid.setItemDelegate(new CellDelegate(&grid));
 
   if (options.editing) return;
   grid.setEditTriggers(QAbstractItemView::NoEditTriggers);

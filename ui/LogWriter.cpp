@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -60,7 +61,15 @@ void LogWriter::Flush() {
   document.setUndoRedoEnabled(false);
   QTextCursor end(&document);
   end.movePosition(QTextCursor::End);
-  end.insertText(QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size())));
+  // A new paragraph would take over the format of the one before, which may
+  // mark it as the continuation of a long pasted line; a trace line is a line
+  // of its own.
+  std::string_view text = pending_;
+  if (text.front() == '\n') {
+    end.insertBlock(QTextBlockFormat());
+    text.remove_prefix(1);
+  }
+  end.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   document.setUndoRedoEnabled(undo);
   pending_.clear();
   length_ = TextLength(document);

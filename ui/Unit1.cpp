@@ -15,6 +15,7 @@
 #include "ui/GridCells.h"
 #include "ui/GridOptions.h"
 #include "ui/WindowControls.h"
+#include "ui/WrappingText.h"
 
 TForm1* Form1 = nullptr;
 solver::EquationStore Equations;
@@ -102,5 +103,6 @@ void TForm1::Button2Click() { close(); }
 void TForm1::ShowFailure(std::string_view message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
                   BoxText(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
+  WrapBoxText(box);
   box.exec();
 }

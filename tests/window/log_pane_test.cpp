@@ -1,0 +1,197 @@
+// The log as the user pastes, drops, types and copies: nothing on the
+// clipboard, one enormous line, and line ends that must come out as they went
+// in.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "form_driver.h"
+#include "message_boxes.h"
+#include "tests/sample_trace.h"
+#include "ui/LogPane.h"
+#include "ui/Unit1.h"
+
+using window_test::Find;
+
+namespace {
+
+QString Digits(qsizetype count) {
+  QString digits(count, u'0');
+  for (qsizetype i = 0; i < count; ++i) digits[i] = QChar(u'0' + static_cast<char16_t>(i % 10));
+  return digits;
+}
+
+qsizetype LongestParagraph(const QPlainTextEdit& pane) {
+  qsizetype longest = 0;
+  for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
+    longest = std::max<qsizetype>(longest, b.length() - 1);
+  }
+  return longest;
+}
+
+}  // namespace
+
+class LogPaneTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void pastingNothingLeavesTheLog_data();
+  void pastingNothingLeavesTheLog();
+  void longLinesPasteAndCopyOutUnchanged_data();
+  void longLinesPasteAndCopyOutUnchanged();
+  void typedLineEndInALongLineIsKept();
+  void deletingAcrossPiecesKeepsTheLineEnds();
+  void traceAfterALongLineStartsOnLinesOfItsOwn();
+
+ private:
+  void Paste(const QString& text);
+  QString CopyAll();
+
+  std::unique_ptr<window_test::MessageBoxes> boxes_;
+  std::unique_ptr<TForm1> form_;
+  LogPane* log_ = nullptr;
+};
+
+void LogPaneTest::init() {
+  boxes_ = std::make_unique<window_test::MessageBoxes>();
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QApplication::setActiveWindow(form_.get());
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  log_ = Find<LogPane>(*form_, "Log");
+  QVERIFY(log_ != nullptr);
+  log_->setFocus();
+  log_->moveCursor(QTextCursor::End);
+}
+
+void LogPaneTest::cleanup() {
+  form_.reset();
+  QVERIFY(boxes_->Seen().empty());
+  boxes_.reset();
+}
+
+void LogPaneTest::Paste(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(log_, Qt::Key_V, Qt::ControlModifier);
+}
+
+QString LogPaneTest::CopyAll() {
+  QTest::keyClick(log_, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(log_, Qt::Key_C, Qt::ControlModifier);
+  return QGuiApplication::clipboard()->text();
+}
+
+void LogPaneTest::pastingNothingLeavesTheLog_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Ctrl+V") << "Ctrl+V";
+  QTest::newRow("Shift+Insert") << "Shift+Insert";
+  QTest::newRow("drop") << "drop";
+}
+
+// Data without a single format is what a paste gets where no program owns
+// the clipboard.
+void LogPaneTest::pastingNothingLeavesTheLog() {
+  QFETCH(QString, how);
+  if (how == "drop") {
+    QMimeData nothing;
+    const QPoint at = log_->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(log_->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(log_->viewport(), &drop);
+  } else {
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    if (how == "Ctrl+V") QTest::keyClick(log_, Qt::Key_V, Qt::ControlModifier);
+    if (how == "Shift+Insert") QTest::keyClick(log_, Qt::Key_Insert, Qt::ShiftModifier);
+  }
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
+}
+
+void LogPaneTest::longLinesPasteAndCopyOutUnchanged_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("lines");
+  QTest::newRow("one line of 100,000 digits") << Digits(100'000) << Digits(100'000);
+  QString words;
+  for (int i = 0; i < 20'000; ++i) words += QStringLiteral("0.5 ");
+  QTest::newRow("one line of 80,000 characters with spaces") << words << words;
+  QTest::newRow("a long line among short ones, CR LF and CR")
+      << "\r\na\r\n" + Digits(7'001) + "\rb\n" << "\na\n" + Digits(7'001) + "\nb\n";
+  QString faces;
+  for (int i = 0; i < 3'001; ++i) faces += QStringLiteral("x😀");
+  QTest::newRow("characters outside the BMP across piece ends") << faces << faces;
+}
+
+void LogPaneTest::longLinesPasteAndCopyOutUnchanged() {
+  QFETCH(QString, pasted);
+  QFETCH(QString, lines);
+  Paste(pasted);
+  // The paste itself is split for layout ...
+  QVERIFY(LongestParagraph(*log_) <= kLogPieceLength + 3);
+  QVERIFY(log_->document()->toPlainText().split(u'\n').size() > lines.count(u'\n') + 1);
+  for (QTextBlock b = log_->document()->begin(); b.isValid(); b = b.next()) {
+    QVERIFY(!b.text().isEmpty() || b.length() == 1);
+    QVERIFY(!b.text().front().isLowSurrogate() || b.text().isEmpty());
+  }
+  // ... but comes out again as it went in, and goes as one step.
+  QCOMPARE(log_->Text(), "Log" + lines);
+  QCOMPARE(CopyAll(), "Log" + lines);
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
+}
+
+void LogPaneTest::typedLineEndInALongLineIsKept() {
+  const QString line = Digits(5'000);
+  Paste(line);
+  // "Log" and the first piece make the first paragraph.
+  const QTextBlock second = log_->document()->findBlockByNumber(1);
+  QCOMPARE(second.position(), 3 + kLogPieceLength + 1);
+  QTextCursor cursor = log_->textCursor();
+  cursor.setPosition(second.position() + 3'000 - static_cast<int>(kLogPieceLength));
+  log_->setTextCursor(cursor);
+  QTest::keyClick(log_, Qt::Key_Return);
+  QCOMPARE(CopyAll(), "Log" + line.left(3'000) + "\n" + line.mid(3'000));
+}
+
+void LogPaneTest::deletingAcrossPiecesKeepsTheLineEnds() {
+  const QString text = Digits(9'000) + "\nend\n" + Digits(4'500);
+  Paste(text);
+  // From a continued piece of the first line into the middle of "end".
+  QTextCursor cursor = log_->textCursor();
+  cursor.setPosition(log_->document()->findBlockByNumber(1).position() + 100);
+  cursor.setPosition(log_->document()->find(QStringLiteral("end")).selectionStart() + 2,
+                     QTextCursor::KeepAnchor);
+  log_->setTextCursor(cursor);
+  QTest::keyClick(log_, Qt::Key_Delete);
+  const QString expected = "Log" + text.left(kLogPieceLength + 100) + "d\n" + Digits(4'500);
+  QCOMPARE(log_->Text(), expected);
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->Text(), "Log" + text);
+}
+
+void LogPaneTest::traceAfterALongLineStartsOnLinesOfItsOwn() {
+  const QString line = Digits(10'000);
+  Paste(line);
+  QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+  QString expected = "Log" + line;
+  for (const std::string& traced : testing_support::kSampleTrace) {
+    expected += "\n" + QString::fromStdString(traced);
+  }
+  QCOMPARE(log_->Text(), expected);
+}
+
+QTEST_MAIN(LogPaneTest)
+#include "log_pane_test.moc"

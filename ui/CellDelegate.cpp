@@ -1,0 +1,109 @@
+#include "ui/CellDelegate.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QStyle>
+
+#include "ui/LongPaste.h"
+
+namespace {
+
+constexpr int kTextLeft = 2;
+
+// No glyph of a drawn character is narrower than a pixel but the marks that
+// combine with the one before, so twice the width in characters covers a
+// cell, a few of those marks included.
+constexpr int kCharactersPerPixel = 2;
+constexpr qsizetype kMinimumCharacters = 64;
+
+QStyle* StyleOf(const QStyleOptionViewItem& option) {
+  return option.widget ? option.widget->style() : QApplication::style();
+}
+
+}  // namespace
+
+QString VisiblePart(const QString& text, int width) {
+  qsizetype kept = std::max<qsizetype>(kMinimumCharacters, qsizetype{width} * kCharactersPerPixel);
+  if (text.size() <= kept) return text;
+  if (text[kept].isLowSurrogate()) --kept;
+  return text.left(kept);
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  // A cell holds what was typed or pasted, however long: a text cut at the
+  // editor's usual 32,767 characters can read as another number.
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line == nullptr) return editor;
+  line->setMaxLength(std::numeric_limits<int>::max());
+  // The editor is this delegate's to close; the model is the view's, which
+  // the cell belongs to.
+  auto* delegate = const_cast<CellDelegate*>(this);
+  auto* model = const_cast<QAbstractItemModel*>(index.model());
+  const QPersistentModelIndex cell(index);
+  new LongPaste(*line, [delegate, model, line, cell](const QString& text) {
+    // Closed first: an open editor is given the cell's new text.
+    emit delegate->closeEditor(line, QAbstractItemDelegate::NoHint);
+    if (cell.isValid()) model->setData(cell, text);
+  });
+  return editor;
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  const QString text = VisiblePart(cell.text, cell.rect.width());
+  // The style draws the background, the selection and the focus; the text
+  // goes where the form puts it.
+  cell.text.clear();
+  const QWidget* widget = cell.widget;
+  StyleOf(cell)->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+  if (text.isEmpty()) return;
+
+  const bool enabled = cell.state & QStyle::State_Enabled;
+  const QPalette::ColorGroup group = !enabled                              ? QPalette::Disabled
+                                     : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                           : QPalette::Inactive;
+  const QPalette::ColorRole role =
+      (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+  painter->save();
+  painter->setClipRect(cell.rect);
+  painter->setFont(cell.font);
+  painter->setPen(cell.palette.color(group, role));
+  painter->drawText(cell.rect.adjusted(kTextLeft, 0, 0, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  painter->restore();
+}
+
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  cell.text = VisiblePart(cell.text, cell.rect.width());
+  return StyleOf(cell)->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), cell.widget);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (editor == nullptr || event->type() != QEvent::KeyPress) {
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  // The default commits from the event loop, after the keys already waiting:
+  // an Escape among them closed the editor first and the entry was lost, a
+  // character went on into the closing editor.
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// How a grid cell is drawn and edited: its text 2 pixels from the cell's left
+// edge with no margin on the right, as the form's grids draw it, so that an
+// answer of 18 characters shows whole in its 109-pixel column; an editor that
+// takes a text of any length; and a cell of megabytes drawn as fast as a short
+// one, since only what fits the cell is laid out. Return commits the entry at
+// once, so that keys typed faster than the window keeps up find it committed.
+
+#include <QStyledItemDelegate>
+
+class CellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+};
+
+// The start of `text` that can show in `width` pixels, whatever the font.
+QString VisiblePart(const QString& text, int width);

@@ -1,0 +1,141 @@
+#include "ui/LogPane.h"
+
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStringView>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+
+namespace {
+
+// Set on a paragraph whose break in front of it is not a line end of the
+// user's text. A paragraph's own mark stays right when text is deleted across
+// paragraphs (the merged paragraph keeps the first one's mark, and the break
+// in front of it), which a mark on the break after a paragraph would not.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+
+bool ContinuesLine(const QTextBlock& block) {
+  return block.blockFormat().boolProperty(kContinuesLine);
+}
+
+// The characters a text cursor turns into a paragraph break (the last two
+// are the document's frame marks).
+bool IsLineEnd(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+         c == QChar(0xFDD1);
+}
+
+// Ends the paragraph at the cursor. A new paragraph would take the mark of
+// the one it splits from, so it gets the mark the new break calls for.
+void BreakParagraph(QTextCursor& cursor, bool continuesLine) {
+  QTextBlockFormat format = cursor.blockFormat();
+  if (continuesLine) {
+    format.setProperty(kContinuesLine, true);
+  } else {
+    format.clearProperty(kContinuesLine);
+  }
+  cursor.insertBlock(format);
+}
+
+// Where the piece of `line` that starts at `from` ends: after a space in its
+// second half where there is one, as word wrap would break it, and never
+// between the halves of a surrogate pair.
+qsizetype PieceEnd(QStringView line, qsizetype from) {
+  if (line.size() - from <= kLogPieceLength) return line.size();
+  const qsizetype end = from + kLogPieceLength;
+  for (qsizetype i = end; i > from + kLogPieceLength / 2; --i) {
+    if (line[i - 1].isSpace()) return i;
+  }
+  return line[end].isLowSurrogate() ? end - 1 : end;
+}
+
+void InsertLine(QTextCursor& cursor, QStringView line) {
+  for (qsizetype from = 0;;) {
+    const qsizetype end = PieceEnd(line, from);
+    cursor.insertText(line.sliced(from, end - from).toString());
+    if (end == line.size()) return;
+    BreakParagraph(cursor, true);
+    from = end;
+  }
+}
+
+void InsertText(QTextCursor& cursor, QStringView text) {
+  for (qsizetype from = 0;;) {
+    const auto lineEnd = std::find_if(text.begin() + from, text.end(), IsLineEnd);
+    const qsizetype end = lineEnd - text.begin();
+    InsertLine(cursor, text.sliced(from, end - from));
+    if (end == text.size()) return;
+    BreakParagraph(cursor, false);
+    const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+    from = end + (crlf ? 2 : 1);
+  }
+}
+
+// The text from position `from` to `to`, a paragraph break a line end only
+// where the paragraph after it does not continue the line.
+QString JoinedText(const QTextDocument& document, int from, int to) {
+  QString text;
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    if (block.position() > from && !ContinuesLine(block)) text += u'\n';
+    const int start = std::max(from - block.position(), 0);
+    const int end = std::min(to - block.position(), block.length() - 1);
+    text += QStringView(block.text()).sliced(start, end - start);
+  }
+  return text;
+}
+
+}  // namespace
+
+LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QString LogPane::Text() const {
+  const QTextDocument& text = *document();
+  return JoinedText(text, 0, text.characterCount() - 1);
+}
+
+// With nobody owning the clipboard, a paste can bring data without any
+// format, on which the pane's own paste crashes.
+bool LogPane::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText();
+}
+
+void LogPane::insertFromMimeData(const QMimeData* source) {
+  if (!canInsertFromMimeData(source) || isReadOnly()) return;
+  const QString text = source->text();
+  if (text.isEmpty()) return;
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  InsertText(cursor, text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+QMimeData* LogPane::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  auto* copied = new QMimeData;
+  copied->setText(JoinedText(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+  return copied;
+}
+
+void LogPane::keyPressEvent(QKeyEvent* event) {
+  const int paragraphs = document()->blockCount();
+  QPlainTextEdit::keyPressEvent(event);
+  const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       document()->blockCount() > paragraphs;
+  QTextCursor cursor = textCursor();
+  // A typed line end is the user's: the paragraph it starts continues nothing.
+  if (!lineEnd || !cursor.atBlockStart() || !ContinuesLine(cursor.block())) return;
+  cursor.joinPreviousEditBlock();
+  QTextBlockFormat format = cursor.blockFormat();
+  format.clearProperty(kContinuesLine);
+  cursor.setBlockFormat(format);
+  cursor.endEditBlock();
+}
