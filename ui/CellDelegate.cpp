@@ -15,7 +15,12 @@
 
 namespace {
 
-constexpr int kTextLeft = 2;
+// The form's grids start a cell's text 2 pixels into a cell of the column's
+// full width, with the grid line beyond it. A Qt section holds its grid line,
+// so its cell is a pixel narrower: the text starts a pixel further left, and
+// the 18 characters of a negative 15-digit answer keep their last pixel in the
+// 109-pixel answer column.
+constexpr int kTextLeft = 1;
 
 // No glyph of a drawn character is narrower than a pixel but the marks that
 // combine with the one before, so twice the width in characters covers a

@@ -1,8 +1,8 @@
 #pragma once
 
-// How a grid cell is drawn and edited: its text 2 pixels from the cell's left
-// edge with no margin on the right, as the form's grids draw it, so that an
-// answer of 18 characters shows whole in its 109-pixel column; an editor that
+// How a grid cell is drawn and edited: its text at the cell's left edge with
+// no margin on the right, where the form's grids draw it, so that an answer of
+// 18 characters shows whole in its 109-pixel column; an editor that
 // takes a text of any length; and a cell of megabytes drawn as fast as a short
 // one, since only what fits the cell is laid out. Return commits the entry at
 // once, so that keys typed faster than the window keeps up find it committed.

@@ -63,7 +63,7 @@ class CellsTest : public QObject {
   void pastingNothingIntoCountOrCellChangesNothing();
   void longPasteGoesStraightIntoTheCell_data();
   void longPasteGoesStraightIntoTheCell();
-  void cellTextStartsTwoPixelsInAndShowsWhole();
+  void negativeAnswerShowsWhole();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
   void keysFasterThanTheWindowFindTheEntryCommitted_data();
@@ -172,9 +172,9 @@ void CellsTest::longPasteGoesStraightIntoTheCell() {
 }
 
 // The 18 characters of a negative answer, 6 pixels each, fill the 109-pixel
-// column from 2 pixels in: every pixel of them that the cell holds shows,
-// none given to a margin on the right.
-void CellsTest::cellTextStartsTwoPixelsInAndShowsWhole() {
+// column from a pixel in: every pixel of their ink shows, none is cut by the
+// cell's right edge or given to a margin.
+void CellsTest::negativeAnswerShowsWhole() {
   auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
   const QString text = QStringLiteral("-0.872340425531915");
   grid::SetText(answers, 0, 1, text);
@@ -185,11 +185,12 @@ void CellsTest::cellTextStartsTwoPixelsInAndShowsWhole() {
   QPainter painter(&alone);
   painter.setFont(answers.font());
   painter.setPen(Qt::black);
-  painter.drawText(QRect(2, 0, alone.width(), cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+  painter.drawText(QRect(1, 0, alone.width(), cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    text);
   painter.end();
   const QRect inside(0, 0, cell.width(), cell.height() - 1);
-  QCOMPARE(InkColumns(cell, inside), InkColumns(alone, inside));
+  const QRect unclipped(0, 0, alone.width(), cell.height() - 1);
+  QCOMPARE(InkColumns(cell, inside), InkColumns(alone, unclipped));
   QCOMPARE(InkColumns(cell, inside).second, cell.width() - 1);
 }
 
