@@ -8,6 +8,11 @@
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -52,9 +57,20 @@ class StreamControls final : public solver::Controls {
   std::vector<std::pair<int, std::string>> answers_;
 };
 
+// The input and output are bytes, as on every other system: Windows' text
+// mode would add a '\r' before each '\n' written and drop those read.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 }  // namespace
 
 int main() {
+  UseBinaryStandardStreams();
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
   static char output_buffer[1 << 20];
