@@ -33,8 +33,10 @@ release sanitize aarch64 mingw: deps
 
 # The Windows build's tests and expected traces under wine; not part of
 # `make test`, as wine is large.
-test-windows: mingw
+# wine comes first: the mingw configuration looks for it as the tests' runner.
+test-windows:
 	@scripts/install-deps.sh windows
+	$(MAKE) mingw
 	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/mingw
 
 bench: release

@@ -19,8 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # so it runs on a Windows machine (or wine) with nothing installed beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# wine is installed only for the Windows checks; without it the build still
-# works and ctest reports the missing emulator.
+# wine is installed only for the Windows checks; the build works without it.
 find_program(TAVORETH_WINE wine)
 if(TAVORETH_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVORETH_WINE})
