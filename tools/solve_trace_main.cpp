@@ -29,6 +29,16 @@
 
 namespace {
 
+// The input and output are bytes, as on every other system: Windows' text
+// mode would add a '\r' before each '\n' written and drop those read.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 // Streams log lines straight to stdout (a large trace is never held in
 // memory) and keeps the answers for after the log.
 class StreamControls final : public solver::Controls {
@@ -57,24 +67,14 @@ class StreamControls final : public solver::Controls {
   std::vector<std::pair<int, std::string>> answers_;
 };
 
-// The input and output are bytes, as on every other system: Windows' text
-// mode would add a '\r' before each '\n' written and drop those read.
-void UseBinaryStandardStreams() {
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
-
 }  // namespace
 
 int main() {
-  UseBinaryStandardStreams();
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
   static char output_buffer[1 << 20];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+  UseBinaryStandardStreams();
 
   std::ios::sync_with_stdio(false);
   const std::string text(std::istreambuf_iterator<char>(std::cin), {});
