@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test deps release sanitize aarch64 mingw test-windows bench screenshot clean
+.PHONY: run test verify deps release sanitize aarch64 mingw test-windows bench screenshot package clean
 
 run: deps
 	cmake --preset release
@@ -21,6 +21,13 @@ test: release sanitize aarch64
 	ctest --preset sanitize -j$(CTEST_JOBS)
 	ctest --preset aarch64 -j$(CTEST_JOBS)
 
+# The long differential runs against the x87 hardware and glibc (x86-64 Linux).
+VERIFY_CASES ?= 100000000
+VERIFY_THREADS ?= $(JOBS)
+verify: release
+	TAVORETH_DIFFERENTIAL_CASES=$(VERIFY_CASES) TAVORETH_DIFFERENTIAL_THREADS=$(VERIFY_THREADS) \
+	  ./build/release/tests/conversions_differential_tests
+
 deps:
 	@scripts/install-deps.sh
 
@@ -32,8 +39,8 @@ release sanitize aarch64 mingw: deps
 	cmake --build --preset $@ -j$(JOBS)
 
 # The Windows build's tests and expected traces under wine; not part of
-# `make test`, as wine is large.
-# wine comes first: the mingw configuration looks for it as the tests' runner.
+# `make test`, as wine is large. wine is installed first: the mingw
+# configuration looks for it as the tests' runner.
 test-windows:
 	@scripts/install-deps.sh windows
 	$(MAKE) mingw
@@ -45,5 +52,12 @@ bench: release
 screenshot: release
 	scripts/screenshot.sh
 
+# The Debian package, built in build/release and copied here for
+# `apt install ./tavoreth_*.deb`.
+package: release
+	rm -f build/release/tavoreth_*.deb
+	cmake --build --preset release --target package
+	cp build/release/tavoreth_*.deb .
+
 clean:
-	rm -rf build
+	rm -rf build tavoreth_*.deb

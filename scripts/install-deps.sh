@@ -13,6 +13,11 @@ packages=(
   fonts-ipafont-gothic fontconfig
   # Locale sources, from which a test compiles a locale with a decimal comma.
   locales
+  # The desktop application: the form's font (a full stop that reads as one),
+  # Qt's own texts in the user's language, the validators of the desktop entry
+  # and metainfo, and the Debian package tools (CPack's shlibdeps, lintian).
+  fonts-vlgothic qt6-translations-l10n
+  desktop-file-utils appstream dpkg-dev lintian
   # The aarch64 cross check: compiler, user-mode emulator, and GoogleTest's
   # sources to build it for that target.
   g++-aarch64-linux-gnu qemu-user googletest

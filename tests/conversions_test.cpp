@@ -2,7 +2,6 @@
 // rounding of the count and cell texts.
 
 #include "runtime/conversions.h"
-#include "x87_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <ios>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,31 @@ namespace {
 
 using runtime::Extended;
 
-using testing_support::ToExtended;
-using testing_support::ToLongDouble;
+// Values beyond a double are built from their parts (value = significand x
+// 2^(exponent - 63)), so that the tables mean the same on every CPU.
+constexpr Extended Parts(std::int32_t exponent, std::uint64_t significand) {
+  return Extended::FromParts(false, exponent, significand);
+}
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+std::string Describe(Extended value) {
+  std::ostringstream out;
+  out << (value.IsNegative() ? "-" : "+") << "0x" << std::hex << value.Significand()
+      << " x 2^(" << std::dec << value.Exponent() << " - 63)";
+  return out.str();
+}
 
 struct Shown {
-  long double value;
+  Extended value;
   const char* text;
 };
 
 TEST(FloatToStr, FollowsTheNumberTextRules) {
   const Shown cases[] = {
-      {0.0L, "0"},
-      {-0.0L, "0"},
-      {100.0L, "100"},
-      {-0.5L, "-0.5"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {100.0, "100"},
+      {-0.5, "-0.5"},
       {0.1, "0.1"},
       {1.0 / 3.0, "0.333333333333333"},
       {2.0 / 3.0, "0.666666666666667"},
@@ -49,20 +61,19 @@ TEST(FloatToStr, FollowsTheNumberTextRules) {
       {1e15, "1E15"},
       {1e16, "1E16"},
       {1.25e100, "1.25E100"},
-      {123456789012345678.0L, "1.23456789012346E17"},
-      {-68.0L * 0x1p-63L, "-7.37257477290143E-18"},
+      {Parts(56, 0xdb4da5d31879a700), "1.23456789012346E17"},  // 123456789012345678
+      {-0x1.1p-57, "-7.37257477290143E-18"},                  // -68 x 2^-63
       // The notation is chosen after rounding: these round up across a boundary.
       {999999999999999.5, "1E15"},
       {0x1.a36e2eb1c432cp-14, "0.0001"},  // the double just below 0.0001
       // The ends of the double and extended ranges.
       {DBL_MAX, "1.79769313486232E308"},
       {0x0.0000000000001p-1022, "4.94065645841247E-324"},
-      {0x1p+16000L, "3.01946933723923E4816"},
-      {0x1p-16445L, "3.64519953188247E-4951"},
+      {Parts(16000, kTopBit), "3.01946933723923E4816"},
+      {Parts(-16445, kTopBit), "3.64519953188247E-4951"},
   };
   for (const Shown& c : cases) {
-    EXPECT_EQ(runtime::FloatToStr(ToExtended(c.value)), c.text)
-        << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << Describe(c.value);
   }
 }
 
@@ -77,12 +88,11 @@ TEST(FloatToStr, RoundsTo18DigitsThenHalfUpTo15) {
       {0x1.10788127257c4p+49, "599169451313913"},       // exactly 599169451313912.5
       // Extended values can be exact 19-digit ties: the 18-digit step rounds
       // them to even, which decides the 15-digit result.
-      {1234567890123454995.0L, "1.23456789012346E18"},
-      {1234567890123454985.0L, "1.23456789012345E18"},
+      {Parts(60, 0x891087a3ef4bd098), "1.23456789012346E18"},  // 1234567890123454995
+      {Parts(60, 0x891087a3ef4bd048), "1.23456789012345E18"},  // 1234567890123454985
   };
   for (const Shown& c : cases) {
-    EXPECT_EQ(runtime::FloatToStr(ToExtended(c.value)), c.text)
-        << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << Describe(c.value);
   }
 }
 
@@ -217,6 +227,63 @@ TEST(StrToFloat, RoundsTwiceWhenStored) {
   }
 }
 
+struct ReadCase {
+  const char* text;
+  Extended value;
+};
+
+// The 64-bit rounding itself, before any narrowing: exact ties go to the even
+// significand, whether they are decided by the twentieth digit or the
+// hundredth, and below 2^-16382 the step is fixed at 2^-16445.
+TEST(StrToFloat, RoundsToNearestEvenAtSixtyFourBits) {
+  const ReadCase cases[] = {
+      // 1 + 2^-64 is halfway between 1 and the next value.
+      {"1.0000000000000000000542101086242752217003726400434970855712890625", Parts(0, kTopBit)},
+      {"1.00000000000000000005421010862427522170037264004349708557128906250000000000000000000"
+       "000000000000000000001",
+       Parts(0, kTopBit + 1)},
+      {"1.00000000000000000005421010862427522170037264004349708557128906249999999999999999999"
+       "999999999999999999999",
+       Parts(0, kTopBit)},
+      // 1 + 3 x 2^-64: halfway again, now up to the even neighbour.
+      {"1.0000000000000000001626303258728256651011179201304912567138671875", Parts(0, kTopBit + 2)},
+      {"18446744073709551617", Parts(64, kTopBit)},      // 2^64 + 1
+      {"18446744073709551619", Parts(64, kTopBit + 2)},  // 2^64 + 3
+      // Ties within 19 digits and a power of ten (2^65 + 20 and 2^65 + 58 halves).
+      {"3689348814741910327e1", Parts(65, kTopBit + 10)},
+      {"3689348814741910329e1", Parts(65, kTopBit + 14)},
+      // The largest value, and the smallest.
+      {"1.189731495357231765053e4932", Parts(16383, ~std::uint64_t{0})},
+      {"3.64519953188247460253e-4951", Parts(-16445, kTopBit)},
+      {"2e-4951", Parts(-16445, kTopBit)},
+      // Nearer to zero than half the smallest value: zero, with its sign.
+      {"1.8225997659412373012e-4951", Parts(0, 0)},
+      {"-1e-4951", Extended::FromParts(true, 0, 0)},
+      {"1.8225997659412373013e-4951", Parts(-16445, kTopBit)},
+      // 2^-16400 x (1 + 2^-45 x 1.4 or 1.6): 46 bits left at this size.
+      {"1.282540566677943147914402E-4937", Parts(-16400, kTopBit + (std::uint64_t{1} << 18))},
+      {"1.282540566677950438313466E-4937", Parts(-16400, kTopBit + (std::uint64_t{2} << 18))},
+  };
+  for (const ReadCase& c : cases) {
+    const Extended read = runtime::StrToFloat(c.text);
+    EXPECT_EQ(read, c.value) << "'" << c.text << "' read as " << Describe(read);
+    EXPECT_EQ(read.IsNegative(), c.value.IsNegative()) << "'" << c.text << "'";
+  }
+  // Just past halfway between the largest value and 2^16384.
+  EXPECT_THROW(runtime::StrToFloat("1.189731495357231765054e4932"), runtime::EConvertError);
+}
+
+// A text of more digits than the exact reading keeps is cut with a mark; the
+// mark must keep it on its side of a halfway point.
+TEST(StrToFloat, ReadsAnyNumberOfDigits) {
+  const std::string tie = "1.0000000000000000000542101086242752217003726400434970855712890625";
+  const std::string zeros(20'000, '0');
+  EXPECT_EQ(runtime::StrToFloat(tie + zeros), Parts(0, kTopBit));
+  EXPECT_EQ(runtime::StrToFloat(tie + zeros + "1"), Parts(0, kTopBit + 1));
+  EXPECT_EQ(runtime::StrToFloat("0." + zeros + "1e20001"), Parts(0, kTopBit));
+  EXPECT_EQ(runtime::StrToFloat("1" + zeros + "e-20000"), Parts(0, kTopBit));
+}
+
 TEST(StrToFloat, ValuesBeyondTheDoubleRangeOverflowWhenStored) {
   const char* const cases[] = {"1e309", "-1.8e308", "1e4000",
                                // Below the double's rounding threshold, but the
@@ -237,6 +304,19 @@ TEST(DecimalSeparator, FollowsTheSettingBothWays) {
   EXPECT_THROW(runtime::StrToFloat("0.25"), runtime::EConvertError);
   runtime::SetDecimalSeparator(".");
   EXPECT_EQ(runtime::FloatToStr(-0.5), "-0.5");
+}
+
+// The exact midpoint of two neighbouring doubles of one sign: the lower in
+// magnitude plus half its step, a bit below the double's last one, so it
+// needs no carry and fits the 64-bit significand.
+Extended Midpoint(double a, double b) {
+  const double lower = std::fabs(a) < std::fabs(b) ? a : b;
+  const int half_step = std::ilogb(std::fabs(a - b)) - 1;
+  const Extended low = lower;
+  if (low.IsZero()) return Extended::FromParts(std::signbit(a + b), half_step, kTopBit);
+  const int bit = half_step - (low.Exponent() - 63);
+  return Extended::FromParts(low.IsNegative(), low.Exponent(),
+                             low.Significand() | (std::uint64_t{1} << bit));
 }
 
 // Real-world number texts with their correctly rounded doubles. Every one is
@@ -270,9 +350,8 @@ TEST(StrToFloat, AgreesWithCorrectRoundingOnTheCorpus) {
       const double stored = runtime::StoreDouble(read);
       if (stored == expected) continue;
       const double neighbour = std::nextafter(expected, stored);
-      const long double midpoint = (static_cast<long double>(expected) + neighbour) / 2;
       EXPECT_EQ(stored, neighbour) << text;
-      EXPECT_EQ(ToLongDouble(read), midpoint) << text;
+      EXPECT_EQ(read, Midpoint(expected, neighbour)) << text << ": " << Describe(read);
       EXPECT_EQ(Bits(stored) % 2, 0u) << text;
     }
   }

@@ -33,13 +33,14 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "LC_ALL=C") {
+Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "LC_ALL=C",
+                      const std::string& arguments = "") {
   const fs::path out =
       fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
   const fs::path err = fs::path(out).replace_extension(".err");
   const std::string command = "env " + environment + " " + TAVORETH_SOLVE_TRACE_RUNNER + " '" +
-                              TAVORETH_SOLVE_TRACE + "' < '" + input.string() + "' > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
+                              TAVORETH_SOLVE_TRACE + "' " + arguments + " < '" + input.string() +
+                              "' > '" + out.string() + "' 2> '" + err.string() + "'";
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   fs::remove(out);
@@ -123,5 +124,50 @@ TEST(SolveTrace, DecimalSeparatorFollowsTheLocale) {
   fs::remove(comma_input);
   fs::remove_all(locales);
 }
+
+struct CommandLineCase {
+  const char* name;
+  const char* arguments;
+  int status;
+  const char* out_start;  // what standard output begins with
+  const char* err_start;  // what standard error begins with
+};
+
+class SolveTraceCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
+  const CommandLineCase& c = GetParam();
+  // The sample on standard input shows that no calculation runs.
+  const Outcome outcome = RunSolveTrace(Cases() / "sample.in", "LC_ALL=C", c.arguments);
+  EXPECT_EQ(outcome.status, c.status) << c.arguments;
+  EXPECT_EQ(outcome.out.substr(0, std::string(c.out_start).size()), c.out_start) << outcome.out;
+  EXPECT_EQ(outcome.err.substr(0, std::string(c.err_start).size()), c.err_start) << outcome.err;
+  if (c.status == 2) {
+    EXPECT_EQ(outcome.out, "");
+  } else {
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+const char kUsage[] = "Usage: solve-trace [--help | --version]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveTraceCommandLine,
+    testing::Values(CommandLineCase{"Version", "--version", 0,
+                                    "solve-trace (Tavoreth) " TAVORETH_VERSION "\n", ""},
+                    CommandLineCase{"Help", "--help", 0, kUsage, ""},
+                    CommandLineCase{"ShortOption", "-h", 2, "",
+                                    "solve-trace: unexpected argument '-h'\nUsage:"},
+                    CommandLineCase{"MisspelledOption", "--versio", 2, "",
+                                    "solve-trace: unexpected argument '--versio'\n"},
+                    CommandLineCase{"FileName", "input.txt", 2, "",
+                                    "solve-trace: unexpected argument 'input.txt'\n"},
+                    CommandLineCase{"TwoOptions", "--help --version", 2, "",
+                                    "solve-trace: unexpected argument '--version'"},
+                    CommandLineCase{"EmptyArgument", "'' --help", 2, "",
+                                    "solve-trace: unexpected argument ''\nUsage:"}),
+    [](const testing::TestParamInfo<CommandLineCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -6,7 +6,8 @@
 //   stdout: every log line the calculation appends, then an empty line, then
 //           "r<TAB>text" for each answer cell written, in order.
 //   stderr: on a failure, the error box's text; exit status 1.
-//   Exit status 2, before any calculation, for input the grids cannot hold.
+//   Exit status 2, before any calculation, for input the grids cannot hold
+//   or for an argument other than --help or --version.
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
+#include "tools/command_line.h"
 #include "tools/trace_input.h"
 
 namespace {
@@ -69,7 +72,8 @@ class StreamControls final : public solver::Controls {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const std::optional<int> status = tools::HandleCommandLine(argc, argv)) return *status;
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
   static char output_buffer[1 << 20];

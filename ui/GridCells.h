@@ -8,6 +8,7 @@
 // as empty and are never written.
 
 #include <QString>
+#include <optional>
 
 class QTableWidget;
 
@@ -15,5 +16,21 @@ namespace grid {
 
 QString Text(const QTableWidget& grid, int column, int row);
 void SetText(QTableWidget& grid, int column, int row, const QString& text);
+
+// The program's address of the top-left body cell: (1, 1) in a grid with a
+// header column, (0, 1) in one without.
+int FirstColumn(const QTableWidget& grid);
+constexpr int kFirstRow = 1;
+
+// A cell of the grid's items, which moves with its row and column when the
+// user drags them: what an edit to be undone later has to hold on to.
+struct ItemCell {
+  int row;
+  int column;
+};
+
+std::optional<ItemCell> ItemAt(const QTableWidget& grid, int column, int row);
+QString ItemText(const QTableWidget& grid, ItemCell cell);
+void SetItemText(QTableWidget& grid, ItemCell cell, const QString& text);
 
 }  // namespace grid

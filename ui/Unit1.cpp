@@ -11,6 +11,7 @@
 #include "runtime/failures.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/FormFont.h"
+#include "ui/GridClipboard.h"
 #include "ui/GridCells.h"
 #include "ui/GridOptions.h"
 #include "ui/WindowControls.h"
@@ -61,6 +62,9 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   ApplyGridOptions(
       *StringGrid3,
       {.column_sizing = true, .row_sizing = true, .column_moving = true, .row_moving = true});
+  new GridClipboard(*StringGrid1, GridClipboard::Access::Editable);
+  new GridClipboard(*StringGrid2, GridClipboard::Access::Editable);
+  new GridClipboard(*StringGrid3, GridClipboard::Access::ReadOnly);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

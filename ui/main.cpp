@@ -1,10 +1,17 @@
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
 
 #include "runtime/conversions.h"
+#include "ui/DesktopIdentity.h"
+#include "ui/QtTranslations.h"
 #include "ui/Unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  InstallDesktopIdentity();
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QLocale());
   // QApplication has set the C locale from the environment, so the decimal
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();

@@ -7,6 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <string>
+
+#include "tests/sample_trace.h"
 
 namespace window_test {
 
@@ -79,5 +82,18 @@ void DragSection(QHeaderView& header, int from, int to) {
 }
 
 QStringList LogLines(const QPlainTextEdit& log) { return log.toPlainText().split(u'\n'); }
+
+QStringList SampleTrace() {
+  QStringList lines;
+  for (const std::string& line : testing_support::kSampleTrace) {
+    lines << QString::fromStdString(line);
+  }
+  return lines;
+}
+
+QStringList SampleAnswers() {
+  return {QString::fromStdString(testing_support::kSampleAnswer1),
+          QString::fromStdString(testing_support::kSampleAnswer2)};
+}
 
 }  // namespace window_test

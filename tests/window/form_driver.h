@@ -44,4 +44,8 @@ void DragSection(QHeaderView& header, int from, int to);
 
 QStringList LogLines(const QPlainTextEdit& log);
 
+// The sample system's 28 trace lines and its two answers.
+QStringList SampleTrace();
+QStringList SampleAnswers();
+
 }  // namespace window_test

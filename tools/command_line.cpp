@@ -1,0 +1,53 @@
+#include "tools/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace tools {
+
+namespace {
+
+constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version]\n";
+
+constexpr std::string_view kHelp =
+    "Runs one calculation of Tavoreth without its window: reads a system of\n"
+    "linear equations from standard input and prints the elimination trace and\n"
+    "the answers.\n"
+    "\n"
+    "Input:  line 1 the count of variables; line 1 + r the cells of row r,\n"
+    "        TAB-separated: the constant term, then the coefficients of\n"
+    "        variables 1, 2, ...\n"
+    "Output: every trace line, an empty line, then \"r<TAB>answer\" for each\n"
+    "        answer written.\n"
+    "\n"
+    "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
+    "error); 2 a usage error, or input larger than the grids (99 x 99).\n";
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(int argc, const char* const argv[]) {
+  if (argc <= 1) return std::nullopt;
+  const std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--help") {
+    Print(stdout, kUsage);
+    Print(stdout, kHelp);
+    return 0;
+  }
+  if (argc == 2 && argument == "--version") {
+    std::printf("solve-trace (Tavoreth) %s\n", TAVORETH_VERSION);
+    return 0;
+  }
+  // Either option is fine alone; then the argument after it is the one too many.
+  const bool option = argument == "--help" || argument == "--version";
+  const std::string_view unexpected = option ? argv[2] : argv[1];
+  std::fprintf(stderr, "solve-trace: unexpected argument '%.*s'\n",
+               static_cast<int>(unexpected.size()), unexpected.data());
+  Print(stderr, kUsage);
+  return 2;
+}
+
+}  // namespace tools

@@ -1,0 +1,51 @@
+#pragma once
+
+// What a grid does with blocks of cells: copy them to the system clipboard,
+// paste, cut and clear them, and undo and redo each paste, cut or clear as
+// one step. The keys act only while the grid itself has the focus, so that
+// an open cell editor keeps every one of them for its own text; the grid's
+// context menu offers the same actions with their keys.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <vector>
+
+#include "ui/CellBlockText.h"
+#include "ui/GridEditCommands.h"
+
+class QAction;
+class QKeySequence;
+class QTableWidget;
+
+class GridClipboard : public QObject {
+  Q_OBJECT
+
+ public:
+  // A read-only grid (the answers) only copies and selects.
+  enum class Access { ReadOnly, Editable };
+
+  // The grid owns what it is given.
+  GridClipboard(QTableWidget& grid, Access access);
+
+  void Copy();
+  void Paste();
+  void Cut();
+  void Clear();
+
+  QUndoStack& UndoStack() { return undo_; }
+
+ private:
+  QAction* AddAction(const QString& text, const QList<QKeySequence>& keys);
+  void AddUndoActions();
+  void AddSeparator();
+  void PasteText(const QString& text);
+  void PasteBlock(const grid::CellBlock& block);
+  void FillSelection(const QString& text);
+  void Push(const QString& name, std::vector<grid::CellEdit> edits);
+  std::vector<grid::CellEdit> ClearingEdits() const;
+
+  QTableWidget& grid_;
+  QUndoStack undo_;
+};
