@@ -3,10 +3,13 @@
 
     python3 tests/reference/crosscheck.py build/release/tools/solve-trace [count] [seed]
 
-Prints every disagreement (input, both outputs) and a summary; exit status 1
-when any case disagrees.
+The program may be a command line, so that a cross build runs through its
+emulator ("wine build/mingw/tools/solve-trace.exe"). Prints every disagreement
+(input, both outputs) and a summary; exit status 1 when any case disagrees.
 """
+import os
 import random
+import shlex
 import subprocess
 import sys
 from pathlib import Path
@@ -38,12 +41,14 @@ def random_case(rng):
 
 
 def run(command, text):
-    done = subprocess.run(command, input=text.encode(), capture_output=True, env={"LC_ALL": "C"})
+    # The emulators need their own settings (QEMU_LD_PREFIX, WINEPREFIX, PATH).
+    environment = dict(os.environ, LC_ALL="C")
+    done = subprocess.run(command, input=text.encode(), capture_output=True, env=environment)
     return done.returncode, done.stdout, done.stderr
 
 
 def main():
-    program = sys.argv[1]
+    program = shlex.split(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     print("seed", seed)
@@ -51,7 +56,7 @@ def main():
     bad = 0
     for _ in range(count):
         text = random_case(rng)
-        got = run([program], text)
+        got = run(program, text)
         want = run([sys.executable, str(MODEL)], text)
         if got != want:
             bad += 1
