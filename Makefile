@@ -21,13 +21,6 @@ test: release sanitize aarch64
 	ctest --preset sanitize -j$(CTEST_JOBS)
 	ctest --preset aarch64 -j$(CTEST_JOBS)
 
-# The long differential runs against the x87 hardware and glibc (x86-64 Linux).
-VERIFY_CASES ?= 100000000
-VERIFY_THREADS ?= $(JOBS)
-verify: release
-	TAVORETH_DIFFERENTIAL_CASES=$(VERIFY_CASES) TAVORETH_DIFFERENTIAL_THREADS=$(VERIFY_THREADS) \
-	  ./build/release/tests/conversions_differential_tests
-
 deps:
 	@scripts/install-deps.sh
 
@@ -48,6 +41,18 @@ test-windows:
 
 bench: release
 	./build/release/bench/trace_bench
+	./build/release/bench/extended_bench
+
+# The long differential runs against the x87 unit and glibc (x86-64 Linux),
+# never part of `test`: VERIFY_COUNT operations of each kind, then
+# VERIFY_CASES texts read and values written, 10^8 each unless given.
+VERIFY_COUNT ?= 100000000
+VERIFY_CASES ?= 100000000
+VERIFY_THREADS ?= $(JOBS)
+verify: release
+	./build/release/tests/extended_verify $(VERIFY_COUNT)
+	TAVORETH_DIFFERENTIAL_CASES=$(VERIFY_CASES) TAVORETH_DIFFERENTIAL_THREADS=$(VERIFY_THREADS) \
+	  ./build/release/tests/conversions_differential_tests
 
 screenshot: release
 	scripts/screenshot.sh

@@ -1,69 +1,177 @@
-// TEMPORARY BRIDGE: the operations on the hardware long double, until the
-// integer implementation lands. Nothing else may depend on this file's insides.
 #include "extended.h"
 
-#include <fpu_control.h>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
-#include <cmath>
+#include "wide_integer.h"
+
+// Every operand here is a finite double, or a product or quotient of two
+// (see extended.h), so no exponent comes near the ends of the extended range
+// or of int32: nothing below checks for an extended overflow or underflow.
 
 namespace runtime {
 
 namespace {
 
-class X87Precision {
- public:
-  X87Precision() {
-    _FPU_GETCW(saved_);
-    fpu_control_t wanted = (saved_ & ~fpu_control_t{0xF00}) | _FPU_EXTENDED | _FPU_RC_NEAREST;
-    _FPU_SETCW(wanted);
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// (high x 2^64 + low) / 2^shift, rounded to nearest with ties to even: the
+// one rounding every operation ends with. Bits of low lie below all of
+// high's; any shift beyond 64 leaves only a sticky remainder below a half.
+std::uint64_t RoundShiftRight(std::uint64_t high, std::uint64_t low, int shift) {
+  std::uint64_t kept = 0;
+  // The dropped bits as a fraction of the last kept place: kTopBit is a half.
+  std::uint64_t dropped = 0;
+  if (shift == 0) {
+    kept = high;
+    dropped = low;
+  } else if (shift < 64) {
+    kept = high >> shift;
+    dropped = (high << (64 - shift)) | (low != 0 ? 1 : 0);
+  } else if (shift == 64) {
+    dropped = high | (low != 0 ? 1 : 0);
+  } else {
+    dropped = (high | low) != 0 ? 1 : 0;
   }
-  ~X87Precision() { _FPU_SETCW(saved_); }
-
- private:
-  fpu_control_t saved_;
-};
-
-long double ToLong(Extended value) {
-  long double magnitude = std::ldexp(static_cast<long double>(value.Significand()), value.Exponent() - 63);
-  return value.IsNegative() ? -magnitude : magnitude;
+  if (dropped > kTopBit || (dropped == kTopBit && (kept & 1) != 0)) ++kept;
+  return kept;
 }
 
-Extended FromLong(long double value) {
-  if (value == 0) return Extended::FromParts(std::signbit(value), 0, 0);
-  int exponent = 0;
-  const long double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  return Extended::FromParts(std::signbit(value), exponent - 1, significand);
+// exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits.
+Extended RoundToExtended(bool negative, std::int32_t exponent, Wide exact) {
+  const std::uint64_t rounded = RoundShiftRight(exact.high, exact.low, 0);
+  // All ones rounded up wraps to zero: 2^64 is 2^63 one exponent higher.
+  if (rounded == 0) return Extended::FromParts(negative, exponent + 1, kTopBit);
+  return Extended::FromParts(negative, exponent, rounded);
+}
+
+Wide ShiftLeft(Wide value, int shift) {
+  if (shift == 0) return value;
+  if (shift < 64) return {(value.high << shift) | (value.low >> (64 - shift)), value.low << shift};
+  return {value.low << (shift - 64), 0};
+}
+
+// significand x 2^64 / 2^shift in 128 bits; bits shifted out beyond them are
+// kept as a sticky 1 in the lowest place ("jamming"), far below where any
+// sum or difference is rounded, so the rounding still sees them.
+Wide ShiftRightJam(std::uint64_t significand, std::int32_t shift) {
+  if (shift == 0) return {significand, 0};
+  if (shift < 64) return {significand >> shift, significand << (64 - shift)};
+  if (shift == 64) return {0, significand};
+  if (shift < 128) {
+    const bool lost = (significand << (128 - shift)) != 0;
+    return {0, (significand >> (shift - 64)) | (lost ? 1 : 0)};
+  }
+  return {0, 1};
+}
+
+bool MagnitudeBelow(Extended a, Extended b) {
+  if (a.Exponent() != b.Exponent()) return a.Exponent() < b.Exponent();
+  return a.Significand() < b.Significand();
+}
+
+// x + y for non-zero x and y with |x| >= |y|.
+Extended AddMagnitudes(Extended x, Extended y) {
+  const std::int32_t distance = x.Exponent() - y.Exponent();
+  const Wide small = ShiftRightJam(y.Significand(), distance);
+  if (x.IsNegative() == y.IsNegative()) {
+    Wide sum{x.Significand() + small.high, small.low};
+    if (sum.high >= x.Significand()) return RoundToExtended(x.IsNegative(), x.Exponent(), sum);
+    // A carry out of the top: halve, keeping the lost bit sticky.
+    sum = {(sum.high >> 1) | kTopBit, (sum.high << 63) | (sum.low >> 1) | (sum.low & 1)};
+    return RoundToExtended(x.IsNegative(), x.Exponent() + 1, sum);
+  }
+  const Wide difference{x.Significand() - small.high - (small.low != 0 ? 1 : 0), 0 - small.low};
+  // An exact cancellation is +0 when rounding to nearest, whatever the signs.
+  if (difference.high == 0 && difference.low == 0) return Extended::FromParts(false, 0, 0);
+  const int shift = difference.high != 0 ? std::countl_zero(difference.high)
+                                         : 64 + std::countl_zero(difference.low);
+  return RoundToExtended(x.IsNegative(), x.Exponent() - shift, ShiftLeft(difference, shift));
+}
+
+Extended Add(Extended x, Extended y) {
+  if (y.IsZero()) {
+    // Zeros of opposite signs sum to +0 when rounding to nearest.
+    if (x.IsZero()) return Extended::FromParts(x.IsNegative() && y.IsNegative(), 0, 0);
+    return x;
+  }
+  if (x.IsZero()) return y;
+  if (MagnitudeBelow(x, y)) std::swap(x, y);
+  return AddMagnitudes(x, y);
+}
+
+// For a remainder of a division by divisor: the fraction of the last place
+// it stands for, as RoundShiftRight reads it (above, at or below a half).
+std::uint64_t RemainderFraction(std::uint64_t remainder, std::uint64_t divisor) {
+  if (remainder == 0) return 0;
+  const std::uint64_t rest = divisor - remainder;
+  if (remainder > rest) return kTopBit | 1;
+  return remainder == rest ? kTopBit : 1;
 }
 
 }  // namespace
 
 Extended Multiply(double a, double b) {
-  const X87Precision precision;
-  return FromLong(static_cast<long double>(a) * b);
+  const Extended x = a;
+  const Extended y = b;
+  const bool negative = x.IsNegative() != y.IsNegative();
+  if (x.IsZero() || y.IsZero()) return Extended::FromParts(negative, 0, 0);
+  // Two 53-bit significands: the product is exact in 128 bits, in [2^126, 2^128).
+  Wide product = MultiplyWide(x.Significand(), y.Significand());
+  std::int32_t exponent = x.Exponent() + y.Exponent() + 1;
+  if (product.high < kTopBit) {
+    product = ShiftLeft(product, 1);
+    --exponent;
+  }
+  return RoundToExtended(negative, exponent, product);
 }
 
 Extended Divide(double dividend, double divisor) {
-  if (divisor == 0) {
-    if (dividend == 0) throw EInvalidOp();
+  const Extended x = dividend;
+  const Extended y = divisor;
+  if (y.IsZero()) {
+    if (x.IsZero()) throw EInvalidOp();
     throw EZeroDivide();
   }
-  const X87Precision precision;
-  return FromLong(static_cast<long double>(dividend) / divisor);
+  const bool negative = x.IsNegative() != y.IsNegative();
+  if (x.IsZero()) return Extended::FromParts(negative, 0, 0);
+  // The ratio of the significands lies in (1/2, 2): the dividend is scaled
+  // by 2^63 or 2^64 so that the integer quotient has exactly 64 bits.
+  std::int32_t exponent = x.Exponent() - y.Exponent();
+  Wide scaled{x.Significand(), 0};
+  if (x.Significand() >= y.Significand()) {
+    scaled = {x.Significand() >> 1, x.Significand() << 63};
+  } else {
+    --exponent;
+  }
+  const WideQuotient quotient = DivideWide(scaled.high, scaled.low, y.Significand());
+  return RoundToExtended(
+      negative, exponent,
+      {quotient.quotient, RemainderFraction(quotient.remainder, y.Significand())});
 }
 
-Extended Subtract(double minuend, Extended subtrahend) {
-  const X87Precision precision;
-  return FromLong(minuend - ToLong(subtrahend));
-}
+Extended Subtract(double minuend, Extended subtrahend) { return Add(minuend, -subtrahend); }
 
 double StoreDouble(Extended value) {
-  const double stored = static_cast<double>(ToLong(value));
-  if (std::isinf(stored)) throw EOverflow();
-  return stored;
+  constexpr std::int32_t kBias = 1023;
+  constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
+  const std::uint64_t sign = value.IsNegative() ? kTopBit : 0;
+  if (value.IsZero()) return std::bit_cast<double>(sign);
+  if (value.Exponent() > kBias) throw EOverflow();
+  // A subnormal double shares the smallest normal exponent and keeps fewer
+  // bits, so it is rounded further right, straight from the 64-bit
+  // significand: rounding to 53 bits first could round twice.
+  const std::int32_t biased = std::max(value.Exponent() + kBias, 1);
+  const int shift = std::min(11 + biased - (value.Exponent() + kBias), 65);
+  const std::uint64_t rounded = RoundShiftRight(value.Significand(), 0, shift);
+  // The rounded significand's leading bit adds one to the exponent field
+  // below it; a rounding up to the next power of two (or from the largest
+  // subnormal to the smallest normal) carries on into it by itself.
+  const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + rounded;
+  if (bits >= kInfinityBits) throw EOverflow();
+  return std::bit_cast<double>(sign | bits);
 }
-
-long double BridgeToLong(Extended value) { return ToLong(value); }
-Extended BridgeFromLong(long double value) { return FromLong(value); }
 
 }  // namespace runtime

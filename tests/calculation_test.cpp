@@ -1,7 +1,6 @@
 // The calculation as the window sees it: what it reads, logs and writes, in
 // which order, and what stays behind when it fails.
 
-#include <fpu_control.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +12,10 @@
 #include "runtime/failures.h"
 #include "sample_trace.h"
 #include "solver/equations.h"
+
+#ifdef TAVORETH_X87_REFERENCE
+#include "x87_control.h"
+#endif
 
 namespace {
 
@@ -55,24 +58,27 @@ TEST(Calculation, SampleSystemTracesAndAnswers) {
   EXPECT_EQ(store.keisuu[1][2], -68 * 0x1p-63);
 }
 
-// Whatever precision the rest of the process left the x87 unit at, the
-// calculation runs at 64 bits; at double precision the residues would vanish.
-TEST(Calculation, RunsAtExtendedPrecisionWhateverTheProcessSet) {
-  fpu_control_t saved;
-  _FPU_GETCW(saved);
-  const fpu_control_t double_precision = (saved & ~fpu_control_t{0x300}) | _FPU_DOUBLE;
-  _FPU_SETCW(double_precision);
-  solver::EquationStore store;
-  RecordingControls controls;
-  controls.SetSample();
-  const std::string failure = FailureOf(store, controls);
-  fpu_control_t after;
-  _FPU_GETCW(after);
-  _FPU_SETCW(saved);
-  ASSERT_EQ(failure, "");
-  EXPECT_EQ(controls.log, kSampleTrace);
-  EXPECT_EQ(after, double_precision);  // and the process gets its setting back
+#ifdef TAVORETH_X87_REFERENCE
+// The arithmetic is integer code: the x87 unit's precision, here cut to that
+// of a double, changes no digit of the trace, and the unit is left as it was.
+TEST(Calculation, TraceDoesNotDependOnTheX87Precision) {
+  std::string failure;
+  fpu_control_t after = 0;
+  fpu_control_t double_precision = 0;
+  {
+    const testing_support::ScopedX87Control precision(_FPU_DOUBLE);
+    double_precision = (precision.saved() & ~fpu_control_t{0xF00}) | _FPU_DOUBLE;
+    solver::EquationStore store;
+    RecordingControls controls;
+    controls.SetSample();
+    failure = FailureOf(store, controls);
+    _FPU_GETCW(after);
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(controls.log, kSampleTrace);
+  }
+  EXPECT_EQ(after, double_precision);
 }
+#endif
 
 TEST(Calculation, SecondCalculationAppendsTheSameTraceAgain) {
   solver::EquationStore store;
