@@ -73,12 +73,12 @@ class StreamControls final : public solver::Controls {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  UseBinaryStandardStreams();
   if (const std::optional<int> status = tools::HandleCommandLine(argc, argv)) return *status;
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
   static char output_buffer[1 << 20];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-  UseBinaryStandardStreams();
 
   std::ios::sync_with_stdio(false);
   const std::string text(std::istreambuf_iterator<char>(std::cin), {});
