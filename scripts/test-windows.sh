@@ -32,18 +32,25 @@ trap 'rm -rf "$scratch"' EXIT
 passed=0
 failed=0
 
-# check NAME EXPECTED_STATUS EXPECTED_OUT EXPECTED_ERR INPUT [VAR=value ...]
+# check NAME EXPECTED_STATUS EXPECTED_OUT EXPECTED_ERR INPUT [VAR=value ...] [-- ARGUMENT ...]
 check() {
   local name=$1 status=$2 out=$3 err=$4 input=$5
   shift 5
-  env LC_ALL=C "$@" wine "$exe" < "$input" > "$scratch/out" 2> "$scratch/err"
+  local environment=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    environment+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  env LC_ALL=C "${environment[@]}" wine "$exe" "$@" < "$input" > "$scratch/out" 2> "$scratch/err"
   local actual=$?
   if [ "$actual" -eq "$status" ] && cmp -s "$scratch/out" "$out" && cmp -s "$scratch/err" "$err"
   then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    echo "FAILED $name: exit status $actual (expected $status)"
+    echo "FAILED $name"
+    [ "$actual" -eq "$status" ] || echo "  exit status $actual, expected $status"
     cmp "$scratch/out" "$out" | sed 's/^/  stdout: /'
     cmp "$scratch/err" "$err" | sed 's/^/  stderr: /'
   fi
@@ -76,6 +83,11 @@ check comma-locale 0 "$scratch/comma.out" "$scratch/none" "$scratch/comma.in" LC
 printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.err"
 check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
   LC_ALL=de_DE.UTF-8
+
+# What solve-trace writes before any calculation is binary too.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
+check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
 echo "test-windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
