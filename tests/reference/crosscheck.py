@@ -12,6 +12,7 @@ import random
 import shlex
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 MODEL = Path(__file__).with_name("trace_model.py")
@@ -43,8 +44,13 @@ def random_case(rng):
 def run(command, text):
     # The emulators need their own settings (QEMU_LD_PREFIX, WINEPREFIX, PATH).
     environment = dict(os.environ, LC_ALL="C")
-    done = subprocess.run(command, input=text.encode(), capture_output=True, env=environment)
-    return done.returncode, done.stdout, done.stderr
+    # Files, not pipes: the wine server that a run starts lingers with the
+    # run's descriptors, and a pipe would not end before it does.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(command, input=text.encode(), stdout=out, stderr=err, env=environment)
+        out.seek(0)
+        err.seek(0)
+        return done.returncode, out.read(), err.read()
 
 
 def main():
