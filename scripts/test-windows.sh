@@ -24,11 +24,16 @@ fi
 # Creating it prints wine's own messages, so it is made before anything is
 # compared; no Mono or Gecko installer is wanted.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine wineboot --init > /dev/null 2>&1
+wine wineboot --init < /dev/null > /dev/null 2>&1
 wineserver --wait
+# One wine session for the whole run, started with none of our descriptors:
+# a server started by a test would hold its output pipe for seconds after it
+# ends. The session ends with the script.
+wineserver --persistent < /dev/null > /dev/null 2>&1
+wine wineboot < /dev/null > /dev/null 2>&1
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'wineserver --kill; rm -rf "$scratch"' EXIT
 passed=0
 failed=0
 
