@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test verify deps release sanitize bench screenshot package clean
+.PHONY: run test verify deps release sanitize aarch64 mingw test-windows bench screenshot package clean
 
 run: deps
 	cmake --preset release
@@ -16,20 +16,28 @@ run: deps
 	fi
 	./build/release/ui/tavoreth
 
-test: release sanitize
+test: release sanitize aarch64
 	ctest --preset release -j$(CTEST_JOBS)
 	ctest --preset sanitize -j$(CTEST_JOBS)
+	ctest --preset aarch64 -j$(CTEST_JOBS)
 
 deps:
 	@scripts/install-deps.sh
 
-release: deps
-	cmake --preset release
-	cmake --build --preset release -j$(JOBS)
+# One target per build preset: release, the sanitizers, the core cross-built
+# for 64-bit ARM (`make test` runs its tests under qemu-user), and the core
+# with solve-trace.exe cross-built for 64-bit Windows.
+release sanitize aarch64 mingw: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j$(JOBS)
 
-sanitize: deps
-	cmake --preset sanitize
-	cmake --build --preset sanitize -j$(JOBS)
+# The Windows build's tests and expected traces under wine; not part of
+# `make test`, as wine is large. wine is installed first: the mingw
+# configuration looks for it as the tests' runner.
+test-windows:
+	@scripts/install-deps.sh windows
+	$(MAKE) mingw
+	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/mingw
 
 bench: release
 	./build/release/bench/trace_bench

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, and
 # only those that are missing. Runs apt-get as root, or through sudo.
+#   scripts/install-deps.sh           what `make run` and `make test` need
+#   scripts/install-deps.sh windows   also wine, for `make test-windows`
 set -euo pipefail
 
 packages=(
@@ -16,7 +18,16 @@ packages=(
   # and metainfo, and the Debian package tools (CPack's shlibdeps, lintian).
   fonts-vlgothic qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev lintian
+  # The aarch64 cross check: compiler, user-mode emulator, and GoogleTest's
+  # sources to build it for that target.
+  g++-aarch64-linux-gnu qemu-user googletest
+  # The Windows cross build (MinGW-w64; the tests run under wine).
+  g++-mingw-w64-x86-64
 )
+# wine is large, so only for the Windows checks.
+if [ "${1:-}" = windows ]; then
+  packages+=(wine wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

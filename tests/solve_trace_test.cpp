@@ -38,9 +38,9 @@ Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "L
   const fs::path out =
       fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
   const fs::path err = fs::path(out).replace_extension(".err");
-  const std::string command = "env " + environment + " '" + TAVORETH_SOLVE_TRACE + "' " +
-                              arguments + " < '" + input.string() + "' > '" + out.string() +
-                              "' 2> '" + err.string() + "'";
+  const std::string command = "env " + environment + " " + TAVORETH_SOLVE_TRACE_RUNNER + " '" +
+                              TAVORETH_SOLVE_TRACE + "' " + arguments + " < '" + input.string() +
+                              "' > '" + out.string() + "' 2> '" + err.string() + "'";
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   fs::remove(out);

@@ -9,6 +9,11 @@
 //   Exit status 2, before any calculation, for input the grids cannot hold
 //   or for an argument other than --help or --version.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -26,6 +31,16 @@
 #include "tools/trace_input.h"
 
 namespace {
+
+// The input and output are bytes, as on every other system: Windows' text
+// mode would add a '\r' before each '\n' written and drop those read.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
 
 // Streams log lines straight to stdout (a large trace is never held in
 // memory) and keeps the answers for after the log.
@@ -58,6 +73,7 @@ class StreamControls final : public solver::Controls {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  UseBinaryStandardStreams();
   if (const std::optional<int> status = tools::HandleCommandLine(argc, argv)) return *status;
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();

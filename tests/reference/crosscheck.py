@@ -3,12 +3,16 @@
 
     python3 tests/reference/crosscheck.py build/release/tools/solve-trace [count] [seed]
 
-Prints every disagreement (input, both outputs) and a summary; exit status 1
-when any case disagrees.
+The program may be a command line, so that a cross build runs through its
+emulator ("wine build/mingw/tools/solve-trace.exe"). Prints every disagreement
+(input, both outputs) and a summary; exit status 1 when any case disagrees.
 """
+import os
 import random
+import shlex
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 MODEL = Path(__file__).with_name("trace_model.py")
@@ -38,12 +42,19 @@ def random_case(rng):
 
 
 def run(command, text):
-    done = subprocess.run(command, input=text.encode(), capture_output=True, env={"LC_ALL": "C"})
-    return done.returncode, done.stdout, done.stderr
+    # The emulators need their own settings (QEMU_LD_PREFIX, WINEPREFIX, PATH).
+    environment = dict(os.environ, LC_ALL="C")
+    # Files, not pipes: the wine server that a run starts lingers with the
+    # run's descriptors, and a pipe would not end before it does.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(command, input=text.encode(), stdout=out, stderr=err, env=environment)
+        out.seek(0)
+        err.seek(0)
+        return done.returncode, out.read(), err.read()
 
 
 def main():
-    program = sys.argv[1]
+    program = shlex.split(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     print("seed", seed)
@@ -51,7 +62,7 @@ def main():
     bad = 0
     for _ in range(count):
         text = random_case(rng)
-        got = run([program], text)
+        got = run(program, text)
         want = run([sys.executable, str(MODEL)], text)
         if got != want:
             bad += 1

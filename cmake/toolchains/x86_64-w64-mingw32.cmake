@@ -1,0 +1,26 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64; the programs run
+# here under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+# The POSIX thread model: the C++ standard library's threads and mutexes are
+# complete there with GCC 12.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
+# so it runs on a Windows machine (or wine) with nothing installed beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# wine is installed only for the Windows checks; the build works without it.
+find_program(TAVORETH_WINE wine)
+if(TAVORETH_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVORETH_WINE})
+endif()

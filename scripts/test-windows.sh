@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Windows build's checks under wine (`make test-windows`): the core's test
+# programs through ctest, then every expected trace in tests/data/traces
+# through solve-trace.exe, byte for byte with its exit status, as
+# tests/solve_trace_test.cpp checks the native program, and the two things
+# only Windows can get wrong: line ends and the locale's decimal separator.
+#   scripts/test-windows.sh [BUILD_DIR]    (default build/mingw)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/mingw}")
+exe="$build/tools/solve-trace.exe"
+cases=tests/data/traces
+
+if ! command -v wine > /dev/null; then
+  echo "test-windows: wine is not installed (scripts/install-deps.sh windows)" >&2
+  exit 1
+fi
+if [ ! -f "$exe" ]; then
+  echo "test-windows: no $exe; build it with 'make mingw'" >&2
+  exit 1
+fi
+
+# A prefix of our own, so that nothing of the user's wine setup takes part.
+# Creating it prints wine's own messages, so it is made before anything is
+# compared; no Mono or Gecko installer is wanted.
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine wineboot --init < /dev/null > /dev/null 2>&1
+wineserver --wait
+# One wine session for the whole run, started with none of our descriptors:
+# a server started by a test would hold its output pipe for seconds after it
+# ends. The session ends with the script.
+wineserver --persistent < /dev/null > /dev/null 2>&1
+wine wineboot < /dev/null > /dev/null 2>&1
+
+scratch=$(mktemp -d)
+trap 'wineserver --kill; rm -rf "$scratch"' EXIT
+passed=0
+failed=0
+
+# check NAME EXPECTED_STATUS EXPECTED_OUT EXPECTED_ERR INPUT [VAR=value ...] [-- ARGUMENT ...]
+check() {
+  local name=$1 status=$2 out=$3 err=$4 input=$5
+  shift 5
+  local environment=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    environment+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  env LC_ALL=C "${environment[@]}" wine "$exe" "$@" < "$input" > "$scratch/out" 2> "$scratch/err"
+  local actual=$?
+  if [ "$actual" -eq "$status" ] && cmp -s "$scratch/out" "$out" && cmp -s "$scratch/err" "$err"
+  then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED $name"
+    [ "$actual" -eq "$status" ] || echo "  exit status $actual, expected $status"
+    cmp "$scratch/out" "$out" | sed 's/^/  stdout: /'
+    cmp "$scratch/err" "$err" | sed 's/^/  stderr: /'
+  fi
+}
+
+echo "== ctest under wine"
+ctest --test-dir "$build" --output-on-failure -j"${CTEST_JOBS:-4}" || failed=$((failed + 1))
+
+echo "== expected traces through $exe"
+for input in "$cases"/*.in; do
+  base=${input%.in}
+  status=0
+  [ -s "$base.err" ] && status=1
+  check "$(basename "$base")" "$status" "$base.out" "$base.err" "$input"
+done
+
+# Windows line ends are not the program's: a "\r\n" read stays two bytes
+# (the count text "2\r" is not a number, as on any other system).
+printf '2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n' > "$scratch/crlf.in"
+printf '\n' > "$scratch/answers-only.out"
+printf "'2\r' は数値ではありません.\n" > "$scratch/crlf.err"
+check crlf-input 1 "$scratch/answers-only.out" "$scratch/crlf.err" "$scratch/crlf.in"
+
+# wine derives the Windows user locale from LC_ALL; setlocale(LC_ALL, "")
+# then gives German's decimal comma.
+printf '2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n' > "$scratch/comma.in"
+tr . , < "$cases/sample.out" > "$scratch/comma.out"
+: > "$scratch/none"
+check comma-locale 0 "$scratch/comma.out" "$scratch/none" "$scratch/comma.in" LC_ALL=de_DE.UTF-8
+printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.err"
+check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
+  LC_ALL=de_DE.UTF-8
+
+# What solve-trace writes before any calculation is binary too.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
+check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
+
+echo "test-windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
