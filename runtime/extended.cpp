@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "wide_integer.h"
+#include "uint128.h"
 
 // Every operand here is a finite double, or a product or quotient of two
 // (see extended.h), so no exponent comes near the ends of the extended range
@@ -40,14 +40,14 @@ std::uint64_t RoundShiftRight(std::uint64_t high, std::uint64_t low, int shift) 
 }
 
 // exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits.
-Extended RoundToExtended(bool negative, std::int32_t exponent, Wide exact) {
+Extended RoundToExtended(bool negative, std::int32_t exponent, Uint128 exact) {
   const std::uint64_t rounded = RoundShiftRight(exact.high, exact.low, 0);
   // All ones rounded up wraps to zero: 2^64 is 2^63 one exponent higher.
   if (rounded == 0) return Extended::FromParts(negative, exponent + 1, kTopBit);
   return Extended::FromParts(negative, exponent, rounded);
 }
 
-Wide ShiftLeft(Wide value, int shift) {
+Uint128 ShiftLeft(Uint128 value, int shift) {
   if (shift == 0) return value;
   if (shift < 64) return {(value.high << shift) | (value.low >> (64 - shift)), value.low << shift};
   return {value.low << (shift - 64), 0};
@@ -56,7 +56,7 @@ Wide ShiftLeft(Wide value, int shift) {
 // significand x 2^64 / 2^shift in 128 bits; bits shifted out beyond them are
 // kept as a sticky 1 in the lowest place ("jamming"), far below where any
 // sum or difference is rounded, so the rounding still sees them.
-Wide ShiftRightJam(std::uint64_t significand, std::int32_t shift) {
+Uint128 ShiftRightJam(std::uint64_t significand, std::int32_t shift) {
   if (shift == 0) return {significand, 0};
   if (shift < 64) return {significand >> shift, significand << (64 - shift)};
   if (shift == 64) return {0, significand};
@@ -75,15 +75,15 @@ bool MagnitudeBelow(Extended a, Extended b) {
 // x + y for non-zero x and y with |x| >= |y|.
 Extended AddMagnitudes(Extended x, Extended y) {
   const std::int32_t distance = x.Exponent() - y.Exponent();
-  const Wide small = ShiftRightJam(y.Significand(), distance);
+  const Uint128 small = ShiftRightJam(y.Significand(), distance);
   if (x.IsNegative() == y.IsNegative()) {
-    Wide sum{x.Significand() + small.high, small.low};
+    Uint128 sum{x.Significand() + small.high, small.low};
     if (sum.high >= x.Significand()) return RoundToExtended(x.IsNegative(), x.Exponent(), sum);
     // A carry out of the top: halve, keeping the lost bit sticky.
     sum = {(sum.high >> 1) | kTopBit, (sum.high << 63) | (sum.low >> 1) | (sum.low & 1)};
     return RoundToExtended(x.IsNegative(), x.Exponent() + 1, sum);
   }
-  const Wide difference{x.Significand() - small.high - (small.low != 0 ? 1 : 0), 0 - small.low};
+  const Uint128 difference{x.Significand() - small.high - (small.low != 0 ? 1 : 0), 0 - small.low};
   // An exact cancellation is +0 when rounding to nearest, whatever the signs.
   if (difference.high == 0 && difference.low == 0) return Extended::FromParts(false, 0, 0);
   const int shift = difference.high != 0 ? std::countl_zero(difference.high)
@@ -119,7 +119,7 @@ Extended Multiply(double a, double b) {
   const bool negative = x.IsNegative() != y.IsNegative();
   if (x.IsZero() || y.IsZero()) return Extended::FromParts(negative, 0, 0);
   // Two 53-bit significands: the product is exact in 128 bits, in [2^126, 2^128).
-  Wide product = MultiplyWide(x.Significand(), y.Significand());
+  Uint128 product = MultiplyWide(x.Significand(), y.Significand());
   std::int32_t exponent = x.Exponent() + y.Exponent() + 1;
   if (product.high < kTopBit) {
     product = ShiftLeft(product, 1);
@@ -140,16 +140,16 @@ Extended Divide(double dividend, double divisor) {
   // The ratio of the significands lies in (1/2, 2): the dividend is scaled
   // by 2^63 or 2^64 so that the integer quotient has exactly 64 bits.
   std::int32_t exponent = x.Exponent() - y.Exponent();
-  Wide scaled{x.Significand(), 0};
+  Uint128 scaled{x.Significand(), 0};
   if (x.Significand() >= y.Significand()) {
     scaled = {x.Significand() >> 1, x.Significand() << 63};
   } else {
     --exponent;
   }
-  const WideQuotient quotient = DivideWide(scaled.high, scaled.low, y.Significand());
-  return RoundToExtended(
-      negative, exponent,
-      {quotient.quotient, RemainderFraction(quotient.remainder, y.Significand())});
+  std::uint64_t remainder = 0;
+  const std::uint64_t quotient = DivideWide(scaled, y.Significand(), remainder);
+  return RoundToExtended(negative, exponent,
+                         {quotient, RemainderFraction(remainder, y.Significand())});
 }
 
 Extended Subtract(double minuend, Extended subtrahend) { return Add(minuend, -subtrahend); }

@@ -1,6 +1,6 @@
 // The 128-bit product and quotient on 64-bit words.
 
-#include "runtime/wide_integer.h"
+#include "runtime/uint128.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,18 @@ constexpr std::uint64_t kOnes = ~std::uint64_t{0};
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
 std::pair<std::uint64_t, std::uint64_t> Product(std::uint64_t a, std::uint64_t b) {
-  const runtime::Wide product = MultiplyWide(a, b);
+  const runtime::Uint128 product = MultiplyWide(a, b);
   return {product.high, product.low};
 }
 
 std::pair<std::uint64_t, std::uint64_t> Quotient(std::uint64_t high, std::uint64_t low,
                                                  std::uint64_t divisor) {
-  const runtime::WideQuotient quotient = DivideWide(high, low, divisor);
-  return {quotient.quotient, quotient.remainder};
+  std::uint64_t remainder = 0;
+  const std::uint64_t quotient = DivideWide(runtime::Uint128{high, low}, divisor, remainder);
+  return {quotient, remainder};
 }
 
-TEST(WideInteger, MultiplyGivesAllHundredAndTwentyEightBits) {
+TEST(Uint128, MultiplyGivesAllHundredAndTwentyEightBits) {
   const struct {
     std::uint64_t a, b, high, low;
   } cases[] = {
@@ -45,7 +46,7 @@ TEST(WideInteger, MultiplyGivesAllHundredAndTwentyEightBits) {
   }
 }
 
-TEST(WideInteger, DivideGivesQuotientAndRemainder) {
+TEST(Uint128, DivideGivesQuotientAndRemainder) {
   const struct {
     std::uint64_t high, low, divisor, quotient, remainder;
   } cases[] = {
@@ -56,6 +57,9 @@ TEST(WideInteger, DivideGivesQuotientAndRemainder) {
       {kTop, 0, kTop + 1, kOnes - 1, 2},
       {0, 12345, kTop, 0, 12345},
       {0x7FFFFFFF00000000, 0, 0x80000000FFFFFFFF, 0xFFFFFFFC00000009, 0x7FFFFFF300000009},
+      // Divisors without their top bit are normalized first.
+      {0, 100, 7, 14, 2},
+      {2, 5, 3, 0xAAAAAAAAAAAAAAAC, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quotient(c.high, c.low, c.divisor), std::make_pair(c.quotient, c.remainder))
@@ -67,7 +71,7 @@ TEST(WideInteger, DivideGivesQuotientAndRemainder) {
 // Where the compiler has a 128-bit type, it is the reference for random words.
 __extension__ using Reference = unsigned __int128;
 
-TEST(WideInteger, AgreesWithTheCompilersHundredAndTwentyEightBitType) {
+TEST(Uint128, AgreesWithTheCompilersHundredAndTwentyEightBitType) {
   constexpr std::uint64_t kSeed = 7;
   std::printf("seed %llu\n", static_cast<unsigned long long>(kSeed));
   std::mt19937_64 random(kSeed);
@@ -91,7 +95,8 @@ TEST(WideInteger, AgreesWithTheCompilersHundredAndTwentyEightBitType) {
     ASSERT_EQ(Product(a, b), std::make_pair(static_cast<std::uint64_t>(product >> 64),
                                             static_cast<std::uint64_t>(product)))
         << std::hex << a << " x " << b;
-    const std::uint64_t divisor = b | kTop;
+    // Half of the divisors normalized, half not.
+    const std::uint64_t divisor = (i % 2 == 0 ? b | kTop : b) | 1;
     const std::uint64_t high = a % divisor;
     const std::uint64_t low = word();
     const Reference dividend = (Reference{high} << 64) | low;
