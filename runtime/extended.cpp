@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "rounding.h"
 #include "uint128.h"
 
 // Every operand here is a finite double, or a product or quotient of two
@@ -105,10 +106,17 @@ Extended Add(Extended x, Extended y) {
 // For a remainder of a division by divisor: the fraction of the last place
 // it stands for, as RoundShiftRight reads it (above, at or below a half).
 std::uint64_t RemainderFraction(std::uint64_t remainder, std::uint64_t divisor) {
-  if (remainder == 0) return 0;
-  const std::uint64_t rest = divisor - remainder;
-  if (remainder > rest) return kTopBit | 1;
-  return remainder == rest ? kTopBit : 1;
+  switch (RestOf(remainder, divisor)) {
+    case Rest::kZero:
+      return 0;
+    case Rest::kBelowHalf:
+      return 1;
+    case Rest::kHalf:
+      return kTopBit;
+    case Rest::kAboveHalf:
+      break;
+  }
+  return kTopBit | 1;
 }
 
 }  // namespace
