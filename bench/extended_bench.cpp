@@ -18,7 +18,7 @@
 #include "runtime/extended.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
-#include "tests/x87_reference.h"
+#include "x87_reference.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "big_integer.h"
+#include "runtime/big_integer.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,12 +1,12 @@
-#include "binary_to_decimal.h"
+#include "runtime/binary_to_decimal.h"
 
 #include <bit>
 #include <cmath>
 #include <utility>
 
-#include "big_integer.h"
+#include "runtime/big_integer.h"
 #include "small_powers.h"
-#include "uint128.h"
+#include "runtime/uint128.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "conversions.h"
+#include "runtime/conversions.h"
 
 #include <clocale>
 

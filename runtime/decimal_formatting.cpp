@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
-#include "binary_to_decimal.h"
-#include "conversions.h"
+#include "runtime/binary_to_decimal.h"
+#include "runtime/conversions.h"
 
 namespace runtime {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversions.h"
+#include "runtime/conversions.h"
 #include "decimal_to_binary.h"
 #include "text_scanning.h"
 

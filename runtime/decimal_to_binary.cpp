@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "big_integer.h"
+#include "runtime/big_integer.h"
 #include "small_powers.h"
-#include "uint128.h"
+#include "runtime/uint128.h"
 
 namespace runtime {
 

@@ -1,12 +1,12 @@
-#include "extended.h"
+#include "runtime/extended.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
 
-#include "rounding.h"
-#include "uint128.h"
+#include "runtime/rounding.h"
+#include "runtime/uint128.h"
 
 // Every operand here is a finite double, or a product or quotient of two
 // (see extended.h), so no exponent comes near the ends of the extended range

@@ -1,4 +1,4 @@
-#include "failures.h"
+#include "runtime/failures.h"
 
 namespace runtime {
 

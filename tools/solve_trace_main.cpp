@@ -27,8 +27,8 @@
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "tools/command_line.h"
-#include "tools/trace_input.h"
+#include "command_line.h"
+#include "trace_input.h"
 
 namespace {
 

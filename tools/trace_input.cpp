@@ -1,4 +1,4 @@
-#include "tools/trace_input.h"
+#include "trace_input.h"
 
 #include "solver/controls.h"
 

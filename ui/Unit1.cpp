@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -8,14 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "WindowControls.h"
+#include "boxes/WrappingText.h"
+#include "desktop/ApplicationTitle.h"
+#include "desktop/FormFont.h"
+#include "grids/GridCells.h"
+#include "grids/GridClipboard.h"
+#include "grids/GridOptions.h"
 #include "runtime/failures.h"
-#include "ui/ApplicationTitle.h"
-#include "ui/FormFont.h"
-#include "ui/GridClipboard.h"
-#include "ui/GridCells.h"
-#include "ui/GridOptions.h"
-#include "ui/WindowControls.h"
-#include "ui/WrappingText.h"
+#include "ui_Unit1.h"
 
 TForm1* Form1 = nullptr;
 solver::EquationStore Equations;
@@ -48,25 +49,27 @@ QString BoxText(const std::string& text) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
-    : QWidget(parent), log_capacity_(logCapacity) {
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), log_capacity_(logCapacity) {
   InstallFormFontSubstitutes();
-  setupUi(this);
+  ui_->setupUi(this);
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
   outer_size_ = size();
   // The form description gives a window its size only.
   move(199, 109);
-  ApplyGridOptions(*StringGrid1, {.editing = true});
+  ApplyGridOptions(*ui_->StringGrid1, {.editing = true});
   ApplyGridOptions(
-      *StringGrid2,
+      *ui_->StringGrid2,
       {.editing = true, .column_sizing = true, .column_moving = true, .row_moving = true});
   ApplyGridOptions(
-      *StringGrid3,
+      *ui_->StringGrid3,
       {.column_sizing = true, .row_sizing = true, .column_moving = true, .row_moving = true});
-  new GridClipboard(*StringGrid1, GridClipboard::Access::Editable);
-  new GridClipboard(*StringGrid2, GridClipboard::Access::Editable);
-  new GridClipboard(*StringGrid3, GridClipboard::Access::ReadOnly);
+  new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
+  new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
+  new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) resize(outer_size_ - (frameGeometry().size() - geometry().size()));
@@ -77,7 +80,8 @@ void TForm1::Button1Click() {
   std::optional<std::string> failure;
   {
     const WaitCursor wait;
-    WindowControls controls(*Edit1, *StringGrid1, *StringGrid2, *StringGrid3, *Log, log_capacity_);
+    WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
+                            *ui_->Log, log_capacity_);
     try {
       solver::Calculate(Equations, controls);
     } catch (const runtime::Failure& e) {
@@ -90,12 +94,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::SetDefaultClick() {
-  grid::SetText(*StringGrid1, 0, 1, QStringLiteral("0.7"));
-  grid::SetText(*StringGrid1, 0, 2, QStringLiteral("0.6"));
-  grid::SetText(*StringGrid2, 1, 1, QStringLiteral("1"));
-  grid::SetText(*StringGrid2, 1, 2, QStringLiteral("-0.3"));
-  grid::SetText(*StringGrid2, 2, 1, QStringLiteral("-0.2"));
-  grid::SetText(*StringGrid2, 2, 2, QStringLiteral("1"));
+  grid::SetText(*ui_->StringGrid1, 0, 1, QStringLiteral("0.7"));
+  grid::SetText(*ui_->StringGrid1, 0, 2, QStringLiteral("0.6"));
+  grid::SetText(*ui_->StringGrid2, 1, 1, QStringLiteral("1"));
+  grid::SetText(*ui_->StringGrid2, 1, 2, QStringLiteral("-0.3"));
+  grid::SetText(*ui_->StringGrid2, 2, 1, QStringLiteral("-0.2"));
+  grid::SetText(*ui_->StringGrid2, 2, 2, QStringLiteral("1"));
 }
 
 void TForm1::Button2Click() { close(); }

@@ -5,22 +5,26 @@
 // the answers in the answer grid. The window only gathers and shows; the
 // arithmetic is the solver's.
 
-#include <string_view>
-
 #include <QSize>
 #include <QWidget>
 #include <QtGlobal>
+#include <memory>
+#include <string_view>
 
+#include "log/LogWriter.h"
 #include "solver/equations.h"
-#include "ui/LogWriter.h"
-#include "ui_Unit1.h"
 
-class TForm1 : public QWidget, private Ui::TForm1 {
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
   // A smaller log capacity serves tests that fill the log.
   explicit TForm1(QWidget* parent = nullptr, qsizetype logCapacity = kLogCapacity);
+  ~TForm1() override;
 
  public slots:
   void Button1Click();
@@ -33,6 +37,8 @@ class TForm1 : public QWidget, private Ui::TForm1 {
  private:
   void ShowFailure(std::string_view message);
 
+  // The widgets of Unit1.ui.
+  std::unique_ptr<Ui::TForm1> ui_;
   const qsizetype log_capacity_;
   QSize outer_size_;
 };

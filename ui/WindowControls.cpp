@@ -1,10 +1,10 @@
-#include "ui/WindowControls.h"
+#include "WindowControls.h"
 
 #include <QLineEdit>
 #include <QString>
 #include <QTableWidget>
 
-#include "ui/GridCells.h"
+#include "grids/GridCells.h"
 
 WindowControls::WindowControls(const QLineEdit& count, const QTableWidget& constants,
                                const QTableWidget& coefficients, QTableWidget& answers,

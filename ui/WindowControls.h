@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 #include "solver/controls.h"
-#include "ui/LogWriter.h"
+#include "log/LogWriter.h"
 
 class QLineEdit;
 class QPlainTextEdit;

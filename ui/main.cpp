@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "runtime/conversions.h"
-#include "ui/DesktopIdentity.h"
-#include "ui/QtTranslations.h"
-#include "ui/Unit1.h"
+#include "desktop/DesktopIdentity.h"
+#include "desktop/QtTranslations.h"
+#include "Unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

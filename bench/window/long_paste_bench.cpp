@@ -19,8 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "ui/GridCells.h"
-#include "ui/Unit1.h"
+#include "grids/GridCells.h"
+#include "Unit1.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "ui/GridCells.h"
-#include "ui/LogWriter.h"
-#include "ui/Unit1.h"
+#include "grids/GridCells.h"
+#include "log/LogWriter.h"
+#include "Unit1.h"
 
 namespace {
 

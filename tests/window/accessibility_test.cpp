@@ -7,7 +7,7 @@
 #include <QAccessibleInterface>
 #include <QTest>
 
-#include "ui/Unit1.h"
+#include "Unit1.h"
 
 class AccessibilityTest : public QObject {
   Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "ui/ApplicationTitle.h"
+#include "desktop/ApplicationTitle.h"
 
 class ApplicationTitleTest : public QObject {
   Q_OBJECT

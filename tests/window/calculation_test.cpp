@@ -18,10 +18,10 @@
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "tests/sample_trace.h"
-#include "ui/ApplicationTitle.h"
-#include "ui/GridCells.h"
-#include "ui/Unit1.h"
+#include "sample_trace.h"
+#include "desktop/ApplicationTitle.h"
+#include "grids/GridCells.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

@@ -18,10 +18,10 @@
 
 #include "form_driver.h"
 #include "message_boxes.h"
-#include "ui/GridCells.h"
-#include "ui/LongPaste.h"
-#include "ui/Unit1.h"
-#include "ui/WrappingText.h"
+#include "grids/GridCells.h"
+#include "grids/LongPaste.h"
+#include "Unit1.h"
+#include "boxes/WrappingText.h"
 
 using window_test::Find;
 

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "form_driver.h"
-#include "ui/Unit1.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

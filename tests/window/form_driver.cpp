@@ -9,7 +9,7 @@
 #include <QTest>
 #include <string>
 
-#include "tests/sample_trace.h"
+#include "sample_trace.h"
 
 namespace window_test {
 

@@ -19,7 +19,7 @@
 
 #include "form_driver.h"
 #include "message_boxes.h"
-#include "ui/Unit1.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

@@ -22,10 +22,10 @@
 
 #include "form_driver.h"
 #include "message_boxes.h"
-#include "ui/GridCells.h"
-#include "ui/GridClipboard.h"
-#include "ui/GridSelection.h"
-#include "ui/Unit1.h"
+#include "grids/GridCells.h"
+#include "grids/GridClipboard.h"
+#include "grids/GridSelection.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

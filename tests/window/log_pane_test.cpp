@@ -17,9 +17,9 @@
 
 #include "form_driver.h"
 #include "message_boxes.h"
-#include "tests/sample_trace.h"
-#include "ui/LogPane.h"
-#include "ui/Unit1.h"
+#include "sample_trace.h"
+#include "log/LogPane.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "ui/LogWriter.h"
+#include "log/LogWriter.h"
 
 class LogWriterTest : public QObject {
   Q_OBJECT

@@ -24,8 +24,8 @@
 
 #include "form_driver.h"
 #include "message_boxes.h"
-#include "ui/GridCells.h"
-#include "ui/Unit1.h"
+#include "grids/GridCells.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

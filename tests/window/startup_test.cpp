@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "form_driver.h"
-#include "ui/DesktopIdentity.h"
-#include "ui/QtTranslations.h"
-#include "ui/Unit1.h"
+#include "desktop/DesktopIdentity.h"
+#include "desktop/QtTranslations.h"
+#include "Unit1.h"
 
 using window_test::Find;
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "runtime/conversions.h"
-#include "ui/Unit1.h"
+#include "Unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -2,7 +2,7 @@
 
 // The leading decimal digits of an extended value, for FloatToStr.
 
-#include "extended.h"
+#include "runtime/extended.h"
 
 namespace runtime {
 

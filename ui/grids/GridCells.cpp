@@ -1,4 +1,4 @@
-#include "ui/GridCells.h"
+#include "grids/GridCells.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

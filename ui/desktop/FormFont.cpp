@@ -1,4 +1,4 @@
-#include "ui/FormFont.h"
+#include "desktop/FormFont.h"
 
 #include <QFont>
 #include <QString>

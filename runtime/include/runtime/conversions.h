@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "extended.h"
+#include "runtime/extended.h"
 
 namespace runtime {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rounding.h"
+#include "runtime/rounding.h"
 
 namespace runtime {
 

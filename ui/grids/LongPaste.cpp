@@ -1,4 +1,4 @@
-#include "ui/LongPaste.h"
+#include "grids/LongPaste.h"
 
 #include <utility>
 

@@ -16,7 +16,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "failures.h"
+#include "runtime/failures.h"
 
 namespace runtime {
 

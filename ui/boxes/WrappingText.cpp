@@ -1,4 +1,4 @@
-#include "ui/WrappingText.h"
+#include "boxes/WrappingText.h"
 
 #include <algorithm>
 #include <cmath>

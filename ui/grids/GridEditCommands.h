@@ -8,7 +8,7 @@
 #include <QUndoCommand>
 #include <vector>
 
-#include "ui/GridCells.h"
+#include "grids/GridCells.h"
 
 class QTableWidget;
 

@@ -1,4 +1,4 @@
-#include "ui/GridSelection.h"
+#include "grids/GridSelection.h"
 
 #include <QHeaderView>
 #include <QItemSelection>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/GridCells.h"
+#include "grids/GridCells.h"
 
 namespace grid {
 

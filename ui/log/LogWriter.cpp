@@ -1,4 +1,4 @@
-#include "ui/LogWriter.h"
+#include "log/LogWriter.h"
 
 #include <QPlainTextEdit>
 #include <QString>

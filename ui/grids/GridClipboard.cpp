@@ -1,4 +1,4 @@
-#include "ui/GridClipboard.h"
+#include "grids/GridClipboard.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "ui/GridCells.h"
-#include "ui/GridSelection.h"
+#include "grids/GridCells.h"
+#include "grids/GridSelection.h"
 
 namespace {
 

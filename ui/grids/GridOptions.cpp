@@ -1,4 +1,4 @@
-#include "ui/GridOptions.h"
+#include "grids/GridOptions.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-#include "ui/CellDelegate.h"
+#include "grids/CellDelegate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/CellBlockText.h"
+#include "grids/CellBlockText.h"
 
 #include <QStringView>
 

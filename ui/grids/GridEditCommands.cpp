@@ -1,4 +1,4 @@
-#include "ui/GridEditCommands.h"
+#include "grids/GridEditCommands.h"
 
 #include <QTableWidget>
 #include <utility>

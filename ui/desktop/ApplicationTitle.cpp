@@ -1,4 +1,4 @@
-#include "ui/ApplicationTitle.h"
+#include "desktop/ApplicationTitle.h"
 
 #include <QFileInfo>
 

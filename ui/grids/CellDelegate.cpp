@@ -1,4 +1,4 @@
-#include "ui/CellDelegate.h"
+#include "grids/CellDelegate.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,7 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QStyle>
 
-#include "ui/LongPaste.h"
+#include "grids/LongPaste.h"
 
 namespace {
 

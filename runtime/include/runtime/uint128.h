@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "rounding.h"
+#include "runtime/rounding.h"
 
 namespace runtime {
 

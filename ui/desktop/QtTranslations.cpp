@@ -1,4 +1,4 @@
-#include "ui/QtTranslations.h"
+#include "desktop/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

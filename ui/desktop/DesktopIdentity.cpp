@@ -1,4 +1,4 @@
-#include "ui/DesktopIdentity.h"
+#include "desktop/DesktopIdentity.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -12,8 +12,8 @@
 #include <QUndoStack>
 #include <vector>
 
-#include "ui/CellBlockText.h"
-#include "ui/GridEditCommands.h"
+#include "grids/CellBlockText.h"
+#include "grids/GridEditCommands.h"
 
 class QAction;
 class QKeySequence;
