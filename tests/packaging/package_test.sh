@@ -3,10 +3,12 @@
 # Debian's tools see it: the files it holds and their owners and modes, its
 # dependencies, the compressed files, lintian, and the solve-trace unpacked
 # from it solving the sample.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR [EMULATOR ...]
 set -euo pipefail
 build="$1"
 source="$2"
+shift 2
+emulator=("$@")
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -45,7 +47,7 @@ lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 ||
   { cat "$work/lintian" >&2; fail "lintian reports errors or warnings"; }
 
 dpkg-deb -x "$deb" "$work/root"
-LC_ALL=C "$work/root/usr/bin/solve-trace" < "$source/tests/data/traces/sample.in" > "$work/sample.out" ||
+LC_ALL=C "${emulator[@]}" "$work/root/usr/bin/solve-trace" < "$source/tests/data/traces/sample.in" > "$work/sample.out" ||
   fail "the unpacked solve-trace failed"
 diff -u "$source/tests/data/traces/sample.out" "$work/sample.out" || fail "the unpacked solve-trace"
 echo "package_test: $(basename "$deb") ok"
