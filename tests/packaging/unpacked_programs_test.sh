@@ -77,14 +77,16 @@ click_centre() {
 
 click_centre SetDefault
 click_centre Button1
-# Copy the answers out of the answer grid until the calculation has written
-# them: the emulated program needs a while for each event.
+# Select the whole answer grid and copy it until the calculation has written
+# the answers: the emulated program needs a while for each event. The copy
+# is a column, one line per row, with the empty rows as empty lines.
 click_centre StringGrid3
 expected="$(printf '0.872340425531915\n0.861702127659575')"
-for _ in $(seq 120); do
-  xdotool key --window "$window" ctrl+c
-  sleep 0.5
-  copied="$(timeout 5 xclip -o -selection clipboard 2> /dev/null | tr -d '\r' || true)"
+copied=
+for _ in $(seq 60); do
+  xdotool key ctrl+a ctrl+c
+  sleep 1
+  copied="$(timeout 5 xclip -o -selection clipboard 2> /dev/null | tr -d '\r' | grep -v '^$' || true)"
   [ "$copied" = "$expected" ] && break
 done
 [ "$copied" = "$expected" ] ||
