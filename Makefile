@@ -67,7 +67,7 @@ package: release
 
 # The program for 64-bit ARM Linux: built inside a Debian 12 build root with
 # Debian's arm64 Qt (made once with debootstrap and kept in
-# $${TAVORETH_CACHE:-~/.cache/tavoreth}; needs root), leaving
+# ${TAVORETH_CACHE:-~/.cache/tavoreth}; needs root), leaving
 # tavoreth_<version>_arm64.deb here. test-arm64 also runs every test under
 # qemu-user and the programs unpacked from the package; not part of `make test`.
 package-arm64:
