@@ -21,8 +21,8 @@ packages=(
   # headers that Qt's CMake files ask for, and GMP's C++ interface.
   qt6-base-dev:arm64 libgl-dev:arm64 libxkbcommon-dev:arm64 libgmp-dev:arm64
   # The build machine's side: Qt's moc, uic and rcc, the cross compiler,
-  # CMake, GoogleTest's sources and the user-mode emulator.
-  qt6-base-dev-tools g++-aarch64-linux-gnu cmake make googletest qemu-user
+  # CMake, pkg-config, GoogleTest's sources and the user-mode emulator.
+  qt6-base-dev-tools g++-aarch64-linux-gnu cmake make pkg-config googletest qemu-user
   # What the tests need at run time: the fonts, Qt's translations, a locale
   # source for the decimal comma, and a display for the unpacked window.
   fontconfig fonts-ipafont-gothic fonts-vlgothic qt6-translations-l10n locales
