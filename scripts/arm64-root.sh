@@ -75,13 +75,15 @@ in_root() {
   local tree=$1
   shift
   cp /etc/resolv.conf "$tree/etc/resolv.conf"
-  mkdir -p "$tree$project"
   unshare --mount --propagation private -- sh -c '
+    set -e
     tree=$1 project=$2
     shift 2
     mount -t proc proc "$tree/proc"
     mount --rbind /dev "$tree/dev"
     mount -t tmpfs tmpfs "$tree/tmp"
+    # After /tmp, so that a project under /tmp is bound over the tmpfs.
+    mkdir -p "$tree$project"
     mount --bind "$project" "$tree$project"
     exec chroot "$tree" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
       TERM="${TERM:-dumb}" sh -c "cd \"\$0\" && exec \"\$@\"" "$project" "$@"
