@@ -51,7 +51,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 LC_ALL=C QT_QPA_PLATFORM=xcb "${emulator[@]}" "$bin/tavoreth" > "$work/tavoreth.log" 2>&1 &
 program=$!
