@@ -5,7 +5,8 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test verify deps release sanitize aarch64 mingw test-windows bench screenshot package clean
+.PHONY: run test verify deps release sanitize aarch64 mingw test-windows bench screenshot package \
+  package-arm64 test-arm64 clean
 
 run: deps
 	cmake --preset release
@@ -63,6 +64,17 @@ package: release
 	rm -f build/release/tavoreth_*.deb
 	cmake --build --preset release --target package
 	cp build/release/tavoreth_*.deb .
+
+# The program for 64-bit ARM Linux: built inside a Debian 12 build root with
+# Debian's arm64 Qt (made once with debootstrap and kept in
+# ${TAVORETH_CACHE:-~/.cache/tavoreth}; needs root), leaving
+# tavoreth_<version>_arm64.deb here. test-arm64 also runs every test under
+# qemu-user and the programs unpacked from the package; not part of `make test`.
+package-arm64:
+	JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) scripts/arm64.sh package
+
+test-arm64:
+	JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) scripts/arm64.sh test
 
 clean:
 	rm -rf build tavoreth_*.deb

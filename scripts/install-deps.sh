@@ -3,6 +3,9 @@
 # only those that are missing. Runs apt-get as root, or through sudo.
 #   scripts/install-deps.sh           what `make run` and `make test` need
 #   scripts/install-deps.sh windows   also wine, for `make test-windows`
+#   scripts/install-deps.sh arm64     only debootstrap, which makes the arm64
+#                                     build root (scripts/arm64-root.sh); all
+#                                     else the arm64 build needs is in that root
 set -euo pipefail
 
 packages=(
@@ -27,6 +30,9 @@ packages=(
 # wine is large, so only for the Windows checks.
 if [ "${1:-}" = windows ]; then
   packages+=(wine wine64)
+fi
+if [ "${1:-}" = arm64 ]; then
+  packages=(debootstrap)
 fi
 
 missing=()

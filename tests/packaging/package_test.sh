@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a release build and checks it as a user and
 # Debian's tools see it: the files it holds and their owners and modes, its
-# dependencies, the compressed files, lintian, and the solve-trace unpacked
-# from it solving the sample.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# dependencies, the compressed files, lintian, the stripped programs, and the
+# solve-trace unpacked from it solving the sample (through the emulator given,
+# for a cross build).
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR [EMULATOR ...]
 set -euo pipefail
 build="$1"
 source="$2"
+shift 2
+emulator=("$@")
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -45,7 +48,10 @@ lintian --fail-on error,warning "$deb" > "$work/lintian" 2>&1 ||
   { cat "$work/lintian" >&2; fail "lintian reports errors or warnings"; }
 
 dpkg-deb -x "$deb" "$work/root"
-LC_ALL=C "$work/root/usr/bin/solve-trace" < "$source/tests/data/traces/sample.in" > "$work/sample.out" ||
+for program in "$work"/root/usr/bin/*; do
+  if readelf -S "$program" | grep -qF .symtab; then fail "$(basename "$program") is not stripped"; fi
+done
+LC_ALL=C "${emulator[@]}" "$work/root/usr/bin/solve-trace" < "$source/tests/data/traces/sample.in" > "$work/sample.out" ||
   fail "the unpacked solve-trace failed"
 diff -u "$source/tests/data/traces/sample.out" "$work/sample.out" || fail "the unpacked solve-trace"
 echo "package_test: $(basename "$deb") ok"
