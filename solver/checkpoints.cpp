@@ -35,7 +35,8 @@ void StageCheckpoints::Failed(const FailureStep& step) {
 
 std::int64_t StageCheckpoints::StepCount() const {
   const StepNumbering numbering(count_);
-  if (failure_) return failure_->place.kind == StepKind::kReading ? 1 : numbering.IndexOf(failure_->place) + 1;
+  if (failure_)
+    return failure_->place.kind == StepKind::kReading ? 1 : numbering.IndexOf(failure_->place) + 1;
   return numbering.Count();
 }
 

@@ -92,8 +92,7 @@ void Stage(EquationStore& store, StepSink& steps, Progress& progress, int i) {
 
 // Divides out each answer; `controls`, when given, shows it at once, so that
 // the answers before a failing division stay shown.
-void DivideAnswers(EquationStore& store, StepSink& steps, Progress& progress,
-                   Controls* controls) {
+void DivideAnswers(EquationStore& store, StepSink& steps, Progress& progress, Controls* controls) {
   const int n = store.VarCount;
   steps.StageBegins(n + 1, store);
   for (int r = 1; r <= n; ++r) {
