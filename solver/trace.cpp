@@ -27,8 +27,10 @@ void Trace::NumberLine(std::string_view prefix, runtime::Extended value) {
 }
 
 void Trace::StageBegins(int i, const EquationStore& store) {
-  // The answers' stage prints no matrix.
-  if (!accepting_ || i > store.VarCount) return;
+  // The steps keep the texts up to date from the first stage on; the
+  // answers' stage prints no matrix.
+  if (!accepting_ || matrix_ready_ || i > store.VarCount) return;
+  matrix_ready_ = true;
   count_ = store.VarCount;
   cells_.resize(static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_));
   rows_.resize(static_cast<std::size_t>(count_));

@@ -15,8 +15,9 @@
 // the previous print in one coefficient only. So the text of every
 // coefficient and of every matrix line is kept, and an update re-formats one
 // number and rebuilds one line; all other lines go out as they are. The
-// trace reads the store only as a stage begins: everything after that comes
-// from the steps themselves, so recorded steps make the same lines.
+// trace reads the store only as the first stage it hears of begins:
+// everything after that comes from the steps themselves, so recorded steps
+// make the same lines. One Trace follows one calculation.
 
 #include <array>
 #include <string>
@@ -61,6 +62,7 @@ class Trace final : public StepSink {
   Controls& controls_;
   bool accepting_ = true;
   int count_ = 0;
+  bool matrix_ready_ = false;
   std::string line_;
   // The text of keisuu[column][row] is Cell(column, row); rows_[row - 1].
   std::vector<CellText> cells_;
