@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,7 +69,6 @@ StepsView::StepsView(QWidget* parent)
   matrix_->setModel(model_);
   matrix_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   matrix_->setSelectionMode(QAbstractItemView::NoSelection);
-  matrix_->horizontalHeader()->setDefaultSectionSize(130);
 
   const auto button = [this](const char* name, const QString& text, const QString& accessible,
                              auto slot) {
@@ -129,7 +129,10 @@ StepsView::StepsView(QWidget* parent)
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
   formatLabel->setBuddy(format_);
-  connect(format_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+  connect(format_, &QComboBox::currentIndexChanged, this, [this] {
+    FitColumns();
+    Refresh();
+  });
   goTo->addWidget(formatLabel);
   goTo->addWidget(format_);
 
@@ -153,6 +156,7 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(slider_);
   layout->addLayout(goTo);
   layout->addLayout(output);
+  FitColumns();
 
   const auto key = [this](QKeySequence sequence, auto slot) {
     auto* shortcut = new QShortcut(sequence, this);
@@ -231,6 +235,19 @@ void StepsView::Refresh() {
   if (const auto cell = model_->ChangedCell()) {
     matrix_->scrollTo(model_->index(cell->first, cell->second));
   }
+}
+
+// Columns as wide as the longest text of the format, so that no number is
+// cut short (the changed one is bold); measuring the texts shown would take
+// long at N = 99.
+void StepsView::FitColumns() {
+  static const char* const kLongest[] = {"-7.37257477290143E-308", "-7.3725747729014302E-308",
+                                         "-0x1.fffffffffffffp-1022"};
+  QFont bold = matrix_->font();
+  bold.setBold(true);
+  const QString longest = QString::fromLatin1(kLongest[format_->currentIndex()]);
+  matrix_->horizontalHeader()->setDefaultSectionSize(QFontMetrics(bold).horizontalAdvance(longest) +
+                                                     16);
 }
 
 void StepsView::Announce(const QString& text) {

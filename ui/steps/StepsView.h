@@ -54,6 +54,7 @@ class StepsView final : public QWidget {
   void GoToField();
   void SaveHtml();
   void Refresh();
+  void FitColumns();
   void Announce(const QString& text);
 
   SharedRecord record_;
