@@ -1,5 +1,7 @@
 #include "solver/checkpoints.h"
 
+#include <algorithm>
+
 #include "solver/step_numbering.h"
 
 namespace solver {
@@ -13,15 +15,16 @@ FailureKind KindOf(const runtime::Failure& failure) {
 
 void StageCheckpoints::StageBegins(int i, const EquationStore& store) {
   if (i == 1) {
-    starts_.clear();
     count_ = store.VarCount;
+    stages_begun_ = 0;
+    // All of it at once: one allocation for the whole calculation.
+    starts_.assign(StartSize() * static_cast<std::size_t>(count_ + 1), 0.0);
   }
-  std::vector<double>& start = starts_.emplace_back();
-  start.reserve(static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_ + 1));
+  auto at = starts_.begin() + static_cast<std::ptrdiff_t>(StartSize() * stages_begun_++);
   for (int c = 1; c <= count_; ++c) {
-    start.insert(start.end(), store.keisuu[c].begin() + 1, store.keisuu[c].begin() + 1 + count_);
+    at = std::copy(store.keisuu[c].begin() + 1, store.keisuu[c].begin() + 1 + count_, at);
   }
-  start.insert(start.end(), store.oya.begin() + 1, store.oya.begin() + 1 + count_);
+  std::copy(store.oya.begin() + 1, store.oya.begin() + 1 + count_, at);
 }
 
 void StageCheckpoints::Failed(const FailureStep& step) {
@@ -41,9 +44,9 @@ std::int64_t StageCheckpoints::StepCount() const {
 }
 
 void StageCheckpoints::Restore(int i, EquationStore& store) const {
-  const std::vector<double>& start = starts_[static_cast<std::size_t>(i - 1)];
+  auto at =
+      starts_.begin() + static_cast<std::ptrdiff_t>(StartSize() * static_cast<std::size_t>(i - 1));
   store.VarCount = count_;
-  auto at = start.begin();
   for (int c = 1; c <= count_; ++c, at += count_) {
     std::copy(at, at + count_, store.keisuu[c].begin() + 1);
   }

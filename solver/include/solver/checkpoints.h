@@ -41,7 +41,7 @@ class StageCheckpoints final : public StepSink {
   // N of the calculation; 0 until its elimination began.
   int Count() const { return count_; }
   // Stages begun, 1..Count() + 1 (the answers' stage last).
-  int StagesBegun() const { return static_cast<int>(starts_.size()); }
+  int StagesBegun() const { return stages_begun_; }
   const std::optional<FailureRecord>& Failure() const { return failure_; }
 
   // Steps there are to see: all of them, or up to and including the failed one.
@@ -51,9 +51,15 @@ class StageCheckpoints final : public StepSink {
   void Restore(int i, EquationStore& store) const;
 
  private:
-  // keisuu column by column, then oya; Count() * (Count() + 1) doubles.
-  std::vector<std::vector<double>> starts_;
+  // Doubles of one stage's start: keisuu column by column, then oya.
+  std::size_t StartSize() const {
+    return static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_ + 1);
+  }
+
+  // The starts of stages 1, 2, ..., one after the other.
+  std::vector<double> starts_;
   int count_ = 0;
+  int stages_begun_ = 0;
   std::optional<FailureRecord> failure_;
 };
 
