@@ -1,16 +1,20 @@
 // The steps view on the window's latest calculation: how long it takes to
 // open, how long a move to any step takes (the step computed again from its
 // stage's checkpoint, the table repainted), and how much memory the view
-// adds to the form's. Runs on the offscreen platform; not a test.
+// adds to the form's; up to N = 20, also how long the HTML page of every
+// step takes to write, and its size. Runs on the offscreen platform; not a
+// test.
 //
 //   steps_view_bench [N ...]     (default: 20 99)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "Unit1.h"
 #include "bench_system.h"
 #include "grids/GridCells.h"
+#include "steps/StepsHtml.h"
 #include "steps/StepsView.h"
 
 namespace {
@@ -107,6 +112,15 @@ bool Run(int n) {
   const double reopen_ms = Milliseconds(clock);
 
   const double view_megabytes = ResidentMegabytes() - form_megabytes;
+  if (n <= kHtmlLargestCount) {
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("steps.html"));
+    clock.restart();
+    const bool written = view->ExportHtml(path);
+    std::printf("N=%-3d HTML page %s in %.2f s, %.1f MB\n", n, written ? "written" : "NOT written",
+                static_cast<double>(clock.nsecsElapsed()) / 1e9,
+                static_cast<double>(QFileInfo(path).size()) / 1e6);
+  }
   const double checkpoint_megabytes = (n + 1.0) * n * (n + 1.0) * 8.0 / 1e6;
   std::printf(
       "N=%-3d steps %lld  open %.1f ms (again %.1f ms)  first->last %.2f ms  "

@@ -202,7 +202,8 @@ void StepsView::ShowStep(std::int64_t index) {
   const std::int64_t count = StepCount();
   if (count == 0) {
     model_->Show(nullptr, Format());
-    title_->setText(QStringLiteral("まだ計算がありません"));
+    title_->setText(record_ ? QStringLiteral("この計算には手順がありません")
+                            : QStringLiteral("まだ計算がありません"));
     operation_->clear();
     change_->clear();
     lines_->clear();
