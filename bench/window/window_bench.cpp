@@ -87,15 +87,7 @@ bool Run(int n) {
   auto form = std::make_unique<TForm1>();
   form->show();
   QApplication::processEvents();
-  auto& constants = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-  auto& coefficients = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
-  form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::number(n));
-  for (int r = 1; r <= n; ++r) {
-    grid::SetText(constants, 0, r, QString::fromStdString(Constant(r)));
-    for (int c = 1; c <= n; ++c) {
-      grid::SetText(coefficients, c, r, QString::fromStdString(Coefficient(n, c, r)));
-    }
-  }
+  bench_system::Enter(*form, n);
   auto& calculate = *form->findChild<QPushButton*>(QStringLiteral("Button1"));
   clock.restart();
   calculate.click();
@@ -120,12 +112,5 @@ bool Run(int n) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {10, 20, 99};
-  bool ok = true;
-  for (const int n : counts) ok = Run(n) && ok;
-  return ok ? 0 : 1;
+  return bench_system::RunForEachCount(argc, argv, {10, 20, 99}, Run);
 }
