@@ -123,8 +123,9 @@ void StepsViewTest::showsTheStep_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("lines");
-  // Marked rows as shown in the row headers, and the changed cell (row,
-  // column from 0; -1 for none) with its text.
+  // Marked rows as shown in the row headers, and the changed cell (or the
+  // zero a failed division divided by: row, column from 0; -1 for none) with
+  // its text.
   QTest::addColumn<QStringList>("headers");
   QTest::addColumn<int>("row");
   QTest::addColumn<int>("column");
@@ -156,7 +157,7 @@ void StepsViewTest::showsTheStep_data() {
   QTest::newRow("identity: the first del fails")
       << kIdentity << 0 << "手順 1 / 1: 段 1、式2、del を求める (失敗)"
       << "式2 ← 式1 − del × 式2 (del = 1 ÷ 0)"
-      << "ログの行: なし" << QStringList{"式1 ピボット", "式2 対象"} << -1 << -1 << ""
+      << "ログの行: なし" << QStringList{"式1 ピボット", "式2 対象"} << 1 << 0 << "0"
       << "del = 1 ÷ 0 の割る数 (式2 の x1 の係数) が 0 です。この方法は del を求めるのにピボット "
          "(式1 の x1 の係数) を対象の式の係数で割り、式を入れ替えることはしません。そのため、この"
          "係数が 0 だと先へ進めません。\nエラーの表示: 0 による浮動小数点数除算.";
@@ -168,7 +169,7 @@ void StepsViewTest::showsTheStep_data() {
   QTest::newRow("zero pivot: the first answer is 0 / 0")
       << kZeroPivot << 8 << "手順 9 / 9: 答え x1 (失敗)"
       << "x1 = 式1 の定数項 ÷ 式1 の x1 の係数 = 0 ÷ 0"
-      << "ログの行: なし" << QStringList{"式1 対象", "式2"} << 0 << 2 << "0"
+      << "ログの行: なし" << QStringList{"式1 対象", "式2"} << 0 << 0 << "0"
       << "x1 の答えは 0 ÷ 0 になり、定まりません (式1 の x1 の係数が 0)。\nエラーの表示: "
          "不正な浮動小数点数演算命令.";
 }

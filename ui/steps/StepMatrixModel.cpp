@@ -37,13 +37,19 @@ void StepMatrixModel::Show(const ShownStep* step, NumberFormat format) {
 std::optional<std::pair<int, int>> StepMatrixModel::ChangedCell() const {
   if (!step_) return std::nullopt;
   const solver::StepPlace& place = step_->place;
+  // A failed division points at its zero divisor.
+  const bool zero = step_->failure && step_->failure->kind != solver::FailureKind::kOverflow &&
+                    step_->failure->kind != solver::FailureKind::kConversion;
   switch (place.kind) {
+    case solver::StepKind::kPair:
+      if (step_->failure) return std::pair{place.member - 1, place.i - 1};
+      return std::nullopt;
     case solver::StepKind::kUpdate:
       return std::pair{place.member - 1, place.k - 1};
     case solver::StepKind::kConstant:
       return std::pair{place.member - 1, count_};
     case solver::StepKind::kAnswer:
-      return std::pair{place.row - 1, count_};
+      return std::pair{place.row - 1, zero ? place.row - 1 : count_};
     default:
       return std::nullopt;
   }

@@ -19,7 +19,8 @@ class StepMatrixModel final : public QAbstractTableModel {
   // The model shows `step`, which must outlive it or the next Show.
   void Show(const ShownStep* step, NumberFormat format);
 
-  // The cell the step changed (0-based model row and column), if any.
+  // The cell the step changed (0-based model row and column), if any; for a
+  // failed step, the cell that failed, or the zero it divided by.
   std::optional<std::pair<int, int>> ChangedCell() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -105,11 +105,13 @@ StepsView::StepsView(QWidget* parent)
 
   auto* goTo = new QHBoxLayout;
   auto* stageLabel = new QLabel(QStringLiteral("段:"), this);
+  stageLabel->setObjectName(QStringLiteral("StageLabel"));
   stage_field_ = new QSpinBox(this);
   stage_field_->setObjectName(QStringLiteral("StageField"));
   stage_field_->setAccessibleName(QStringLiteral("移動先の段"));
   stageLabel->setBuddy(stage_field_);
   auto* memberLabel = new QLabel(QStringLiteral("式:"), this);
+  memberLabel->setObjectName(QStringLiteral("MemberLabel"));
   member_field_ = new QSpinBox(this);
   member_field_->setObjectName(QStringLiteral("MemberField"));
   member_field_->setAccessibleName(QStringLiteral("移動先の式"));
@@ -122,6 +124,7 @@ StepsView::StepsView(QWidget* parent)
                          [this] { GoToField(); }));
   goTo->addStretch();
   auto* formatLabel = new QLabel(QStringLiteral("数:"), this);
+  formatLabel->setObjectName(QStringLiteral("FormatLabel"));
   format_ = new QComboBox(this);
   format_->setObjectName(QStringLiteral("NumberFormat"));
   format_->setAccessibleName(QStringLiteral("数の表し方"));
@@ -227,6 +230,7 @@ void StepsView::Refresh() {
   title_->setText(StepTitle(shown_, StepCount()));
   operation_->setText(OperationText(shown_, format));
   change_->setText(ChangeText(shown_, format));
+  change_->setVisible(!change_->text().isEmpty());
   lines_->setText(LinesText(shown_));
   failure_->setText(FailureText(shown_, format));
   failure_->setVisible(shown_.failure != nullptr);
