@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <memory>
+#include <random>
 
 #include "Unit1.h"
 #include "form_driver.h"
@@ -45,9 +46,22 @@ const QStringList kSample = {"0.7;1;-0.2", "0.6;-0.3;1"};
 const QStringList kIdentity = {"1;1;0", "1;0;1"};
 const QStringList kZeroPivot = {"1;0;1", "2;1;1"};
 const QStringList kThree = {"1;4;1;2", "2;1;5;1", "3;2;1;6"};
-// A fixed N = 5 system with no zero on the way.
-const QStringList kFive = {"1.5;9.25;-1;2;0.5;3", "-2;1;8.5;-3;2;1", "3.25;0.5;2;7.75;-1;2",
-                           "4;-1;3;1;10;-2", "0.125;2;1;-0.5;3;6.5"};
+// A random N = 5 system (fixed seed) with a dominant diagonal, so that no
+// zero comes up on the way.
+QStringList RandomFive() {
+  std::mt19937 random(1522);
+  std::uniform_int_distribution<int> hundredths(-999, 999);
+  QStringList rows;
+  for (int r = 1; r <= 5; ++r) {
+    QStringList cells;
+    for (int c = 0; c <= 5; ++c) {
+      cells << QString::number((hundredths(random) + (c == r ? 5000 : 0)) / 100.0, 'g', 6);
+    }
+    rows << cells.join(u';');
+  }
+  return rows;
+}
+const QStringList kFive = RandomFive();
 
 }  // namespace
 
@@ -213,15 +227,21 @@ void StepsViewTest::showsTheStep() {
 class StoreAtStep final : public solver::StepSink {
  public:
   StoreAtStep(const solver::EquationStore& store, int wanted) : store_(store), wanted_(wanted) {}
-  void PairBegins(const solver::PairStep&) override { Note(); }
-  void CoefficientUpdated(const solver::UpdateStep&) override { Note(); }
-  void ConstantUpdated(const solver::ConstantStep&) override { Note(); }
-  void AnswerDivided(const solver::AnswerStep&) override { Note(); }
+  void PairBegins(const solver::PairStep& step) override { Note(step.i, step.member); }
+  void CoefficientUpdated(const solver::UpdateStep& step) override { Note(step.i, step.member); }
+  void ConstantUpdated(const solver::ConstantStep& step) override { Note(step.i, step.member); }
+  void AnswerDivided(const solver::AnswerStep& step) override { Note(0, step.row); }
   solver::EquationStore seen;
+  // The pivot equation (0 for an answer) and the member equation.
+  int i = 0;
+  int member = 0;
 
  private:
-  void Note() {
-    if (count_++ == wanted_) seen = store_;
+  void Note(int pivot, int reduced) {
+    if (count_++ != wanted_) return;
+    seen = store_;
+    i = pivot;
+    member = reduced;
   }
   const solver::EquationStore& store_;
   int wanted_;
@@ -250,6 +270,7 @@ void StepsViewTest::matrixIsTheCalculationsAtThatStep() {
   Calculate(kFive);
   StepsView* view = OpenWithShortcut();
   const QAbstractItemModel& model = *Find<QTableView>(*view, "Matrix")->model();
+  QCOMPARE(view->StepCount(), 5 * 4 * 7 + 5);  // the system solves
   for (int step : {0, 13, 70, 139, 144}) {
     solver::EquationStore store;
     StoreAtStep observer(store, step);
@@ -258,6 +279,18 @@ void StepsViewTest::matrixIsTheCalculationsAtThatStep() {
     view->ShowStep(step);
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(model.columnCount(), 6);
+    if (observer.i != 0) {
+      QCOMPARE(model.headerData(observer.i - 1, Qt::Vertical).toString(),
+               QStringLiteral("式%1 ピボット").arg(observer.i));
+      QVERIFY(Label("Operation")
+                  .startsWith(QStringLiteral("式%1 ← 式%2 − del × 式%1 (del = ")
+                                  .arg(observer.member)
+                                  .arg(observer.i)));
+    } else {
+      QVERIFY(Label("Operation").startsWith(QStringLiteral("x%1 = ").arg(observer.member)));
+    }
+    QCOMPARE(model.headerData(observer.member - 1, Qt::Vertical).toString(),
+             QStringLiteral("式%1 対象").arg(observer.member));
     for (int r = 1; r <= 5; ++r) {
       for (int c = 1; c <= 6; ++c) {
         const double value = c == 6 ? observer.seen.oya[r] : observer.seen.keisuu[c][r];
