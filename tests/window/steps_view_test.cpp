@@ -82,6 +82,7 @@ class StepsViewTest : public QObject {
   void keysMove_data();
   void keysMove();
   void goToFieldAndSlider();
+  void goToFieldKeepsItsKeys();
   void numberFormats();
   void copiesTsvAndLatex();
   void savesEveryStepAsHtml();
@@ -420,6 +421,25 @@ void StepsViewTest::goToFieldAndSlider() {
   QCOMPARE(Label("StepTitle"), QStringLiteral("手順 16 / 33: 段 2、式3、del を求める"));
   Find<QSlider>(*view, "StepSlider")->setValue(31);
   QCOMPARE(view->CurrentStep(), 31);
+}
+
+// In the go-to fields the arrow keys, Home and End edit the field, as in
+// any spin box, and do not move the view.
+void StepsViewTest::goToFieldKeepsItsKeys() {
+  Calculate(kThree);
+  StepsView* view = OpenWithShortcut();
+  QApplication::setActiveWindow(view);
+  QVERIFY(QTest::qWaitForWindowActive(view));
+  view->ShowStep(12);
+  auto& stage = *Find<QSpinBox>(*view, "StageField");
+  stage.setFocus();
+  QTest::keyClick(&stage, Qt::Key_Up);
+  QCOMPARE(stage.value(), 2);
+  QTest::keyClick(&stage, Qt::Key_End);
+  QTest::keyClick(&stage, Qt::Key_Left);
+  QTest::keyClick(&stage, Qt::Key_Down);
+  QCOMPARE(stage.value(), 1);
+  QCOMPARE(view->CurrentStep(), 12);
 }
 
 void StepsViewTest::numberFormats() {

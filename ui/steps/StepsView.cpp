@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,6 +38,35 @@ QLabel* TextLabel(const char* name, const QString& accessibleName, QWidget* pare
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return label;
 }
+
+// Claims the moving keys for a field that edits with them (a spin box, a
+// list), so that there they step the field rather than move the view.
+class KeepsEditingKeys final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+          if (key->modifiers() == Qt::NoModifier) event->accept();
+          break;
+        default:
+          break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -138,6 +168,11 @@ StepsView::StepsView(QWidget* parent)
   });
   goTo->addWidget(formatLabel);
   goTo->addWidget(format_);
+  auto* editingKeys = new KeepsEditingKeys(this);
+  for (QWidget* field : {static_cast<QWidget*>(stage_field_), static_cast<QWidget*>(member_field_),
+                         static_cast<QWidget*>(format_)}) {
+    field->installEventFilter(editingKeys);
+  }
 
   auto* output = new QHBoxLayout;
   output->addWidget(button("CopyTsv", QStringLiteral("表をコピー"),

@@ -5,7 +5,8 @@
 // stage's checkpoint when it is shown, so a calculation of any N up to 99
 // opens at once and any step is a jump away.
 //
-// Keys: → ← the next and previous step, ↓ ↑ (or Page Down / Page Up) the
+// Keys (except in the go-to fields and the number format list, which keep
+// them for editing): → ← the next and previous step, ↓ ↑ (or Page Down / Page Up) the
 // next and previous member equation, Ctrl+↓ Ctrl+↑ the next and previous
 // stage, Home / End the first and last step.
 
