@@ -230,8 +230,12 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->blockSignals(false);
   stage_field_->setRange(1, std::max(n, 1));
   member_field_->setRange(1, std::max(n, 1));
-  findChild<QPushButton*>(QStringLiteral("SaveHtml"))
-      ->setEnabled(count > 0 && n <= kHtmlLargestCount);
+  auto* save = findChild<QPushButton*>(QStringLiteral("SaveHtml"));
+  save->setEnabled(count > 0 && n <= kHtmlLargestCount);
+  save->setToolTip(
+      n > kHtmlLargestCount
+          ? QStringLiteral("HTML に保存できるのは %1 元までです").arg(kHtmlLargestCount)
+          : QString());
   shown_.index = -1;
   ShowStep(index);
 }
