@@ -7,7 +7,9 @@
 // full trace, answers) into a sink that copies every line into a buffer, as
 // a log pane must. BM_Memcpy/N copies the same volume from one buffer into
 // another in 64 KiB pieces. Both report bytes per second; their ratio is
-// the trace's cost over the bare copy.
+// the trace's cost over the bare copy. BM_Silent/N is the same calculation
+// told to a sink that listens to nothing: the elimination's own cost, with
+// no trace; BM_Checkpoints/N keeps the stage checkpoints of the steps view.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "solver/checkpoints.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
+#include "solver/steps.h"
 
 namespace {
 
@@ -77,6 +81,21 @@ void BM_Calculation(benchmark::State& state) {
   state.counters["trace_MB"] = static_cast<double>(controls.bytes()) / 1e6;
 }
 
+template <typename Sink>
+void BM_Steps(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  solver::EquationStore store;
+  BenchControls controls(n);
+  for (auto _ : state) {
+    Sink sink;
+    solver::Calculate(store, controls, sink);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Silent(benchmark::State& state) { BM_Steps<solver::StepSink>(state); }
+void BM_Checkpoints(benchmark::State& state) { BM_Steps<solver::StageCheckpoints>(state); }
+
 void BM_Memcpy(benchmark::State& state) {
   const std::size_t volume = TraceBytes(static_cast<int>(state.range(0)));
   constexpr std::size_t kPiece = 64 * 1024;
@@ -98,6 +117,8 @@ void BM_Memcpy(benchmark::State& state) {
 
 BENCHMARK(BM_Calculation)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Silent)->Arg(20)->Arg(99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkpoints)->Arg(20)->Arg(99)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "runtime/conversions.h"
 #include "runtime/extended.h"
+#include "solver/steps.h"
 #include "solver/trace.h"
 
 namespace solver {
@@ -34,56 +35,118 @@ void ReadEquations(EquationStore& store, Controls& controls) {
   }
 }
 
+// What the step under way has got to, so that a failure can say where it
+// happened and what was formed before it.
+struct Progress {
+  StepPlace place;
+  double del = 0;
+  double before = 0;
+  Extended product;
+};
+
 // Replaces equation `member` by equation i minus del times itself.
-void ReduceMember(EquationStore& store, Trace& trace, int i, int member, double pivot) {
+void ReduceMember(EquationStore& store, StepSink& steps, Progress& progress, int i, int member,
+                  double pivot) {
   const int n = store.VarCount;
+  progress = {.place = {.kind = StepKind::kPair, .i = i, .member = member}, .product = {}};
   const double del =
       pivot == 0 ? 0.0 : StoreDouble(runtime::Divide(pivot, store.keisuu[i][member]));
-  trace.PivotLine(pivot, del);
+  steps.PairBegins({.i = i, .member = member, .pivot = pivot, .del = del});
+  progress.place.kind = StepKind::kUpdate;
+  progress.del = del;
   for (int k = 1; k <= n; ++k) {
-    trace.MemberLine(member, k, i);
-    const Extended product = runtime::Multiply(del, store.keisuu[k][member]);
-    trace.ProductLine(product);
+    progress.place.k = k;
+    const double before = progress.before = store.keisuu[k][member];
+    const Extended product = progress.product = runtime::Multiply(del, before);
     store.keisuu[k][member] = StoreDouble(runtime::Subtract(store.keisuu[k][i], product));
-    trace.MatrixLines(k, member);
+    steps.CoefficientUpdated({.i = i,
+                              .member = member,
+                              .k = k,
+                              .del = del,
+                              .before = before,
+                              .product = product,
+                              .after = store.keisuu[k][member]});
   }
-  trace.BeforeLine(store.oya[member]);
-  trace.FactorLine(del);
-  const Extended product = runtime::Multiply(del, store.oya[member]);
-  trace.ConstantProductLine(product);
+  progress.place = {.kind = StepKind::kConstant, .i = i, .member = member};
+  const double before = progress.before = store.oya[member];
+  const Extended product = progress.product = runtime::Multiply(del, before);
   store.oya[member] = StoreDouble(runtime::Subtract(store.oya[i], product));
-  trace.AfterLine(store.oya[member]);
-  trace.EndLine();
+  steps.ConstantUpdated({.i = i,
+                         .member = member,
+                         .del = del,
+                         .before = before,
+                         .product = product,
+                         .after = store.oya[member]});
 }
 
-void Eliminate(EquationStore& store, Controls& controls) {
+void Stage(EquationStore& store, StepSink& steps, Progress& progress, int i) {
   const int n = store.VarCount;
-  Trace trace(store, controls);
-  for (int i = 1; i <= n; ++i) {
-    // The pivot equation changes only while it is itself a member, never
-    // during its own stage, so one read of the pivot serves the whole stage.
-    const double pivot = store.keisuu[i][i];
-    for (int member = 1; member <= n; ++member) {
-      if (member != i) ReduceMember(store, trace, i, member, pivot);
-    }
+  steps.StageBegins(i, store);
+  // The pivot equation changes only while it is itself a member, never
+  // during its own stage, so one read of the pivot serves the whole stage.
+  const double pivot = store.keisuu[i][i];
+  for (int member = 1; member <= n; ++member) {
+    if (member != i) ReduceMember(store, steps, progress, i, member, pivot);
   }
 }
 
-void WriteAnswers(EquationStore& store, Controls& controls) {
-  for (int r = 1; r <= store.VarCount; ++r) {
-    store.oya[r] = StoreDouble(runtime::Divide(store.oya[r], store.keisuu[r][r]));
-    controls.SetAnswerCell(r, runtime::FloatToStr(store.oya[r]));
+// Divides out each answer; `controls`, when given, shows it at once, so that
+// the answers before a failing division stay shown.
+void DivideAnswers(EquationStore& store, StepSink& steps, Progress& progress, Controls* controls) {
+  const int n = store.VarCount;
+  steps.StageBegins(n + 1, store);
+  for (int r = 1; r <= n; ++r) {
+    progress = {.place = {.kind = StepKind::kAnswer, .row = r}, .product = {}};
+    const double constant = store.oya[r];
+    store.oya[r] = StoreDouble(runtime::Divide(constant, store.keisuu[r][r]));
+    steps.AnswerDivided(
+        {.row = r, .constant = constant, .divisor = store.keisuu[r][r], .value = store.oya[r]});
+    if (controls) controls->SetAnswerCell(r, runtime::FloatToStr(store.oya[r]));
+  }
+}
+
+// Runs `part`, telling `steps` of a failure in it before passing it on.
+template <typename Part>
+void Reporting(StepSink& steps, Progress& progress, Part part) {
+  try {
+    part();
+  } catch (const runtime::Failure& failure) {
+    steps.Failed({.place = progress.place,
+                  .del = progress.del,
+                  .before = progress.before,
+                  .product = progress.product,
+                  .failure = failure});
+    throw;
   }
 }
 
 }  // namespace
 
+void Calculate(EquationStore& store, Controls& controls, StepSink& steps) {
+  Progress progress;
+  Reporting(steps, progress, [&] {
+    store.VarCount = runtime::StrToInt(controls.CountText());
+    if (store.VarCount <= 0) return;
+    ReadEquations(store, controls);
+    for (int i = 1; i <= store.VarCount; ++i) Stage(store, steps, progress, i);
+    DivideAnswers(store, steps, progress, &controls);
+  });
+}
+
 void Calculate(EquationStore& store, Controls& controls) {
-  store.VarCount = runtime::StrToInt(controls.CountText());
-  if (store.VarCount <= 0) return;
-  ReadEquations(store, controls);
-  Eliminate(store, controls);
-  WriteAnswers(store, controls);
+  Trace trace(controls);
+  Calculate(store, controls, trace);
+}
+
+void ReplayStage(EquationStore& store, int i, StepSink& steps) {
+  Progress progress;
+  Reporting(steps, progress, [&] {
+    if (i <= store.VarCount) {
+      Stage(store, steps, progress, i);
+    } else {
+      DivideAnswers(store, steps, progress, nullptr);
+    }
+  });
 }
 
 }  // namespace solver

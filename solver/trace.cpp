@@ -8,8 +8,7 @@ constexpr std::string_view kCellSeparator = " , ";
 
 }  // namespace
 
-Trace::Trace(const EquationStore& store, Controls& controls)
-    : store_(store), controls_(controls), count_(store.VarCount) {}
+Trace::Trace(Controls& controls) : controls_(controls) {}
 
 void Trace::Emit(std::string_view line) {
   if (accepting_) accepting_ = controls_.AppendLogLine(line);
@@ -27,12 +26,26 @@ void Trace::NumberLine(std::string_view prefix, runtime::Extended value) {
   Emit(line_);
 }
 
-void Trace::PivotLine(double pivot, double del) {
+void Trace::StageBegins(int i, const EquationStore& store) {
+  // The steps keep the texts up to date from the first stage on; the
+  // answers' stage prints no matrix.
+  if (!accepting_ || matrix_ready_ || i > store.VarCount) return;
+  matrix_ready_ = true;
+  count_ = store.VarCount;
+  cells_.resize(static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_));
+  rows_.resize(static_cast<std::size_t>(count_));
+  for (int column = 1; column <= count_; ++column) {
+    for (int row = 1; row <= count_; ++row) FormatCell(column, row, store.keisuu[column][row]);
+  }
+  for (int row = 1; row <= count_; ++row) BuildRow(row);
+}
+
+void Trace::PairBegins(const PairStep& step) {
   if (!accepting_) return;
   StartLine("pivot:");
-  runtime::AppendFloat(line_, pivot);
+  runtime::AppendFloat(line_, step.pivot);
   line_ += ",del:";
-  runtime::AppendFloat(line_, del);
+  runtime::AppendFloat(line_, step.del);
   Emit(line_);
 }
 
@@ -47,16 +60,41 @@ void Trace::MemberLine(int member, int k, int i) {
   Emit(line_);
 }
 
-void Trace::ProductLine(runtime::Extended product) { NumberLine("del*keisuu", product); }
+void Trace::CoefficientUpdated(const UpdateStep& step) {
+  MemberLine(step.member, step.k, step.i);
+  NumberLine("del*keisuu", step.product);
+  MatrixLines(step.k, step.member, step.after);
+}
+
+void Trace::ConstantLines(double before, double del, runtime::Extended product) {
+  NumberLine("0:oya[member]:", before);
+  NumberLine("del:", del);
+  NumberLine("0:oya[member]*del:", product);
+}
+
+void Trace::ConstantUpdated(const ConstantStep& step) {
+  ConstantLines(step.before, step.del, step.product);
+  NumberLine("1:oya[member]:", step.after);
+  Emit("一列終了");
+}
+
+void Trace::Failed(const FailureStep& step) {
+  const StepPlace& place = step.place;
+  if (place.kind == StepKind::kUpdate) {
+    MemberLine(place.member, place.k, place.i);
+    NumberLine("del*keisuu", step.product);
+  } else if (place.kind == StepKind::kConstant) {
+    ConstantLines(step.before, step.del, step.product);
+  }
+}
 
 Trace::CellText& Trace::Cell(int column, int row) {
   return cells_[static_cast<std::size_t>((column - 1) * count_ + (row - 1))];
 }
 
-void Trace::FormatCell(int column, int row) {
+void Trace::FormatCell(int column, int row, double value) {
   CellText& cell = Cell(column, row);
-  cell.length = static_cast<unsigned char>(
-      runtime::FloatToChars(store_.keisuu[column][row], cell.text.data()));
+  cell.length = static_cast<unsigned char>(runtime::FloatToChars(value, cell.text.data()));
 }
 
 void Trace::BuildRow(int row) {
@@ -69,33 +107,11 @@ void Trace::BuildRow(int row) {
   }
 }
 
-void Trace::MatrixLines(int k, int member) {
+void Trace::MatrixLines(int k, int member, double after) {
   if (!accepting_) return;
-  if (!matrix_ready_) {
-    cells_.resize(static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_));
-    rows_.resize(static_cast<std::size_t>(count_));
-    for (int column = 1; column <= count_; ++column) {
-      for (int row = 1; row <= count_; ++row) FormatCell(column, row);
-    }
-    for (int row = 1; row <= count_; ++row) BuildRow(row);
-    matrix_ready_ = true;
-  } else {
-    FormatCell(k, member);
-    BuildRow(member);
-  }
+  FormatCell(k, member, after);
+  BuildRow(member);
   for (const std::string& row : rows_) Emit(row);
 }
-
-void Trace::BeforeLine(double oya) { NumberLine("0:oya[member]:", oya); }
-
-void Trace::FactorLine(double del) { NumberLine("del:", del); }
-
-void Trace::ConstantProductLine(runtime::Extended product) {
-  NumberLine("0:oya[member]*del:", product);
-}
-
-void Trace::AfterLine(double oya) { NumberLine("1:oya[member]:", oya); }
-
-void Trace::EndLine() { Emit("一列終了"); }
 
 }  // namespace solver

@@ -12,9 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "runtime/conversions.h"
+#include "runtime/extended.h"
 
 namespace {
 
@@ -125,6 +131,182 @@ TEST(SolveTrace, DecimalSeparatorFollowsTheLocale) {
   fs::remove_all(locales);
 }
 
+// One line of --steps as flat fields: "i" -> "1", "pivot.text" -> "1",
+// "pivot.hex" -> "0x1p+0". Enough JSON for what the runner writes: objects of
+// strings, whole numbers and objects of strings.
+using StepFields = std::map<std::string, std::string>;
+
+StepFields ReadStepLine(const std::string& line) {
+  StepFields fields;
+  std::size_t at = 0;
+  const auto expect = [&](char c) {
+    if (at >= line.size() || line[at] != c) throw std::runtime_error("bad JSON: " + line);
+    ++at;
+  };
+  const auto string = [&] {
+    expect('"');
+    std::string text;
+    while (line.at(at) != '"') {
+      if (line[at] != '\\') {
+        text += line[at++];
+      } else if (line.at(at + 1) == 'u') {
+        // The runner escapes control characters and writes U+FFFD for bytes
+        // that are no UTF-8: both fit three bytes of UTF-8.
+        const auto code = static_cast<unsigned>(std::stoul(line.substr(at + 2, 4), nullptr, 16));
+        if (code < 0x80) {
+          text += static_cast<char>(code);
+        } else {
+          text += static_cast<char>(0xE0 | (code >> 12));
+          text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        at += 6;
+      } else {
+        text += line.at(at + 1);
+        at += 2;
+      }
+    }
+    ++at;
+    return text;
+  };
+  std::function<void(const std::string&)> object = [&](const std::string& prefix) {
+    expect('{');
+    for (;;) {
+      const std::string name = prefix + string();
+      expect(':');
+      if (line.at(at) == '{') {
+        object(name + ".");
+      } else if (line[at] == '"') {
+        fields[name] = string();
+      } else {
+        const std::size_t end = line.find_first_of(",}", at);
+        fields[name] = line.substr(at, end - at);
+        at = end;
+      }
+      if (line.at(at) == '}') break;
+      expect(',');
+    }
+    ++at;
+  };
+  object("");
+  if (at != line.size()) throw std::runtime_error("text after the object: " + line);
+  return fields;
+}
+
+// A hex float as the runner writes it ("-0x1.8p+1"), read exactly.
+runtime::Extended ReadHexFloat(const std::string& text) {
+  const bool negative = text[0] == '-';
+  const std::size_t start = negative ? 1 : 0;
+  if (text.compare(start, 3, "0x0") == 0) return negative ? -runtime::Extended(0.0) : 0.0;
+  EXPECT_EQ(text.compare(start, 3, "0x1"), 0) << text;
+  const std::size_t p = text.find('p');
+  std::uint64_t significand = std::uint64_t{1} << 63;
+  const std::size_t point = start + 3;
+  if (text[point] == '.') {
+    const std::string digits = text.substr(point + 1, p - point - 1);
+    EXPECT_LE(digits.size(), 16u) << text;
+    const std::uint64_t rest = std::stoull(digits, nullptr, 16) << (64 - 4 * digits.size()) % 64;
+    significand |= rest >> 1;
+  }
+  return runtime::Extended::FromParts(negative, std::stoi(text.substr(p + 1)), significand);
+}
+
+// The value's two forms agree: its hex is read exactly by strtod where it is
+// a double, and shows as its text.
+void ExpectValue(const StepFields& fields, const std::string& name, bool is_double) {
+  const std::string& text = fields.at(name + ".text");
+  const std::string& hex = fields.at(name + ".hex");
+  const runtime::Extended value = ReadHexFloat(hex);
+  EXPECT_EQ(runtime::FloatToStr(value), text) << name << " " << hex;
+  if (is_double) {
+    EXPECT_EQ(runtime::Extended(std::strtod(hex.c_str(), nullptr)), value) << hex;
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Reads the trace and --steps of every case and checks that they tell the
+// same calculation: each step's lines carry its values, nothing is left over.
+TEST(SolveTrace, StepsAgreeWithTheTrace) {
+  for (const auto& entry : fs::directory_iterator(Cases())) {
+    if (entry.path().extension() != ".in") continue;
+    SCOPED_TRACE(entry.path().string());
+    const Outcome traced = RunSolveTrace(entry.path());
+    const Outcome stepped = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps");
+    EXPECT_EQ(stepped.status, traced.status);
+    EXPECT_EQ(stepped.err, traced.err);
+
+    const std::vector<std::string> output = Lines(traced.out);
+    const auto blank = std::find(output.begin(), output.end(), "");
+    const std::vector<std::string> trace(output.begin(), blank);
+    const std::vector<std::string> answers(blank == output.end() ? blank : blank + 1, output.end());
+    std::size_t line = 0;
+    std::size_t answer = 0;
+    const auto next = [&]() -> std::string {
+      return line < trace.size() ? trace[line++] : "<end>";
+    };
+    std::string del;
+    bool failed = false;
+    for (const std::string& json : Lines(stepped.out)) {
+      const StepFields step = ReadStepLine(json);
+      const std::string& kind = step.at("kind");
+      if (kind == "pair") {
+        ExpectValue(step, "pivot", true);
+        ExpectValue(step, "del", true);
+        del = step.at("del.text");
+        EXPECT_EQ(next(), "pivot:" + step.at("pivot.text") + ",del:" + del);
+      } else if (kind == "update") {
+        for (const char* name : {"before", "after"}) ExpectValue(step, name, true);
+        ExpectValue(step, "product", false);
+        EXPECT_EQ(next(),
+                  "member:" + step.at("member") + ",col:" + step.at("k") + ",row:" + step.at("i"));
+        EXPECT_EQ(next(), "del*keisuu" + step.at("product.text"));
+        // The matrix lines follow; the updated equation's line shows "after"
+        // in column k.
+        const int member = std::stoi(step.at("member"));
+        const int k = std::stoi(step.at("k"));
+        const std::size_t first_row = line;
+        while (line < trace.size() && trace[line].find(':') == std::string::npos) ++line;
+        ASSERT_GE(line - first_row, static_cast<std::size_t>(member));
+        std::istringstream row(trace[first_row + static_cast<std::size_t>(member) - 1]);
+        std::string cell;
+        for (int c = 1; c <= k; ++c) {
+          std::getline(row, cell, ',');
+          if (c > 1) cell.erase(0, 1);
+        }
+        EXPECT_EQ(cell, step.at("after.text") + " ");
+      } else if (kind == "constant") {
+        for (const char* name : {"before", "after"}) ExpectValue(step, name, true);
+        ExpectValue(step, "product", false);
+        EXPECT_EQ(next(), "0:oya[member]:" + step.at("before.text"));
+        EXPECT_EQ(next(), "del:" + del);
+        EXPECT_EQ(next(), "0:oya[member]*del:" + step.at("product.text"));
+        EXPECT_EQ(next(), "1:oya[member]:" + step.at("after.text"));
+        EXPECT_EQ(next(), "一列終了");
+      } else if (kind == "answer") {
+        ExpectValue(step, "value", true);
+        ASSERT_LT(answer, answers.size());
+        EXPECT_EQ(answers[answer++], step.at("row") + "\t" + step.at("value.text"));
+      } else {
+        ASSERT_EQ(kind, "failure");
+        EXPECT_EQ(step.at("message") + "\n", traced.err);
+        // A failed update leaves its first two lines, a failed constant its first three.
+        const std::string& during = step.at("during");
+        line += during == "update" ? 2 : during == "constant" ? 3 : 0;
+        failed = true;
+      }
+    }
+    EXPECT_EQ(line, trace.size());
+    EXPECT_EQ(answer, answers.size());
+    EXPECT_EQ(failed, traced.status == 1);
+  }
+}
+
 struct CommandLineCase {
   const char* name;
   const char* arguments;
@@ -149,7 +331,7 @@ TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
   }
 }
 
-const char kUsage[] = "Usage: solve-trace [--help | --version]\n";
+const char kUsage[] = "Usage: solve-trace [--help | --version | --steps]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveTraceCommandLine,
@@ -164,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "solve-trace: unexpected argument 'input.txt'\n"},
                     CommandLineCase{"TwoOptions", "--help --version", 2, "",
                                     "solve-trace: unexpected argument '--version'"},
+                    CommandLineCase{"StepsAndMore", "--steps --steps", 2, "",
+                                    "solve-trace: unexpected argument '--steps'"},
                     CommandLineCase{"EmptyArgument", "'' --help", 2, "",
                                     "solve-trace: unexpected argument ''\nUsage:"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) {

@@ -7,7 +7,7 @@ namespace tools {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version]\n";
+constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version | --steps]\n";
 
 constexpr std::string_view kHelp =
     "Runs one calculation of Tavoreth without its window: reads a system of\n"
@@ -19,6 +19,9 @@ constexpr std::string_view kHelp =
     "        variables 1, 2, ...\n"
     "Output: every trace line, an empty line, then \"r<TAB>answer\" for each\n"
     "        answer written.\n"
+    "        With --steps, instead: one JSON object per line for each step of\n"
+    "        the elimination, every value as its number text and as a C99\n"
+    "        hexadecimal float (see solve-trace(1)).\n"
     "\n"
     "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
     "error); 2 a usage error, or input larger than the grids (99 x 99).\n";
@@ -29,25 +32,26 @@ void Print(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, const char* const argv[]) {
-  if (argc <= 1) return std::nullopt;
+CommandLine ReadCommandLine(int argc, const char* const argv[]) {
+  if (argc <= 1) return {};
   const std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--steps") return {.exit_status = std::nullopt, .steps = true};
   if (argc == 2 && argument == "--help") {
     Print(stdout, kUsage);
     Print(stdout, kHelp);
-    return 0;
+    return {.exit_status = 0};
   }
   if (argc == 2 && argument == "--version") {
     std::printf("solve-trace (Tavoreth) %s\n", TAVORETH_VERSION);
-    return 0;
+    return {.exit_status = 0};
   }
-  // Either option is fine alone; then the argument after it is the one too many.
-  const bool option = argument == "--help" || argument == "--version";
+  // Any option is fine alone; then the argument after it is the one too many.
+  const bool option = argument == "--help" || argument == "--version" || argument == "--steps";
   const std::string_view unexpected = option ? argv[2] : argv[1];
   std::fprintf(stderr, "solve-trace: unexpected argument '%.*s'\n",
                static_cast<int>(unexpected.size()), unexpected.data());
   Print(stderr, kUsage);
-  return 2;
+  return {.exit_status = 2};
 }
 
 }  // namespace tools

@@ -4,9 +4,16 @@
 
 namespace tools {
 
-// solve-trace takes no argument but --help or --version. Prints what they
-// ask for, or the usage on standard error for anything else, and returns the
-// exit status to end with; returns nothing when the calculation is to run.
-std::optional<int> HandleCommandLine(int argc, const char* const argv[]);
+struct CommandLine {
+  // Set when the program is to end at once with this status.
+  std::optional<int> exit_status;
+  // --steps: the steps as JSON Lines instead of the trace and answers.
+  bool steps = false;
+};
+
+// solve-trace takes no argument but one of --help, --version and --steps.
+// Prints what --help and --version ask for, or the usage on standard error
+// for anything else.
+CommandLine ReadCommandLine(int argc, const char* const argv[]);
 
 }  // namespace tools

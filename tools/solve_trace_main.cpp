@@ -5,9 +5,10 @@
 //           (constant term, then coefficients of variables 1, 2, ...).
 //   stdout: every log line the calculation appends, then an empty line, then
 //           "r<TAB>text" for each answer cell written, in order.
+//   With --steps, stdout has instead one JSON object per step (step_lines.h).
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
-//   or for an argument other than --help or --version.
+//   or for an argument other than --help, --version or --steps.
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,11 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "command_line.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "command_line.h"
+#include "solver/steps.h"
+#include "step_lines.h"
 #include "trace_input.h"
 
 namespace {
@@ -43,10 +46,11 @@ void UseBinaryStandardStreams() {
 }
 
 // Streams log lines straight to stdout (a large trace is never held in
-// memory) and keeps the answers for after the log.
+// memory) and keeps the answers for after the log. With --steps, the steps
+// take the place of both.
 class StreamControls final : public solver::Controls {
  public:
-  explicit StreamControls(const tools::TraceInput& input) : input_(input) {}
+  StreamControls(const tools::TraceInput& input, bool steps) : input_(input), steps_(steps) {}
 
   std::string CountText() override { return input_.count; }
   std::string ConstantCell(int row) override { return input_.Cell(0, row); }
@@ -61,12 +65,14 @@ class StreamControls final : public solver::Controls {
   }
 
   void PrintAnswers() const {
+    if (steps_) return;
     std::fputc('\n', stdout);
     for (const auto& [row, text] : answers_) std::fprintf(stdout, "%d\t%s\n", row, text.c_str());
   }
 
  private:
   const tools::TraceInput& input_;
+  const bool steps_;
   std::vector<std::pair<int, std::string>> answers_;
 };
 
@@ -74,7 +80,8 @@ class StreamControls final : public solver::Controls {
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
-  if (const std::optional<int> status = tools::HandleCommandLine(argc, argv)) return *status;
+  const tools::CommandLine command_line = tools::ReadCommandLine(argc, argv);
+  if (command_line.exit_status) return *command_line.exit_status;
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
   static char output_buffer[1 << 20];
@@ -89,9 +96,14 @@ int main(int argc, char* argv[]) {
   }
 
   solver::EquationStore store;
-  StreamControls controls(*parsed.input);
+  StreamControls controls(*parsed.input, command_line.steps);
+  tools::StepLines step_lines(stdout);
   try {
-    solver::Calculate(store, controls);
+    if (command_line.steps) {
+      solver::Calculate(store, controls, step_lines);
+    } else {
+      solver::Calculate(store, controls);
+    }
   } catch (const runtime::Failure& failure) {
     controls.PrintAnswers();
     std::fflush(stdout);

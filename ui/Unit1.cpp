@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QString>
 #include <optional>
@@ -16,6 +17,9 @@
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "runtime/failures.h"
+#include "solver/steps.h"
+#include "solver/trace.h"
+#include "steps/StepsView.h"
 #include "ui_Unit1.h"
 
 TForm1* Form1 = nullptr;
@@ -67,6 +71,13 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
+  connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
+  auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  steps->setObjectName(QStringLiteral("ShowStepsShortcut"));
+  connect(steps, &QShortcut::activated, this, [this] {
+    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
+                                   : std::nullopt);
+  });
 }
 
 TForm1::~TForm1() = default;
@@ -78,16 +89,22 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::Button1Click() {
   std::optional<std::string> failure;
+  auto record = std::make_shared<CalculationRecord>(*ui_->Log);
   {
     const WaitCursor wait;
     WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
                             *ui_->Log, log_capacity_);
+    // The trace and the steps view's checkpoints hear the same steps.
+    solver::Trace trace(controls);
+    solver::StepTee steps(trace, record->Checkpoints());
     try {
-      solver::Calculate(Equations, controls);
+      solver::Calculate(Equations, controls, steps);
     } catch (const runtime::Failure& e) {
       failure = e.what();
     }
   }
+  latest_ = std::move(record);
+  if (steps_view_) steps_view_->ShowRecord(latest_, latest_->DefaultStep());
   // The lines traced before a failure are in the log by now, and the cursor
   // is back, when the box comes up.
   if (failure) ShowFailure(*failure);
@@ -103,6 +120,16 @@ void TForm1::SetDefaultClick() {
 }
 
 void TForm1::Button2Click() { close(); }
+
+void TForm1::OpenSteps(std::optional<int> block) {
+  if (!steps_view_) steps_view_ = new StepsView(this);
+  std::optional<std::int64_t> step;
+  if (latest_ && block) step = latest_->StepOfBlock(*block);
+  steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));
+  steps_view_->show();
+  steps_view_->raise();
+  steps_view_->activateWindow();
+}
 
 void TForm1::ShowFailure(std::string_view message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),

@@ -5,14 +5,19 @@
 // the answers in the answer grid. The window only gathers and shows; the
 // arithmetic is the solver's.
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "log/LogWriter.h"
 #include "solver/equations.h"
+#include "steps/CalculationRecord.h"
+
+class StepsView;
 
 namespace Ui {
 class TForm1;
@@ -36,11 +41,16 @@ class TForm1 : public QWidget {
 
  private:
   void ShowFailure(std::string_view message);
+  // Opens the steps view on the latest calculation, at the step that wrote
+  // log paragraph `block` when it is one of its trace lines.
+  void OpenSteps(std::optional<int> block);
 
   // The widgets of Unit1.ui.
   std::unique_ptr<Ui::TForm1> ui_;
   const qsizetype log_capacity_;
   QSize outer_size_;
+  SharedRecord latest_;
+  QPointer<StepsView> steps_view_;
 };
 
 // The main window; main creates it.

@@ -5,12 +5,6 @@
 //
 //   long_paste_bench [megabytes ...]     (default: 1 10 50)
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,9 +12,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
 
-#include "grids/GridCells.h"
 #include "Unit1.h"
+#include "grids/GridCells.h"
 
 namespace {
 
@@ -58,7 +57,8 @@ void LogPaste(qsizetype megabytes) {
   log.setFocus();
   log.moveCursor(QTextCursor::End);
   QGuiApplication::clipboard()->setText(Digits(megabytes * kMegabyte));
-  const double paste = Seconds([&log] { QTest::keyClick(&log, Qt::Key_V, Qt::ControlModifier); }, form);
+  const double paste =
+      Seconds([&log] { QTest::keyClick(&log, Qt::Key_V, Qt::ControlModifier); }, form);
   Child<QPushButton>(form, "SetDefault").click();
   const double calculation = Calculate(form);
   std::printf("log   %3lld MB one line: paste %7.3f s, then 計算 %7.3f s  (log %lld chars)\n",
@@ -86,10 +86,10 @@ void CellPaste(qsizetype megabytes) {
       Seconds([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, form);
   const bool whole = grid::Text(constants, 0, 1) == text;
   const double calculation = Calculate(form);
-  std::printf("cell  %3lld MB number: open editor %7.3f s, paste %7.3f s, commit %7.3f s, "
-              "then 計算 %7.3f s  (kept %s)\n",
-              static_cast<long long>(megabytes), open, paste, commit, calculation,
-              whole ? "whole" : "CUT");
+  std::printf(
+      "cell  %3lld MB number: open editor %7.3f s, paste %7.3f s, commit %7.3f s, "
+      "then 計算 %7.3f s  (kept %s)\n",
+      static_cast<long long>(megabytes), open, paste, commit, calculation, whole ? "whole" : "CUT");
   std::fflush(stdout);
 }
 

@@ -19,10 +19,10 @@
 #include <functional>
 #include <memory>
 
+#include "Unit1.h"
 #include "grids/CellBlockText.h"
 #include "grids/GridCells.h"
 #include "grids/GridClipboard.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -10,36 +10,31 @@
 
 #include <sys/resource.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "Unit1.h"
+#include "bench_system.h"
+#include "grids/GridCells.h"
+#include "log/LogWriter.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "grids/GridCells.h"
-#include "log/LogWriter.h"
-#include "Unit1.h"
 
 namespace {
 
-// A system the elimination without row exchanges gets through: a dominant
-// diagonal, and no zero that a factor would have to be divided by.
-std::string Coefficient(int n, int column, int row) {
-  if (column == row) return runtime::IntToStr(2 * n);
-  return "1." + runtime::IntToStr((column * 7 + row * 3) % 9 + 1);
-}
-std::string Constant(int row) { return runtime::IntToStr(row); }
+using bench_system::Coefficient;
+using bench_system::Constant;
 
 class CoreOnly final : public solver::Controls {
  public:
@@ -47,9 +42,7 @@ class CoreOnly final : public solver::Controls {
 
   std::string CountText() override { return runtime::IntToStr(n_); }
   std::string ConstantCell(int row) override { return Constant(row); }
-  std::string CoefficientCell(int column, int row) override {
-    return Coefficient(n_, column, row);
-  }
+  std::string CoefficientCell(int column, int row) override { return Coefficient(n_, column, row); }
   bool AppendLogLine(std::string_view line) override {
     const qsizetype added = Utf16Length(line) + 1;
     if (full_ || added > room_) return !(full_ = true);
@@ -94,15 +87,7 @@ bool Run(int n) {
   auto form = std::make_unique<TForm1>();
   form->show();
   QApplication::processEvents();
-  auto& constants = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-  auto& coefficients = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
-  form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::number(n));
-  for (int r = 1; r <= n; ++r) {
-    grid::SetText(constants, 0, r, QString::fromStdString(Constant(r)));
-    for (int c = 1; c <= n; ++c) {
-      grid::SetText(coefficients, c, r, QString::fromStdString(Coefficient(n, c, r)));
-    }
-  }
+  bench_system::Enter(*form, n);
   auto& calculate = *form->findChild<QPushButton*>(QStringLiteral("Button1"));
   clock.restart();
   calculate.click();
@@ -114,11 +99,12 @@ bool Run(int n) {
   const auto& answers = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid3"));
   const long window_lines = log.document()->blockCount() - 1;
   const bool answered = !grid::Text(answers, 0, n).isEmpty() && core.last_answer() == n;
-  std::printf("N=%-3d window %8.3f s (%8.3f s with the repaint)  core %8.3f s  ratio %5.2f  "
-              "lines %ld (core %ld)  log %lld chars  answers %s  peak %.0f MB\n",
-              n, window_seconds, shown_seconds, core_seconds, window_seconds / core_seconds,
-              window_lines, core.lines(), static_cast<long long>(log.document()->characterCount() - 1),
-              answered ? "written" : "MISSING", PeakMegabytes());
+  std::printf(
+      "N=%-3d window %8.3f s (%8.3f s with the repaint)  core %8.3f s  ratio %5.2f  "
+      "lines %ld (core %ld)  log %lld chars  answers %s  peak %.0f MB\n",
+      n, window_seconds, shown_seconds, core_seconds, window_seconds / core_seconds, window_lines,
+      core.lines(), static_cast<long long>(log.document()->characterCount() - 1),
+      answered ? "written" : "MISSING", PeakMegabytes());
   std::fflush(stdout);
   return answered && window_lines == core.lines();
 }
@@ -126,12 +112,5 @@ bool Run(int n) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {10, 20, 99};
-  bool ok = true;
-  for (const int n : counts) ok = Run(n) && ok;
-  return ok ? 0 : 1;
+  return bench_system::RunForEachCount(argc, argv, {10, 20, 99}, Run);
 }

@@ -1,21 +1,24 @@
 // Draws the window as it looks after SetDefault and 計算 into the PNG file
-// named by the one argument. Meant for the offscreen platform, where the
-// window is drawn exactly as on a screen but without a frame.
-
-#include <cstdio>
+// named by the first argument, and, given a second, the steps view opened
+// from the form on the first coefficient update into that one. Meant for the
+// offscreen platform, where a window is drawn exactly as on a screen but
+// without a frame.
 
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QString>
+#include <cstdio>
 
-#include "runtime/conversions.h"
 #include "Unit1.h"
+#include "runtime/conversions.h"
+#include "steps/StepsView.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png [STEPS.png]\n", argv[0]);
     return 2;
   }
   runtime::LoadDecimalSeparatorFromLocale();
@@ -28,6 +31,16 @@ int main(int argc, char* argv[]) {
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
+  }
+  if (argc == 3) {
+    form.findChild<QShortcut*>(QStringLiteral("ShowStepsShortcut"))->activated();
+    auto* steps = form.findChild<StepsView*>(QStringLiteral("StepsView"));
+    steps->ShowStep(1);
+    QApplication::processEvents();
+    if (!steps->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", argv[2]);
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "log/LogPane.h"
 
-#include <algorithm>
-
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QStringView>
 #include <QTextBlock>
@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -138,4 +140,17 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
   format.clearProperty(kContinuesLine);
   cursor.setBlockFormat(format);
   cursor.endEditBlock();
+}
+
+void LogPane::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  // From the keyboard the menu is for the line of the text cursor.
+  const int block = event->reason() == QContextMenuEvent::Keyboard
+                        ? textCursor().blockNumber()
+                        : cursorForPosition(event->pos()).blockNumber();
+  menu->addSeparator();
+  QAction* steps = menu->addAction(QStringLiteral("手順を表示"));
+  steps->setObjectName(QStringLiteral("ShowSteps"));
+  connect(steps, &QAction::triggered, this, [this, block] { emit StepsRequested(block); });
+  menu->exec(event->globalPos());
 }

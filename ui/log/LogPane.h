@@ -27,7 +27,12 @@ class LogPane : public QPlainTextEdit {
   // The pane's text as the user wrote it: continued lines joined.
   QString Text() const;
 
+ signals:
+  // "手順を表示" in the context menu, opened on paragraph `block`.
+  void StepsRequested(int block);
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;

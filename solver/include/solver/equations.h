@@ -27,7 +27,8 @@ struct EquationStore {
   std::array<std::array<double, kStoreCapacity + 1>, kStoreCapacity + 1> keisuu{};
 };
 
-// One calculation, reading from and writing to `controls`.
+// One calculation, reading from and writing to `controls`, its trace in the
+// log. steps.h has the calculation that tells its steps to any listener.
 void Calculate(EquationStore& store, Controls& controls);
 
 }  // namespace solver

@@ -1,0 +1,34 @@
+#pragma once
+
+// The words of the steps view for one step: where it stands, the operation
+// in words and symbols, the entry it changed, the log lines it wrote, what
+// went wrong when it failed, and the current matrix as TAB-separated text
+// and as LaTeX.
+
+#include <QString>
+#include <cstdint>
+
+#include "steps/NumberFormat.h"
+#include "steps/ShownStep.h"
+
+// "手順 3 / 10: 段 1、式 2、x1 の更新"
+QString StepTitle(const ShownStep& step, std::int64_t count);
+// "式2 ← 式1 − del × 式2 (del = 1 ÷ (−0.3) = −3.33333333333333)"
+QString OperationText(const ShownStep& step, NumberFormat format);
+// The entry the step changed: its value before, del times it as formed,
+// and after.
+QString ChangeText(const ShownStep& step, NumberFormat format);
+// The lines of the log the step wrote, numbered within the calculation.
+QString LinesText(const ShownStep& step);
+// For the failed step, what happened in plain words; empty otherwise.
+QString FailureText(const ShownStep& step, NumberFormat format);
+
+// The matrix after the step, a row per equation: the coefficients, then the
+// constant term; each row ended by "\n".
+QString MatrixTsv(const ShownStep& step, NumberFormat format);
+// An amsmath bmatrix of the same, with the operation as its caption.
+QString MatrixLatex(const ShownStep& step, NumberFormat format);
+
+// The text of one cell: row r (1..N), column c (1..N, or N + 1 for the
+// constant term).
+QString CellText(const ShownStep& step, int row, int column, NumberFormat format);

@@ -1,0 +1,75 @@
+#pragma once
+
+// The steps view: a window of its own beside the form that shows the latest
+// calculation one step at a time. Every step is computed again from its
+// stage's checkpoint when it is shown, so a calculation of any N up to 99
+// opens at once and any step is a jump away.
+//
+// Keys (except in the go-to fields and the number format list, which keep
+// them for editing): → ← the next and previous step, ↓ ↑ (or Page Down / Page Up) the
+// next and previous member equation, Ctrl+↓ Ctrl+↑ the next and previous
+// stage, Home / End the first and last step.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+#include "steps/CalculationRecord.h"
+#include "steps/NumberFormat.h"
+#include "steps/ShownStep.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTableView;
+class StepMatrixModel;
+
+class StepsView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StepsView(QWidget* parent = nullptr);
+  ~StepsView() override;
+
+  // Shows `record` (the latest calculation) at step `index`.
+  void ShowRecord(SharedRecord record, std::int64_t index);
+  void ShowStep(std::int64_t index);
+
+  std::int64_t CurrentStep() const { return shown_.index; }
+  std::int64_t StepCount() const;
+  const ShownStep& Current() const { return shown_; }
+  NumberFormat Format() const;
+
+  void CopyTsv() const;
+  void CopyLatex() const;
+  // Writes every step of the calculation into one HTML page, with a progress
+  // dialog that can cancel it. Returns false when cancelled or the file
+  // cannot be written (the page is then removed).
+  bool ExportHtml(const QString& path);
+
+ private:
+  void MoveToPair(int direction);
+  void MoveToStage(int direction);
+  void GoToField();
+  void SaveHtml();
+  void Refresh();
+  void FitColumns();
+  void Announce(const QString& text);
+
+  SharedRecord record_;
+  ShownStep shown_;
+  StepMatrixModel* model_;
+  QLabel* title_;
+  QLabel* operation_;
+  QLabel* change_;
+  QLabel* lines_;
+  QLabel* failure_;
+  QLabel* announcement_;
+  QTableView* matrix_;
+  QSlider* slider_;
+  QSpinBox* stage_field_;
+  QSpinBox* member_field_;
+  QComboBox* format_;
+};
