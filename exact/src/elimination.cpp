@@ -6,6 +6,18 @@
 
 namespace exact {
 
+bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place) {
+  switch (place.kind) {
+    case solver::StepKind::kPair:
+      return stop.end == ReplayEnd::kZeroDivisor && stop.stage == place.i &&
+             stop.member == place.member;
+    case solver::StepKind::kAnswer:
+      return stop.end == ReplayEnd::kAnswerDivisor && stop.row == place.row;
+    default:
+      return false;
+  }
+}
+
 ExactElimination ExactElimination::Replay(const solver::EquationStore& stored,
                                           RunControl& control) {
   ExactElimination run;

@@ -20,6 +20,7 @@
 #include "exact/exact_matrix.h"
 #include "exact/run_control.h"
 #include "solver/equations.h"
+#include "solver/steps.h"
 
 namespace exact {
 
@@ -45,6 +46,12 @@ struct ExactUpdate {
   mpq_class product;
   mpq_class after;
 };
+
+// Whether a failure of the 64-bit calculation at `place` belongs to the
+// method: the exact replay meets a zero divisor at the same pair or answer.
+// Otherwise it came from rounding (a residue where the exact value is 0, or
+// the reverse) or from the range of a double.
+bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place);
 
 class ExactElimination {
  public:
