@@ -34,35 +34,57 @@ ExactElimination ExactElimination::Replay(const solver::EquationStore& stored,
   return run;
 }
 
+// With the pivot equation i held as t_i x U_i and member m as t_m x U_m, the
+// new member t_i x U_i - del x t_m x U_m, del = t_i U_i[i] / (t_m U_m[i]),
+// is -(t_i g / U_m[i]) x (U_i[i] U_m - U_m[i] U_i) / g for any g != 0.
+// g = the previous stage's pivot U[i-1][i-1] is the fraction-free
+// elimination's divisor, which divides exactly and keeps the whole numbers
+// minors of the stored matrix; after a zero pivot, whose stage copies the
+// pivot equation, that no longer holds and g = 1.
 bool ExactElimination::RunStage(int i, RunControl& control) {
   const int n = n_;
   const ExactMatrix& start = StageStart(i);
-  const mpq_class& pivot = start.At(i, i);
+  const mpz_class& pivot = start.Integer(i, i);
   ExactMatrix next(n);
-  std::size_t bytes = 0;
-  for (int c = 0; c <= n; ++c) {
-    next.At(c, i) = start.At(c, i);
-    bytes += BytesOf(next.At(c, i));
-  }
+  for (int c = 0; c <= n; ++c) next.Integer(c, i) = start.Integer(c, i);
+  next.Scale(i) = start.Scale(i);
+  std::size_t bytes = next.RowBytes(i);
+  mpz_class product;
   for (int member = 1; member <= n; ++member) {
     if (member == i) continue;
     if (control.Cancelled()) {
       stop_ = {ReplayEnd::kCancelled, i + 1, 0, 0};
       return false;
     }
-    if (sgn(pivot) != 0 && sgn(start.At(i, member)) == 0) {
-      stop_ = {ReplayEnd::kZeroDivisor, i, member, 0};
-      return false;
+    if (sgn(pivot) == 0) {
+      for (int c = 0; c <= n; ++c) next.Integer(c, member) = start.Integer(c, i);
+      next.Scale(member) = start.Scale(i);
+    } else {
+      const mpz_class& coefficient = start.Integer(i, member);
+      if (sgn(coefficient) == 0) {
+        stop_ = {ReplayEnd::kZeroDivisor, i, member, 0};
+        return false;
+      }
+      for (int c = 0; c <= n; ++c) {
+        mpz_class& entry = next.Integer(c, member);
+        entry = pivot * start.Integer(c, member);
+        product = coefficient * start.Integer(c, i);
+        entry -= product;
+        if (divisor_ != 1) mpz_divexact(entry.get_mpz_t(), entry.get_mpz_t(), divisor_.get_mpz_t());
+      }
+      next.Scale(member) = -start.Scale(i) * mpq_class(divisor_) / mpq_class(coefficient);
     }
-    const mpq_class del = sgn(pivot) == 0 ? mpq_class(0) : mpq_class(pivot / start.At(i, member));
-    for (int c = 0; c <= n; ++c) {
-      next.At(c, member) = start.At(c, i) - del * start.At(c, member);
-      bytes += BytesOf(next.At(c, member));
-    }
+    bytes += next.RowBytes(member);
     if (!control.Fits(bytes)) {
       stop_ = {ReplayEnd::kTooLarge, i + 1, 0, 0};
       return false;
     }
+  }
+  if (sgn(pivot) == 0) {
+    divisor_ = 1;
+    fraction_free_ = false;
+  } else if (fraction_free_) {
+    divisor_ = pivot;
   }
   control.Keep(bytes);
   stage_starts_.push_back(std::move(next));
@@ -73,11 +95,14 @@ void ExactElimination::DivideAnswers() {
   const ExactMatrix& last = StageStart(n_ + 1);
   answers_.reserve(static_cast<std::size_t>(n_));
   for (int r = 1; r <= n_; ++r) {
-    if (sgn(last.At(r, r)) == 0) {
+    if (last.IsZero(r, r)) {
       stop_ = {ReplayEnd::kAnswerDivisor, 0, 0, r};
       return;
     }
-    answers_.push_back(last.At(0, r) / last.At(r, r));
+    // The equation's scale cancels.
+    mpq_class answer(last.Integer(0, r), last.Integer(r, r));
+    answer.canonicalize();
+    answers_.push_back(std::move(answer));
     answers_count_ = r;
   }
 }
@@ -90,7 +115,7 @@ bool ExactElimination::HasPair(int i, int member) const {
 
 mpq_class ExactElimination::Del(int i, int member) const {
   const ExactMatrix& start = StageStart(i);
-  if (sgn(start.At(i, i)) == 0) return 0;
+  if (start.IsZero(i, i)) return 0;
   return start.At(i, i) / start.At(i, member);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "exact/error_measures.h"
+#include "exact/exact_matrix.h"
 #include "exact/fractions.h"
 
 namespace exact {
@@ -17,32 +18,21 @@ using IntegerRow = std::vector<mpz_class>;
 struct ScaledSystem {
   std::vector<IntegerRow> rows;
   // Equation r was multiplied by 2^scales[r].
-  std::vector<unsigned long> scales;
+  std::vector<mp_bitcnt_t> scales;
 };
 
 ScaledSystem ScaleToIntegers(const solver::EquationStore& stored) {
   const int n = stored.VarCount;
-  const auto width = static_cast<std::size_t>(2 * n + 1);
+  const ExactMatrix matrix = ExactMatrix::FromStore(stored);
   ScaledSystem scaled;
   for (int r = 1; r <= n; ++r) {
-    std::vector<mpq_class> values;
-    for (int c = 1; c <= n; ++c) values.push_back(FromDouble(stored.keisuu[c][r]));
-    values.push_back(FromDouble(stored.oya[r]));
-    // Every denominator is a power of two: the largest makes all integers.
-    unsigned long scale = 0;
-    for (const mpq_class& value : values) {
-      const auto bits = static_cast<unsigned long>(mpz_sizeinbase(value.get_den_mpz_t(), 2) - 1);
-      if (bits > scale) scale = bits;
-    }
-    IntegerRow row(width);
-    for (std::size_t c = 0; c < values.size(); ++c) {
-      mpz_class shifted = values[c].get_num();
-      mpz_mul_2exp(shifted.get_mpz_t(), shifted.get_mpz_t(), scale);
-      mpz_divexact(row[c].get_mpz_t(), shifted.get_mpz_t(), values[c].get_den_mpz_t());
-    }
+    IntegerRow row(static_cast<std::size_t>(2 * n + 1));
+    for (int c = 1; c <= n; ++c) row[static_cast<std::size_t>(c - 1)] = matrix.Integer(c, r);
+    row[static_cast<std::size_t>(n)] = matrix.Integer(0, r);
     row[static_cast<std::size_t>(n + r)] = 1;
     scaled.rows.push_back(std::move(row));
-    scaled.scales.push_back(scale);
+    // The scale is 2^-shift.
+    scaled.scales.push_back(mpz_sizeinbase(matrix.Scale(r).get_den_mpz_t(), 2) - 1);
   }
   return scaled;
 }

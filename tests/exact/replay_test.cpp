@@ -174,11 +174,12 @@ TEST(ExactReplay, StopsWhereOnlyTheResidueLetsTheMethodGoOn) {
 TEST(ExactReplay, GivesUpPastTheMemoryBound) {
   const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
   ASSERT_TRUE(stored);
-  exact::RunControl control(20000);
+  exact::RunControl control(2500);
   const auto steps = exact::ExactElimination::Replay(*stored, control);
   EXPECT_EQ(steps.Stop().end, exact::ReplayEnd::kTooLarge);
-  ASSERT_GT(steps.Stop().stage, 1);
-  EXPECT_TRUE(steps.HasPair(steps.Stop().stage - 1, 1));
+  const int reached = steps.Stop().stage - 1;
+  ASSERT_GE(reached, 1);
+  EXPECT_TRUE(steps.HasPair(reached, reached % 6 + 1));
   EXPECT_FALSE(steps.HasPair(steps.Stop().stage, 1));
   EXPECT_FALSE(steps.HasAnswer(1));
   exact::RunControl small(1000);

@@ -17,7 +17,7 @@
 namespace {
 
 // Values of a few digits: the exact numbers grow fast enough with N that a
-// run of N = 40 takes long enough to be caught mid-way.
+// run of N = 60 takes long enough (a second) to be caught mid-way.
 solver::EquationStore RandomSystem(int n, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> hundredths(-9999, 9999);
@@ -61,7 +61,7 @@ TEST(Worker, CompletesAndNotifies) {
 
 TEST(Worker, CancelMidWayLeavesNoResults) {
   exact::Worker worker;
-  worker.Start(RandomSystem(40, 2));
+  worker.Start(RandomSystem(60, 2));
   WaitForProgress(worker);
   worker.Cancel();
   worker.Wait();
@@ -71,7 +71,7 @@ TEST(Worker, CancelMidWayLeavesNoResults) {
 
 TEST(Worker, NewStartReplacesARunningOne) {
   exact::Worker worker;
-  worker.Start(RandomSystem(40, 3));
+  worker.Start(RandomSystem(60, 3));
   WaitForProgress(worker);
   const solver::EquationStore second = RandomSystem(5, 4);
   worker.Start(second);

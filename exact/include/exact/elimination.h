@@ -65,7 +65,7 @@ class ExactElimination {
   // Whether pair (i, member) was reached and its del formed.
   bool HasPair(int i, int member) const;
   // Only for pairs that HasPair reports.
-  const mpq_class& Pivot(int i) const { return stage_starts_[Slot(i)].At(i, i); }
+  mpq_class Pivot(int i) const { return stage_starts_[Slot(i)].At(i, i); }
   mpq_class Del(int i, int member) const;
   ExactUpdate Update(int i, int member, int k) const;
   ExactUpdate Constant(int i, int member) const;
@@ -94,6 +94,9 @@ class ExactElimination {
   std::vector<ExactMatrix> stage_starts_;
   std::vector<mpq_class> answers_;
   int answers_count_ = 0;
+  // The fraction-free divisor of the next stage (see RunStage).
+  mpz_class divisor_ = 1;
+  bool fraction_free_ = true;
 };
 
 }  // namespace exact

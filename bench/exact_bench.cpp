@@ -1,0 +1,122 @@
+// What the exact side costs: the replay of every step in fractions and the
+// exact solution with the condition number, on random systems of few-digit
+// values (two decimals, below 100 in magnitude), under the 1 GB bound the
+// window uses.
+//
+//   build/release/bench/exact_bench
+//
+// BM_ExactSteps/N is the replay alone, BM_ExactSolution/N the solution
+// alone, BM_ExactColumn/N both, as the steps view's worker runs them.
+// peak_MB is the most memory GMP held at once (its own allocations, counted
+// through its memory functions); complete is 1 when the run ended within the
+// bound, 0 when it gave up as too large.
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "exact/elimination.h"
+#include "exact/run_control.h"
+#include "exact/solution.h"
+#include "runtime/conversions.h"
+#include "runtime/extended.h"
+
+namespace {
+
+std::size_t in_use = 0;
+std::size_t peak = 0;
+
+void Count(std::size_t more, std::size_t less) {
+  in_use = in_use + more - less;
+  peak = std::max(peak, in_use);
+}
+
+void* Allocate(std::size_t size) {
+  Count(size, 0);
+  return std::malloc(size);
+}
+
+void* Reallocate(void* block, std::size_t old_size, std::size_t new_size) {
+  Count(new_size, old_size);
+  return std::realloc(block, new_size);
+}
+
+void Free(void* block, std::size_t size) {
+  Count(0, size);
+  std::free(block);
+}
+
+solver::EquationStore RandomSystem(int n) {
+  std::mt19937 random(static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> hundredths(-9999, 9999);
+  solver::EquationStore store;
+  store.VarCount = n;
+  const auto value = [&] {
+    int v = 0;
+    while (v == 0) v = hundredths(random);
+    return runtime::StoreDouble(runtime::StrToFloat(std::to_string(v) + "E-2"));
+  };
+  for (int r = 1; r <= n; ++r) store.oya[r] = value();
+  for (int c = 1; c <= n; ++c) {
+    for (int r = 1; r <= n; ++r) store.keisuu[c][r] = value();
+  }
+  return store;
+}
+
+enum class Part { kSteps, kSolution, kBoth };
+
+void Run(benchmark::State& state, Part part) {
+  const solver::EquationStore store = RandomSystem(static_cast<int>(state.range(0)));
+  bool complete = true;
+  peak = in_use;
+  for (auto _ : state) {
+    exact::RunControl control;
+    if (part != Part::kSolution) {
+      const auto steps = exact::ExactElimination::Replay(store, control);
+      complete = steps.Stop().end != exact::ReplayEnd::kTooLarge;
+      benchmark::DoNotOptimize(steps);
+      if (part == Part::kBoth) {
+        const auto solution = exact::SolveExactly(store, control);
+        complete = complete && solution.end == exact::SolutionEnd::kComplete;
+        benchmark::DoNotOptimize(solution);
+      }
+    } else {
+      const auto solution = exact::SolveExactly(store, control);
+      complete = solution.end == exact::SolutionEnd::kComplete;
+      benchmark::DoNotOptimize(solution);
+    }
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["complete"] = complete ? 1 : 0;
+}
+
+void BM_ExactSteps(benchmark::State& state) { Run(state, Part::kSteps); }
+void BM_ExactSolution(benchmark::State& state) { Run(state, Part::kSolution); }
+void BM_ExactColumn(benchmark::State& state) { Run(state, Part::kBoth); }
+
+// 5, 10, 20, 50 and 99, and a few between 50 and 99 to find where the exact
+// column stops filling in within 2 s.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  for (const int n : {5, 10, 20, 50, 60, 65, 70, 75, 80, 99}) benchmark->Arg(n);
+  benchmark->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_ExactSteps)->Apply(Sizes);
+BENCHMARK(BM_ExactSolution)->Apply(Sizes);
+BENCHMARK(BM_ExactColumn)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mp_set_memory_functions(Allocate, Reallocate, Free);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
