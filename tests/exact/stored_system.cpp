@@ -3,12 +3,26 @@
 #include <fstream>
 #include <sstream>
 
-#include "../recording_controls.h"
 #include "runtime/failures.h"
+#include "trace_input.h"
 
 namespace testing_support {
 
 namespace {
+
+// The cells of one of solve-trace's inputs; the log and answers go nowhere.
+class InputControls final : public solver::Controls {
+ public:
+  explicit InputControls(const tools::TraceInput& input) : input_(input) {}
+  std::string CountText() override { return input_.count; }
+  std::string ConstantCell(int row) override { return input_.Cell(0, row); }
+  std::string CoefficientCell(int column, int row) override { return input_.Cell(column, row); }
+  bool AppendLogLine(std::string_view) override { return true; }
+  void SetAnswerCell(int, std::string_view) override {}
+
+ private:
+  const tools::TraceInput& input_;
+};
 
 // Keeps the store as the first stage begins (everything as read) and the
 // place of a failure.
@@ -24,21 +38,9 @@ class Listener final : public solver::StepSink {
 }  // namespace
 
 ReadSystem ReadSystemOf(const std::string& input) {
-  RecordingControls controls;
-  std::istringstream lines(input);
-  std::getline(lines, controls.count);
-  std::string line;
-  for (int r = 1; std::getline(lines, line); ++r) {
-    std::istringstream cells(line);
-    std::string cell;
-    for (int c = 0; std::getline(cells, cell, '\t'); ++c) {
-      if (c == 0) {
-        controls.constants[r] = cell;
-      } else {
-        controls.coefficients[{c, r}] = cell;
-      }
-    }
-  }
+  const tools::ParsedInput parsed = tools::ParseTraceInput(input);
+  if (!parsed.input) return {};
+  InputControls controls(*parsed.input);
   Listener listener;
   solver::EquationStore store;
   try {

@@ -1,8 +1,7 @@
 #pragma once
 
-// The equation store as a calculation reads it from solve-trace's input
-// (line 1 the count, then a row per equation: the constant term and the
-// coefficients, TAB-separated), before any elimination.
+// The equation store as a calculation reads it from one of solve-trace's
+// inputs, before any elimination.
 
 #include <optional>
 #include <string>
