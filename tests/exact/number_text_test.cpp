@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "exact/comparison.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
 #include "runtime/conversions.h"
@@ -107,5 +108,44 @@ TEST(Fractions, FromExtendedIsExact) {
             Fraction("36893488147419103230"));
   EXPECT_EQ(exact::FromExtended(runtime::Extended()), 0);
 }
+
+// The sample's residue beside its exact 0, and a stored 0.7 beside 7/10.
+TEST(Comparison, OfHeldAndExactValues) {
+  const exact::Comparison residue = exact::Compare(exact::FromDouble(-68 * 0x1p-63), 0);
+  EXPECT_EQ(residue.text, "0");
+  EXPECT_EQ(residue.fraction, "0");
+  EXPECT_TRUE(residue.residue);
+  EXPECT_FALSE(residue.same_text);
+
+  const exact::Comparison seven = exact::Compare(exact::FromDouble(0.7), Fraction("7/10"));
+  EXPECT_EQ(seven.text, "0.7");
+  EXPECT_EQ(seven.fraction, "7/10");
+  EXPECT_FALSE(seven.residue);
+  EXPECT_TRUE(seven.same_text);
+  EXPECT_LE(std::fabs(seven.ulps), 0.5);
+}
+
+TEST(Comparison, ShortFractionsOnly) {
+  EXPECT_EQ(exact::ShortFraction(Fraction("-1/3"), 4), "-1/3");
+  EXPECT_FALSE(exact::ShortFraction(Fraction("-1/3"), 3));
+  EXPECT_EQ(exact::ShortFraction(exact::FromDouble(0.1)), "3602879701896397/36028797018963968");
+  EXPECT_FALSE(exact::ShortFraction(exact::FromDouble(1e-30)));
+}
+
+struct TrustCase {
+  double condition;
+  int digits;
+};
+
+class TrustedDigits : public testing::TestWithParam<TrustCase> {};
+
+TEST_P(TrustedDigits, FromTheConditionNumber) {
+  EXPECT_EQ(exact::TrustedDigits(GetParam().condition), GetParam().digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrustedDigits,
+                         testing::Values(TrustCase{1, 15}, TrustCase{1.8, 15}, TrustCase{45.56, 14},
+                                         TrustCase{4e12, 3}, TrustCase{1e16, 0},
+                                         TrustCase{1e300, 0}));
 
 }  // namespace
