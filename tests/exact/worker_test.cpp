@@ -8,32 +8,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
-#include "runtime/conversions.h"
-#include "runtime/extended.h"
+#include "random_system.h"
 
 namespace {
 
-// Values of a few digits: the exact numbers grow fast enough with N that a
-// run of N = 60 takes long enough (a second) to be caught mid-way.
-solver::EquationStore RandomSystem(int n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> hundredths(-9999, 9999);
-  solver::EquationStore store;
-  store.VarCount = n;
-  const auto value = [&] {
-    int v = 0;
-    while (v == 0) v = hundredths(random);
-    return runtime::StoreDouble(runtime::StrToFloat(std::to_string(v) + "E-2"));
-  };
-  for (int r = 1; r <= n; ++r) store.oya[r] = value();
-  for (int c = 1; c <= n; ++c) {
-    for (int r = 1; r <= n; ++r) store.keisuu[c][r] = value();
-  }
-  return store;
-}
+using testing_support::RandomSystem;
 
 void WaitForProgress(const exact::Worker& worker) {
   while (worker.Running() && worker.Progress() == 0.0) {
