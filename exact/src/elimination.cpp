@@ -133,10 +133,18 @@ mpq_class ExactElimination::AfterPair(int i, int c, int r) const {
   return Update(i, r, c).after;
 }
 
+bool ExactElimination::Done(int i, int member, int updated, int c, int r) const {
+  return r != i && (r < member || (r == member && (c == 0 ? updated == n_ + 1 : c <= updated)));
+}
+
 mpq_class ExactElimination::EntryDuring(int i, int member, int updated, int c, int r) const {
-  const bool done =
-      r != i && (r < member || (r == member && (c == 0 ? updated == n_ + 1 : c <= updated)));
-  return done ? AfterPair(i, c, r) : StageStart(i).At(c, r);
+  return Done(i, member, updated, c, r) ? AfterPair(i, c, r) : StageStart(i).At(c, r);
+}
+
+bool ExactElimination::EntryDuringIsZero(int i, int member, int updated, int c, int r) const {
+  if (!Done(i, member, updated, c, r)) return StageStart(i).IsZero(c, r);
+  if (HasStageStart(i + 1)) return StageStart(i + 1).IsZero(c, r);
+  return sgn(Update(i, r, c).after) == 0;
 }
 
 }  // namespace exact

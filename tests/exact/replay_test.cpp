@@ -13,6 +13,7 @@
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
 #include "exact/solution.h"
+#include "exact/step_entries.h"
 #include "model_lines.h"
 #include "runtime/failures.h"
 #include "stored_system.h"
@@ -184,6 +185,38 @@ TEST(ExactReplay, GivesUpPastTheMemoryBound) {
   EXPECT_FALSE(steps.HasAnswer(1));
   exact::RunControl small(1000);
   EXPECT_EQ(exact::SolveExactly(*stored, small).end, exact::SolutionEnd::kTooLarge);
+}
+
+// The exact matrix beside the 64-bit one at a step: after it, or before it
+// for the step that failed; the answers in the constant column once divided.
+TEST(ExactEntries, AtTheStepsOfTheSample) {
+  const Exactly exactly = Calculate(Sample());
+  const auto& steps = exactly.steps;
+  using solver::StepKind;
+  const solver::StepPlace first_update{StepKind::kUpdate, 1, 2, 1, 0};
+  EXPECT_EQ(exact::ExactEntry(steps, first_update, false, 1, 2), 0);
+  EXPECT_EQ(exact::ExactEntryIsZero(steps, first_update, false, 1, 2), true);
+  // Failed there, the update would have left the coefficient as read.
+  EXPECT_EQ(exact::ExactEntry(steps, first_update, true, 1, 2), exact::FromDouble(-0.3));
+  EXPECT_EQ(exact::ExactEntryIsZero(steps, first_update, true, 1, 2), false);
+  const solver::StepPlace constant{StepKind::kConstant, 1, 2, 0, 0};
+  EXPECT_EQ(exact::ExactEntry(steps, constant, false, 0, 2), steps.Constant(1, 2).after);
+  const solver::StepPlace answer{StepKind::kAnswer, 0, 0, 0, 1};
+  EXPECT_EQ(exact::ExactEntry(steps, answer, false, 0, 1), steps.Answer(1));
+  EXPECT_EQ(exact::ExactEntry(steps, answer, false, 0, 2), steps.EntryDuring(2, 1, 3, 0, 2));
+  EXPECT_EQ(exact::ExactEntry(steps, answer, true, 0, 1), steps.EntryDuring(2, 1, 3, 0, 1));
+  EXPECT_FALSE(exact::ExactEntry(steps, {StepKind::kReading, 0, 0, 0, 0}, true, 1, 1));
+}
+
+// Where the exact replay stopped, later steps have no exact matrix, but the
+// pair whose division failed in both still shows the stage's start.
+TEST(ExactEntries, NotPastWhereTheReplayStopped) {
+  const Exactly exactly = Calculate(*StoredSystemOf("2\n1\t1\t0\n2\t0\t1\n"));
+  const solver::StepPlace pair{solver::StepKind::kPair, 1, 2, 0, 0};
+  EXPECT_EQ(exact::ExactEntry(exactly.steps, pair, true, 1, 1), 1);
+  EXPECT_FALSE(exact::ExactEntry(exactly.steps, pair, false, 1, 1));
+  EXPECT_FALSE(
+      exact::ExactEntry(exactly.steps, {solver::StepKind::kAnswer, 0, 0, 0, 1}, false, 0, 1));
 }
 
 }  // namespace

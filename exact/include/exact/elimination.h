@@ -77,6 +77,13 @@ class ExactElimination {
   // (i, member) after `updated` of its steps: 0 at its start, k after the
   // update of variable k, N + 1 after the constant.
   mpq_class EntryDuring(int i, int member, int updated, int c, int r) const;
+  // The same, only whether it is 0, without forming the value.
+  bool EntryDuringIsZero(int i, int member, int updated, int c, int r) const;
+
+  // Whether every stage was replayed, and entry (c, r) after the last one.
+  bool StagesDone() const { return HasStageStart(n_ + 1); }
+  mpq_class AfterStages(int c, int r) const { return StageStart(n_ + 1).At(c, r); }
+  bool AfterStagesIsZero(int c, int r) const { return StageStart(n_ + 1).IsZero(c, r); }
 
  private:
   std::size_t Slot(int i) const { return static_cast<std::size_t>(i - 1); }
@@ -84,6 +91,7 @@ class ExactElimination {
   bool HasStageStart(int i) const { return i >= 1 && Slot(i) < stage_starts_.size(); }
   // Entry (c, r) of member r once its pair of stage i is done.
   mpq_class AfterPair(int i, int c, int r) const;
+  bool Done(int i, int member, int updated, int c, int r) const;
   // Stage i's pairs from its start; false where the replay stops within it.
   bool RunStage(int i, RunControl& control);
   void DivideAnswers();
