@@ -24,6 +24,8 @@
 #include <algorithm>
 
 #include "solver/step_numbering.h"
+#include "steps/ExactPanel.h"
+#include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StepsHtml.h"
@@ -92,6 +94,8 @@ StepsView::StepsView(QWidget* parent)
   announcement_ = new QLabel(this);
   announcement_->setObjectName(QStringLiteral("Announcement"));
   announcement_->setVisible(false);
+  exact_ = new ExactPanel(this);
+  connect(exact_, &ExactPanel::changed, this, [this] { Refresh(); });
 
   matrix_ = new QTableView(this);
   matrix_->setObjectName(QStringLiteral("Matrix"));
@@ -189,6 +193,7 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(change_);
   layout->addWidget(lines_);
   layout->addWidget(failure_);
+  layout->addWidget(exact_);
   layout->addWidget(matrix_, 1);
   layout->addLayout(navigation);
   layout->addWidget(slider_);
@@ -221,6 +226,7 @@ NumberFormat StepsView::Format() const {
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
+  if (record != record_) exact_->Start(record);
   record_ = std::move(record);
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
@@ -266,6 +272,8 @@ void StepsView::Refresh() {
   if (!record_ || shown_.index < 0) return;
   const NumberFormat format = Format();
   model_->Show(&shown_, format);
+  model_->SetExact(exact_->Results(), exact_->InMatrix(), exact_->Fractions());
+  exact_->Show(shown_);
   title_->setText(StepTitle(shown_, StepCount()));
   operation_->setText(OperationText(shown_, format));
   change_->setText(ChangeText(shown_, format));
@@ -354,7 +362,12 @@ void StepsView::CopyTsv() const {
 }
 
 void StepsView::CopyLatex() const {
-  if (shown_.Count() > 0) QApplication::clipboard()->setText(MatrixLatex(shown_, Format()));
+  if (shown_.Count() == 0) return;
+  QString latex = MatrixLatex(shown_, Format());
+  if (const exact::ExactResults* results = exact_->Results()) {
+    latex += ExactMatrixLatex(shown_, *results);
+  }
+  QApplication::clipboard()->setText(latex);
 }
 
 void StepsView::SaveHtml() {
@@ -378,11 +391,12 @@ bool StepsView::ExportHtml(const QString& path) {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   const bool written =
-      WriteStepsHtml(*record_, Format(), file, [&progress](std::int64_t done, std::int64_t total) {
-        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-      });
+      WriteStepsHtml(*record_, Format(), exact_->Results(), file,
+                     [&progress](std::int64_t done, std::int64_t total) {
+                       progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
+                       QApplication::processEvents();
+                       return !progress.wasCanceled();
+                     });
   file.close();
   if (!written) file.remove();
   return written;
