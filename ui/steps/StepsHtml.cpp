@@ -174,9 +174,9 @@ class PageWriter final : public solver::StepSink {
 
 }  // namespace
 
-bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format,
-                    const exact::ExactResults* exact, QIODevice& out,
-                    const std::function<bool(std::int64_t, std::int64_t)>& progress) {
+bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format, QIODevice& out,
+                    const std::function<bool(std::int64_t, std::int64_t)>& progress,
+                    const exact::ExactResults* exact) {
   const solver::StageCheckpoints& checkpoints = record.Checkpoints();
   const std::int64_t total = record.StepCount();
   auto shown = std::make_unique<ShownStep>();

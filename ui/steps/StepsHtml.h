@@ -24,6 +24,6 @@ inline constexpr int kHtmlLargestCount = 20;
 // exact side's results), every step also has the exact value of what it
 // changed, exact zeros holding a residue are marked, and the failed step and
 // the answers say what the stored system is.
-bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format,
-                    const exact::ExactResults* exact, QIODevice& out,
-                    const std::function<bool(std::int64_t, std::int64_t)>& progress);
+bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format, QIODevice& out,
+                    const std::function<bool(std::int64_t, std::int64_t)>& progress,
+                    const exact::ExactResults* exact = nullptr);

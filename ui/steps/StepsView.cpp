@@ -390,13 +390,14 @@ bool StepsView::ExportHtml(const QString& path) {
   progress.setObjectName(QStringLiteral("HtmlProgress"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
-  const bool written =
-      WriteStepsHtml(*record_, Format(), exact_->Results(), file,
-                     [&progress](std::int64_t done, std::int64_t total) {
-                       progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
-                       QApplication::processEvents();
-                       return !progress.wasCanceled();
-                     });
+  const bool written = WriteStepsHtml(
+      *record_, Format(), file,
+      [&progress](std::int64_t done, std::int64_t total) {
+        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+      },
+      exact_->Results());
   file.close();
   if (!written) file.remove();
   return written;
