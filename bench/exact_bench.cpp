@@ -16,15 +16,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <random>
-#include <string>
 
 #include "exact/elimination.h"
+#include "exact/random_system.h"
 #include "exact/run_control.h"
 #include "exact/solution.h"
-#include "runtime/conversions.h"
-#include "runtime/extended.h"
 
 namespace {
 
@@ -51,27 +47,11 @@ void Free(void* block, std::size_t size) {
   std::free(block);
 }
 
-solver::EquationStore RandomSystem(int n) {
-  std::mt19937 random(static_cast<unsigned>(n));
-  std::uniform_int_distribution<int> hundredths(-9999, 9999);
-  solver::EquationStore store;
-  store.VarCount = n;
-  const auto value = [&] {
-    int v = 0;
-    while (v == 0) v = hundredths(random);
-    return runtime::StoreDouble(runtime::StrToFloat(std::to_string(v) + "E-2"));
-  };
-  for (int r = 1; r <= n; ++r) store.oya[r] = value();
-  for (int c = 1; c <= n; ++c) {
-    for (int r = 1; r <= n; ++r) store.keisuu[c][r] = value();
-  }
-  return store;
-}
-
 enum class Part { kSteps, kSolution, kBoth };
 
 void Run(benchmark::State& state, Part part) {
-  const solver::EquationStore store = RandomSystem(static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  const solver::EquationStore store = testing_support::RandomSystem(n, static_cast<unsigned>(n));
   bool complete = true;
   peak = in_use;
   for (auto _ : state) {
