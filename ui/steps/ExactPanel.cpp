@@ -100,8 +100,8 @@ void ExactPanel::Start(SharedRecord record) {
   UpdateStatus();
 }
 
-const exact::ExactResults* ExactPanel::Results() const {
-  return calculation_->Running() ? nullptr : calculation_->Results().get();
+std::shared_ptr<const exact::ExactResults> ExactPanel::Results() const {
+  return calculation_->Running() ? nullptr : calculation_->Results();
 }
 
 bool ExactPanel::InMatrix() const { return in_matrix_->isChecked(); }
@@ -117,7 +117,7 @@ void ExactPanel::UpdateStatus() {
   const bool running = calculation_->Running();
   progress_->setVisible(running);
   cancel_->setVisible(running);
-  const exact::ExactResults* results = Results();
+  const auto results = Results();
   const bool readable = record_ && record_->Checkpoints().StagesBegun() > 0;
   restart_->setVisible(!running && readable && !results);
   if (!readable) {
@@ -141,7 +141,7 @@ void ExactPanel::UpdateStatus() {
 
 void ExactPanel::Show(const ShownStep& step) {
   step_ = &step;
-  const exact::ExactResults* results = Results();
+  const auto results = Results();
   const bool has_step = results && step.Count() > 0;
   change_->setText(has_step ? ExactChangeText(step, *results, Fractions()) : QString());
   change_->setVisible(has_step);

@@ -8,6 +8,7 @@
 // put the exact values into the matrix and write them as fractions.
 
 #include <QWidget>
+#include <memory>
 
 #include "exact/worker.h"
 #include "steps/CalculationRecord.h"
@@ -32,7 +33,7 @@ class ExactPanel final : public QWidget {
   void Show(const ShownStep& step);
 
   // The results once they are complete or as far as they could go.
-  const exact::ExactResults* Results() const;
+  std::shared_ptr<const exact::ExactResults> Results() const;
   bool InMatrix() const;
   bool Fractions() const;
   ExactCalculation& Calculation() { return *calculation_; }

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <utility>
 
 #include "steps/ExactTexts.h"
 #include "steps/StepTexts.h"
@@ -37,8 +38,9 @@ void StepMatrixModel::Show(const ShownStep* step, NumberFormat format) {
   }
 }
 
-void StepMatrixModel::SetExact(const exact::ExactResults* results, bool in_matrix, bool fractions) {
-  exact_ = results;
+void StepMatrixModel::SetExact(std::shared_ptr<const exact::ExactResults> results, bool in_matrix,
+                               bool fractions) {
+  exact_ = std::move(results);
   exact_in_matrix_ = in_matrix;
   exact_fractions_ = fractions;
   if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, count_));

@@ -271,8 +271,8 @@ void StepsView::ShowStep(std::int64_t index) {
 void StepsView::Refresh() {
   if (!record_ || shown_.index < 0) return;
   const NumberFormat format = Format();
-  model_->Show(&shown_, format);
   model_->SetExact(exact_->Results(), exact_->InMatrix(), exact_->Fractions());
+  model_->Show(&shown_, format);
   exact_->Show(shown_);
   title_->setText(StepTitle(shown_, StepCount()));
   operation_->setText(OperationText(shown_, format));
@@ -364,7 +364,7 @@ void StepsView::CopyTsv() const {
 void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
   QString latex = MatrixLatex(shown_, Format());
-  if (const exact::ExactResults* results = exact_->Results()) {
+  if (const auto results = exact_->Results()) {
     latex += ExactMatrixLatex(shown_, *results);
   }
   QApplication::clipboard()->setText(latex);
@@ -397,7 +397,7 @@ bool StepsView::ExportHtml(const QString& path) {
         QApplication::processEvents();
         return !progress.wasCanceled();
       },
-      exact_->Results());
+      exact_->Results().get());
   file.close();
   if (!written) file.remove();
   return written;
