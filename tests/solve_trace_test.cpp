@@ -382,8 +382,15 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     ASSERT_FALSE(expected.empty());
     const std::string expected_system = expected.back();
     expected.pop_back();
-    std::erase_if(expected, [](const std::string& line) {
-      return line.starts_with("{\"kind\":\"failure\"");
+    // The model's failure line is where the exact replay meets a zero divisor.
+    std::string zero_divisor = "null";
+    std::erase_if(expected, [&](const std::string& line) {
+      const std::string failure = "{\"kind\":\"failure\"";
+      if (!line.starts_with(failure)) return false;
+      const bool answer = line.find("\"row\"") != std::string::npos;
+      zero_divisor = std::string("{\"during\":\"") + (answer ? "answer\"" : "pair\"") +
+                     line.substr(failure.size());
+      return true;
     });
 
     std::vector<std::string> lines = Lines(exact.out);
@@ -422,7 +429,10 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     ASSERT_EQ(system.substr(0, condition), expected_system.substr(0, condition));
     const std::string model =
         expected_system.substr(condition, expected_system.size() - condition - 1);
-    const std::string ours = system.substr(condition, system.size() - condition - 1);
+    const std::size_t after = system.find(",\"zero_divisor\":", condition);
+    ASSERT_NE(after, std::string::npos) << system;
+    const std::string ours = system.substr(condition, after - condition);
+    EXPECT_EQ(system.substr(after), ",\"zero_divisor\":" + zero_divisor + "}");
     if (model == "null") {
       EXPECT_EQ(ours, "null");
     } else {

@@ -71,6 +71,17 @@ void ExactStepTexts::PrintSystemLine(std::FILE* out) const {
   } else {
     line += "null";
   }
+  // Where this method meets an exact zero divisor, if it does.
+  const exact::ReplayStop& stop = results_->steps.Stop();
+  line += ",\"zero_divisor\":";
+  if (stop.end == exact::ReplayEnd::kZeroDivisor) {
+    line += "{\"during\":\"pair\",\"i\":" + std::to_string(stop.stage) +
+            ",\"member\":" + std::to_string(stop.member) + "}";
+  } else if (stop.end == exact::ReplayEnd::kAnswerDivisor) {
+    line += "{\"during\":\"answer\",\"row\":" + std::to_string(stop.row) + "}";
+  } else {
+    line += "null";
+  }
   line += "}\n";
   std::fwrite(line.data(), 1, line.size(), out);
 }

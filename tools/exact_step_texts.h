@@ -3,8 +3,10 @@
 // solve-trace --steps --exact: the exact counterparts of the steps' values,
 // and after the last step one line with what the stored system itself is:
 //
-//   {"kind":"exact","solution":["P/Q",...] or null,"rank":R,"condition":C or null}
+//   {"kind":"exact","solution":["P/Q",...] or null,"rank":R,"condition":C or null,
+//    "zero_divisor":{"during":"pair","i":I,"member":M} or {"during":"answer","row":R} or null}
 //
+// zero_divisor is where this method, carried out exactly, divides by 0.
 // The exact calculation runs once the store has been read (as stage 1
 // begins), on the stored doubles, within the usual memory bound; past it,
 // values it did not reach are null, and so are the solution, rank and
