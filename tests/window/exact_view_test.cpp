@@ -100,7 +100,7 @@ class ExactViewTest : public QObject {
     Find<QCheckBox>(view, "ExactInMatrix")->click();
     Find<QCheckBox>(view, "ExactFractions")->click();
     QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(),
-             QStringLiteral("-0.2\n= −3602879701896397/18014398509481984"));
+             QStringLiteral("-0.2\n= -3602879701896397/18014398509481984"));
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(),
              QStringLiteral("-7.37257477290143E-18\n= 0"));
   }

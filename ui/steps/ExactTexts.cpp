@@ -153,7 +153,8 @@ QString ExactCellText(const ShownStep& step, const exact::ExactResults& results,
                       int column, bool fractions) {
   const auto value = ExactCell(step, results, row, column);
   if (!value) return {};
-  return QStringLiteral("= ") + ExactValueText(*value, fractions);
+  // As the 64-bit text above it writes its minus sign.
+  return QStringLiteral("= ") + ExactValueText(*value, fractions).replace(u'−', u'-');
 }
 
 QString ExactCellToolTip(const ShownStep& step, const exact::ExactResults& results, int row,
