@@ -6,7 +6,8 @@
 //   build/release/bench/exact_bench
 //
 // BM_ExactSteps/N is the replay alone, BM_ExactSolution/N the solution
-// alone, BM_ExactColumn/N both, as the steps view's worker runs them.
+// alone, BM_ExactColumn/N both as the steps view's worker runs them (side by
+// side on two threads): the time until the exact column fills in.
 // peak_MB is the most memory GMP held at once (its own allocations, counted
 // through its memory functions); complete is 1 when the run ended within the
 // bound, 0 when it gave up as too large.
@@ -14,22 +15,26 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "exact/elimination.h"
 #include "exact/random_system.h"
 #include "exact/run_control.h"
 #include "exact/solution.h"
+#include "exact/worker.h"
 
 namespace {
 
-std::size_t in_use = 0;
-std::size_t peak = 0;
+// GMP allocates from the worker's two threads at once.
+std::atomic<std::size_t> in_use{0};
+std::atomic<std::size_t> peak{0};
 
 void Count(std::size_t more, std::size_t less) {
-  in_use = in_use + more - less;
-  peak = std::max(peak, in_use);
+  const std::size_t now = in_use.fetch_add(more - less) + more - less;
+  std::size_t seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  }
 }
 
 void* Allocate(std::size_t size) {
@@ -47,37 +52,41 @@ void Free(void* block, std::size_t size) {
   std::free(block);
 }
 
-enum class Part { kSteps, kSolution, kBoth };
+enum class Part { kSteps, kSolution, kColumn };
 
 void Run(benchmark::State& state, Part part) {
   const int n = static_cast<int>(state.range(0));
   const solver::EquationStore store = testing_support::RandomSystem(n, static_cast<unsigned>(n));
   bool complete = true;
-  peak = in_use;
+  peak = in_use.load();
   for (auto _ : state) {
     exact::RunControl control;
-    if (part != Part::kSolution) {
-      const auto steps = exact::ExactElimination::Replay(store, control);
-      complete = steps.Stop().end != exact::ReplayEnd::kTooLarge;
-      benchmark::DoNotOptimize(steps);
-      if (part == Part::kBoth) {
-        const auto solution = exact::SolveExactly(store, control);
-        complete = complete && solution.end == exact::SolutionEnd::kComplete;
-        benchmark::DoNotOptimize(solution);
+    switch (part) {
+      case Part::kSteps:
+        complete = exact::ExactElimination::Replay(store, control).Stop().end !=
+                   exact::ReplayEnd::kTooLarge;
+        break;
+      case Part::kSolution:
+        complete = exact::SolveExactly(store, control).end == exact::SolutionEnd::kComplete;
+        break;
+      case Part::kColumn: {
+        exact::Worker worker;
+        worker.Start(store);
+        worker.Wait();
+        const auto results = worker.Results();
+        complete = results->steps.Stop().end != exact::ReplayEnd::kTooLarge &&
+                   results->solution.end == exact::SolutionEnd::kComplete;
+        break;
       }
-    } else {
-      const auto solution = exact::SolveExactly(store, control);
-      complete = solution.end == exact::SolutionEnd::kComplete;
-      benchmark::DoNotOptimize(solution);
     }
   }
-  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["peak_MB"] = static_cast<double>(peak.load()) / (1 << 20);
   state.counters["complete"] = complete ? 1 : 0;
 }
 
 void BM_ExactSteps(benchmark::State& state) { Run(state, Part::kSteps); }
 void BM_ExactSolution(benchmark::State& state) { Run(state, Part::kSolution); }
-void BM_ExactColumn(benchmark::State& state) { Run(state, Part::kBoth); }
+void BM_ExactColumn(benchmark::State& state) { Run(state, Part::kColumn); }
 
 // 5, 10, 20, 50 and 99, and a few between 50 and 99 to find where the exact
 // column stops filling in within 2 s.

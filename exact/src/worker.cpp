@@ -4,13 +4,6 @@
 
 namespace exact {
 
-namespace {
-
-// The replay usually costs less than the solution of [A | b | I].
-constexpr double kReplayShare = 0.4;
-
-}  // namespace
-
 Worker::Worker(std::function<void()> notify) : notify_(std::move(notify)) {}
 
 Worker::~Worker() {
@@ -21,7 +14,7 @@ Worker::~Worker() {
 void Worker::Start(const solver::EquationStore& stored, std::size_t memory_limit) {
   Cancel();
   Wait();
-  auto control = std::make_shared<RunControl>(memory_limit);
+  auto control = std::make_shared<RunControl>(memory_limit, 2);
   {
     const std::lock_guard lock(mutex_);
     control_ = control;
@@ -58,12 +51,16 @@ std::shared_ptr<const ExactResults> Worker::Results() const {
 
 void Worker::Run(std::shared_ptr<RunControl> control,
                  std::unique_ptr<solver::EquationStore> stored) {
+  // The replay and the solution need nothing of each other and cost about
+  // the same: side by side, the results come in about half the time.
   auto results = std::make_shared<ExactResults>();
-  control->OnProgress(notify_);
-  control->SetPart(0.0, kReplayShare);
-  results->steps = ExactElimination::Replay(*stored, *control);
-  control->SetPart(kReplayShare, 1.0 - kReplayShare);
-  if (!control->Cancelled()) results->solution = SolveExactly(*stored, *control);
+  RunControl steps_part(*control, 0);
+  RunControl solution_part(*control, 1);
+  steps_part.OnProgress(notify_);
+  solution_part.OnProgress(notify_);
+  std::thread solution([&] { results->solution = SolveExactly(*stored, solution_part); });
+  results->steps = ExactElimination::Replay(*stored, steps_part);
+  solution.join();
   {
     const std::lock_guard lock(mutex_);
     if (!control->Cancelled()) results_ = std::move(results);

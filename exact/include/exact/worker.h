@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs the exact replay and the exact solution of one stored system off the
-// caller's thread, so that a window stays responsive and a command can go
-// on. One run at a time: Start cancels a run still going. The destructor
+// caller's thread (on two threads of their own, side by side), so that a window stays responsive
+// and a command can go on. One run at a time: Start cancels a run still going. The destructor
 // cancels and waits, so a worker can simply be dropped.
 
 #include <cstddef>
@@ -25,8 +25,9 @@ struct ExactResults {
 
 class Worker {
  public:
-  // `notify` is called on the worker's thread whenever the progress has
-  // moved on by a percent and once when a run ends (also when cancelled);
+  // `notify` is called on the worker's threads (from either of them, so it
+  // must be safe to call from both at once) whenever a part's progress has
+  // moved on by a percent, and once when a run ends (also when cancelled);
   // it must return quickly and must not call back into the worker.
   explicit Worker(std::function<void()> notify = {});
   ~Worker();
