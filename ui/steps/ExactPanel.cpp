@@ -10,17 +10,9 @@
 #include <QVBoxLayout>
 
 #include "steps/ExactTexts.h"
+#include "steps/TextLabel.h"
 
 namespace {
-
-QLabel* TextLabel(const char* name, const QString& accessible_name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  label->setAccessibleName(accessible_name);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  return label;
-}
 
 const QStringList kAnswerColumns = {QStringLiteral("変数"), QStringLiteral("64 ビットの答え"),
                                     QStringLiteral("正確な解"), QStringLiteral("相対誤差"),

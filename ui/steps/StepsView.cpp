@@ -29,17 +29,9 @@
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StepsHtml.h"
+#include "steps/TextLabel.h"
 
 namespace {
-
-QLabel* TextLabel(const char* name, const QString& accessibleName, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  label->setAccessibleName(accessibleName);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  return label;
-}
 
 // Claims the moving keys for a field that edits with them (a spin box, a
 // list), so that there they step the field rather than move the view.
