@@ -89,6 +89,7 @@ class ExactViewTest : public QObject {
     QVERIFY(model.data(residue, Qt::AccessibleDescriptionRole).toString().contains("丸めの残り"));
     QVERIFY(model.data(residue, Qt::ToolTipRole).toString().contains("正確には 0"));
     QVERIFY(Find<QLabel>(view, "ExactChange")->text().contains("正確には 0"));
+    QVERIFY(Find<QLabel>(view, "Announcement")->text().contains("正確には 0"));
     // Still 0 exactly at the next update, where it is not the changed entry.
     view.ShowStep(2);
     QVERIFY(model.data(model.index(1, 0), Qt::BackgroundRole) !=

@@ -96,6 +96,10 @@ std::shared_ptr<const exact::ExactResults> ExactPanel::Results() const {
   return calculation_->Running() ? nullptr : calculation_->Results();
 }
 
+QString ExactPanel::ChangeText() const {
+  return change_->isVisibleTo(this) ? change_->text() : QString();
+}
+
 bool ExactPanel::InMatrix() const { return in_matrix_->isChecked(); }
 bool ExactPanel::Fractions() const { return fractions_->isChecked(); }
 

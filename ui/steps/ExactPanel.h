@@ -34,6 +34,9 @@ class ExactPanel final : public QWidget {
 
   // The results once they are complete or as far as they could go.
   std::shared_ptr<const exact::ExactResults> Results() const;
+  // The exact value of what the shown step changed, once known; for a screen
+  // reader's announcement of the step.
+  QString ChangeText() const;
   bool InMatrix() const;
   bool Fractions() const;
   ExactCalculation& Calculation() { return *calculation_; }

@@ -255,8 +255,10 @@ void StepsView::ShowStep(std::int64_t index) {
   ComputeStep(*record_, index, shown_);
   Refresh();
   const QString changed = change_->text();
+  const QString exact = exact_->ChangeText();
   Announce(title_->text() + QStringLiteral("。") + operation_->text() +
            (changed.isEmpty() ? QString() : QStringLiteral("。") + changed) +
+           (exact.isEmpty() ? QString() : QStringLiteral("。") + exact) +
            (failure_->text().isEmpty() ? QString() : QStringLiteral("。") + failure_->text()));
 }
 
