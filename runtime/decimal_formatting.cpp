@@ -22,12 +22,11 @@ struct ShownDigits {
   int exponent;  // value = 0.d1d2... x 10^exponent
 };
 
-ShownDigits ShownDigitsOf(Extended magnitude) {
-  const EighteenDigits eighteen = EighteenDigitsOf(magnitude);
+ShownDigits ShownDigitsOf(const char* eighteen_digits, int exponent) {
   ShownDigits shown{};
-  std::memcpy(shown.digits, eighteen.digits, 15);
-  shown.exponent = eighteen.exponent + 1;
-  if (eighteen.digits[15] >= '5') {
+  std::memcpy(shown.digits, eighteen_digits, 15);
+  shown.exponent = exponent + 1;
+  if (eighteen_digits[15] >= '5') {
     int carry_at = 14;
     while (carry_at >= 0 && shown.digits[carry_at] == '9') shown.digits[carry_at--] = '0';
     if (carry_at >= 0) {
@@ -85,17 +84,22 @@ char* WriteScientific(const ShownDigits& shown, char* out) {
 
 }  // namespace
 
-std::size_t FloatToChars(Extended value, char* out) {
+std::size_t DigitsToChars(bool negative, const char* eighteen_digits, int exponent, char* out) {
   char* const start = out;
+  if (negative) *out++ = '-';
+  const ShownDigits shown = ShownDigitsOf(eighteen_digits, exponent);
+  const bool fixed = shown.exponent >= -3 && shown.exponent <= 15;
+  out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t FloatToChars(Extended value, char* out) {
   if (value.IsZero()) {
     *out = '0';
     return 1;
   }
-  if (value.IsNegative()) *out++ = '-';
-  const ShownDigits shown = ShownDigitsOf(value.Magnitude());
-  const bool fixed = shown.exponent >= -3 && shown.exponent <= 15;
-  out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
-  return static_cast<std::size_t>(out - start);
+  const EighteenDigits eighteen = EighteenDigitsOf(value.Magnitude());
+  return DigitsToChars(value.IsNegative(), eighteen.digits, eighteen.exponent, out);
 }
 
 std::string FloatToStr(Extended value) {

@@ -11,6 +11,8 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Exact fractions for the exact side (its C++ interface, gmpxx).
+  libgmp-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   # A Japanese font, so that the window's texts render as glyphs.
   fonts-ipafont-gothic fontconfig

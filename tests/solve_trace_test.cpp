@@ -331,7 +331,7 @@ TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
   }
 }
 
-const char kUsage[] = "Usage: solve-trace [--help | --version | --steps]\n";
+const char kUsage[] = "Usage: solve-trace [--help | --version | --steps [--exact]]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveTraceCommandLine,
@@ -348,10 +348,98 @@ INSTANTIATE_TEST_SUITE_P(
                                     "solve-trace: unexpected argument '--version'"},
                     CommandLineCase{"StepsAndMore", "--steps --steps", 2, "",
                                     "solve-trace: unexpected argument '--steps'"},
+                    CommandLineCase{"ExactAlone", "--exact", 2, "",
+                                    "solve-trace: unexpected argument '--exact'"},
                     CommandLineCase{"EmptyArgument", "'' --help", 2, "",
                                     "solve-trace: unexpected argument ''\nUsage:"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) {
       return std::string(param.param.name);
     });
+
+#ifdef TAVORETH_EXACT_CASES
+std::string WithoutBlanks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+// The exact values of --steps --exact against the model's exact variant
+// (data/exact/*.exact, from reference/trace_model.py --exact): each step the
+// exact replay reached carries the model's fractions, every later one null,
+// and the last line the model's solution, rank and condition number.
+TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
+  for (const auto& entry : fs::directory_iterator(TAVORETH_EXACT_CASES)) {
+    if (entry.path().extension() != ".in") continue;
+    SCOPED_TRACE(entry.path().string());
+    const Outcome plain = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps");
+    const Outcome exact = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps --exact");
+    EXPECT_EQ(exact.status, plain.status);
+    EXPECT_EQ(exact.err, plain.err);
+    std::vector<std::string> expected;
+    for (const std::string& line :
+         Lines(ReadFile(fs::path(entry.path()).replace_extension(".exact")))) {
+      expected.push_back(WithoutBlanks(line));
+    }
+    ASSERT_FALSE(expected.empty());
+    const std::string expected_system = expected.back();
+    expected.pop_back();
+    // The model's failure line is where the exact replay meets a zero divisor.
+    std::string zero_divisor = "null";
+    std::erase_if(expected, [&](const std::string& line) {
+      const std::string failure = "{\"kind\":\"failure\"";
+      if (!line.starts_with(failure)) return false;
+      const bool answer = line.find("\"row\"") != std::string::npos;
+      zero_divisor = std::string("{\"during\":\"") + (answer ? "answer\"" : "pair\"") +
+                     line.substr(failure.size());
+      return true;
+    });
+
+    std::vector<std::string> lines = Lines(exact.out);
+    ASSERT_EQ(lines.size(), Lines(plain.out).size() + 1);
+    const std::string system = lines.back();
+    lines.pop_back();
+    std::vector<std::string> reached;
+    for (const std::string& json : lines) {
+      const StepFields step = ReadStepLine(json);
+      const std::string& kind = step.at("kind");
+      if (kind == "failure") continue;
+      std::vector<const char*> names = {"value"};
+      std::string place;
+      if (kind == "answer") {
+        place = ",\"row\":" + step.at("row");
+      } else {
+        place = ",\"i\":" + step.at("i") + ",\"member\":" + step.at("member");
+        names = {"before", "product", "after"};
+        if (kind == "update") place += ",\"k\":" + step.at("k");
+        if (kind == "pair") names = {"pivot", "del"};
+      }
+      std::string line = "{\"kind\":\"" + kind + "\"" + place;
+      int nulls = 0;
+      for (const char* name : names) {
+        const std::string& value = step.at(std::string(name) + ".exact");
+        nulls += value == "null";
+        line += ",\"" + std::string(name) + "\":\"" + value + "\"";
+      }
+      // A step is reached with all its values or with none.
+      EXPECT_TRUE(nulls == 0 || nulls == static_cast<int>(names.size())) << json;
+      if (nulls == 0) reached.push_back(line + "}");
+    }
+    EXPECT_EQ(reached, expected);
+
+    const std::size_t condition = expected_system.find("\"condition\":") + 12;
+    ASSERT_EQ(system.substr(0, condition), expected_system.substr(0, condition));
+    const std::string model =
+        expected_system.substr(condition, expected_system.size() - condition - 1);
+    const std::size_t after = system.find(",\"zero_divisor\":", condition);
+    ASSERT_NE(after, std::string::npos) << system;
+    const std::string ours = system.substr(condition, after - condition);
+    EXPECT_EQ(system.substr(after), ",\"zero_divisor\":" + zero_divisor + "}");
+    if (model == "null") {
+      EXPECT_EQ(ours, "null");
+    } else {
+      EXPECT_NEAR(std::stod(ours), std::stod(model), std::stod(model) * 1e-12);
+    }
+  }
+}
+#endif
 
 }  // namespace

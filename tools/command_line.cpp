@@ -7,7 +7,7 @@ namespace tools {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version | --steps]\n";
+constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version | --steps [--exact]]\n";
 
 constexpr std::string_view kHelp =
     "Runs one calculation of Tavoreth without its window: reads a system of\n"
@@ -22,6 +22,9 @@ constexpr std::string_view kHelp =
     "        With --steps, instead: one JSON object per line for each step of\n"
     "        the elimination, every value as its number text and as a C99\n"
     "        hexadecimal float (see solve-trace(1)).\n"
+    "        With --steps --exact, every value also as the exact fraction of\n"
+    "        the same step without rounding, and at the end the exact solution,\n"
+    "        rank and condition number of the stored system.\n"
     "\n"
     "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
     "error); 2 a usage error, or input larger than the grids (99 x 99).\n";
@@ -36,6 +39,18 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return {};
   const std::string_view argument = argv[1];
   if (argc == 2 && argument == "--steps") return {.exit_status = std::nullopt, .steps = true};
+  if (argc == 3) {
+    const std::string_view second = argv[2];
+    if ((argument == "--steps" && second == "--exact") ||
+        (argument == "--exact" && second == "--steps")) {
+#ifdef TAVORETH_WITH_EXACT
+      return {.exit_status = std::nullopt, .steps = true, .exact = true};
+#else
+      std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
+      return {.exit_status = 2};
+#endif
+    }
+  }
   if (argc == 2 && argument == "--help") {
     Print(stdout, kUsage);
     Print(stdout, kHelp);

@@ -9,9 +9,12 @@ struct CommandLine {
   std::optional<int> exit_status;
   // --steps: the steps as JSON Lines instead of the trace and answers.
   bool steps = false;
+  // --exact beside --steps: the exact values too.
+  bool exact = false;
 };
 
-// solve-trace takes no argument but one of --help, --version and --steps.
+// solve-trace takes no argument but one of --help, --version and --steps,
+// or --steps with --exact (in either order).
 // Prints what --help and --version ask for, or the usage on standard error
 // for anything else.
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

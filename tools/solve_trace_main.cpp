@@ -5,7 +5,9 @@
 //           (constant term, then coefficients of variables 1, 2, ...).
 //   stdout: every log line the calculation appends, then an empty line, then
 //           "r<TAB>text" for each answer cell written, in order.
-//   With --steps, stdout has instead one JSON object per step (step_lines.h).
+//   With --steps, stdout has instead one JSON object per step (step_lines.h);
+//   with --steps --exact, their exact values too and, after the last step,
+//   what the stored system is (exact_step_texts.h).
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
 //   or for an argument other than --help, --version or --steps.
@@ -32,6 +34,10 @@
 #include "solver/steps.h"
 #include "step_lines.h"
 #include "trace_input.h"
+
+#ifdef TAVORETH_WITH_EXACT
+#include "exact_step_texts.h"
+#endif
 
 namespace {
 
@@ -97,20 +103,35 @@ int main(int argc, char* argv[]) {
 
   solver::EquationStore store;
   StreamControls controls(*parsed.input, command_line.steps);
+#ifdef TAVORETH_WITH_EXACT
+  tools::ExactStepTexts exact;
+  tools::StepLines step_lines(stdout, command_line.exact ? &exact : nullptr);
+  solver::StepTee exact_then_lines(exact, step_lines);
+  solver::StepSink& steps =
+      command_line.exact ? static_cast<solver::StepSink&>(exact_then_lines) : step_lines;
+  const auto print_system_line = [&] {
+    if (command_line.exact) exact.PrintSystemLine(stdout);
+  };
+#else
   tools::StepLines step_lines(stdout);
+  solver::StepSink& steps = step_lines;
+  const auto print_system_line = [] {};
+#endif
   try {
     if (command_line.steps) {
-      solver::Calculate(store, controls, step_lines);
+      solver::Calculate(store, controls, steps);
     } else {
       solver::Calculate(store, controls);
     }
   } catch (const runtime::Failure& failure) {
+    print_system_line();
     controls.PrintAnswers();
     std::fflush(stdout);
     const std::string box = runtime::ErrorBoxText(failure.what()) + '\n';
     std::fwrite(box.data(), 1, box.size(), stderr);
     return 1;
   }
+  print_system_line();
   controls.PrintAnswers();
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -106,7 +106,13 @@ void StepLines::ValueField(std::string_view name, runtime::Extended value) {
   AppendJsonString(line_, runtime::FloatToStr(value));
   line_ += ",\"hex\":\"";
   runtime::AppendHexFloat(line_, value);
-  line_ += "\"}";
+  line_ += '"';
+  if (exact_ != nullptr) {
+    const std::optional<std::string> exact = exact_->ExactText(place_, name);
+    line_ += ",\"exact\":";
+    line_ += exact ? '"' + *exact + '"' : std::string("null");
+  }
+  line_ += '}';
 }
 
 void StepLines::TextField(std::string_view name, std::string_view text) {
@@ -122,6 +128,7 @@ void StepLines::End() {
 }
 
 void StepLines::PairBegins(const solver::PairStep& step) {
+  place_ = {solver::StepKind::kPair, step.i, step.member, 0, 0};
   Begin("pair");
   IntField("i", step.i);
   IntField("member", step.member);
@@ -131,6 +138,7 @@ void StepLines::PairBegins(const solver::PairStep& step) {
 }
 
 void StepLines::CoefficientUpdated(const solver::UpdateStep& step) {
+  place_ = {solver::StepKind::kUpdate, step.i, step.member, step.k, 0};
   Begin("update");
   IntField("i", step.i);
   IntField("member", step.member);
@@ -142,6 +150,7 @@ void StepLines::CoefficientUpdated(const solver::UpdateStep& step) {
 }
 
 void StepLines::ConstantUpdated(const solver::ConstantStep& step) {
+  place_ = {solver::StepKind::kConstant, step.i, step.member, 0, 0};
   Begin("constant");
   IntField("i", step.i);
   IntField("member", step.member);
@@ -152,6 +161,7 @@ void StepLines::ConstantUpdated(const solver::ConstantStep& step) {
 }
 
 void StepLines::AnswerDivided(const solver::AnswerStep& step) {
+  place_ = {solver::StepKind::kAnswer, 0, 0, 0, step.row};
   Begin("answer");
   IntField("row", step.row);
   ValueField("value", step.value);

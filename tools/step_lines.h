@@ -10,11 +10,14 @@
 //   {"kind":"failure","message":"<the error box's text>","during":"update",...}
 //
 // V is {"text":"<number text as the trace shows it>","hex":"<C99 hex float>"};
-// a product's hex is the 64-bit-significand value as formed. A failure names
+// a product's hex is the 64-bit-significand value as formed. With exact
+// values (--exact), V also has "exact": the same step's value in exact
+// arithmetic as "P/Q" or "P", or null where that was not calculated. A failure names
 // the step it happened in: "during" is "reading", "pair", "update",
 // "constant" or "answer", with that step's "i", "member", "k" or "row".
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +26,19 @@
 
 namespace tools {
 
+// The exact counterpart of a step's value, by the value's field name, as a
+// fraction text; nothing where the exact calculation did not reach it.
+class ExactTexts {
+ public:
+  virtual ~ExactTexts() = default;
+  virtual std::optional<std::string> ExactText(const solver::StepPlace& place,
+                                               std::string_view value_name) = 0;
+};
+
 class StepLines final : public solver::StepSink {
  public:
-  explicit StepLines(std::FILE* out) : out_(out) {}
+  // With `exact`, every value carries its exact counterpart.
+  explicit StepLines(std::FILE* out, ExactTexts* exact = nullptr) : out_(out), exact_(exact) {}
 
   void PairBegins(const solver::PairStep& step) override;
   void CoefficientUpdated(const solver::UpdateStep& step) override;
@@ -41,6 +54,9 @@ class StepLines final : public solver::StepSink {
   void End();
 
   std::FILE* out_;
+  ExactTexts* exact_;
+  // The step whose line is being built, for its exact values.
+  solver::StepPlace place_;
   std::string line_;
 };
 

@@ -9,7 +9,19 @@ the expected outputs under tests/data/ and serves to cross-check the program
 on random systems:
 
     python3 tests/reference/trace_model.py < case.in > case.out 2> case.err
+
+With --exact it prints instead the same elimination carried out on the
+stored values without any rounding, as JSON Lines of fractions ("P/Q", or
+"P" when Q = 1): a "pair", "update" and "constant" object per step and an
+"answer" object per answer, in the program's order, up to the first exact
+zero divisor (then a "failure" object); then one "exact" object with the
+solution of the stored system found independently (Gaussian elimination
+with exchanges; null when there is none), its rank and its 1-norm
+condition number (null when singular):
+
+    python3 tests/reference/trace_model.py --exact < case.in > case.exact
 """
+import json
 import re
 import sys
 from fractions import Fraction
@@ -160,6 +172,102 @@ def calculate(count, cell, log, answers):
         answers.append((r, F(oya[r])))
 
 
+def read_store(count, cell):
+    """N and the stored values, or None when nothing is to be calculated."""
+    n = str_to_int(count)
+    if n <= 0:
+        return None
+    oya = [None] * (n + 1)
+    k = [[None] * (n + 1) for _ in range(n + 1)]
+    for r in range(1, n + 1):
+        oya[r] = store(str_to_float(cell(0, r) if r <= 99 else ""))
+    for c in range(1, n + 1):
+        for r in range(1, n + 1):
+            k[c][r] = store(str_to_float(cell(c, r)))
+    return n, oya, k
+
+
+def fraction_text(value):
+    return str(value.numerator) if value.denominator == 1 else "%d/%d" % (
+        value.numerator, value.denominator)
+
+
+def exact_steps(n, oya, k, emit):
+    """The program's elimination without rounding, from the stored values."""
+    oya, k = list(oya), [list(column) for column in k]
+    T = fraction_text
+    for i in range(1, n + 1):
+        pivot = k[i][i]
+        for member in range(1, n + 1):
+            if member == i:
+                continue
+            if pivot != 0 and k[i][member] == 0:
+                emit({"kind": "failure", "i": i, "member": member})
+                return
+            d = Fraction(0) if pivot == 0 else pivot / k[i][member]
+            emit({"kind": "pair", "i": i, "member": member, "pivot": T(pivot), "del": T(d)})
+            for col in range(1, n + 1):
+                before = k[col][member]
+                k[col][member] = k[col][i] - d * before
+                emit({"kind": "update", "i": i, "member": member, "k": col, "before": T(before),
+                      "product": T(d * before), "after": T(k[col][member])})
+            before = oya[member]
+            oya[member] = oya[i] - d * before
+            emit({"kind": "constant", "i": i, "member": member, "before": T(before),
+                  "product": T(d * before), "after": T(oya[member])})
+    for r in range(1, n + 1):
+        if k[r][r] == 0:
+            emit({"kind": "failure", "row": r})
+            return
+        emit({"kind": "answer", "row": r, "value": T(oya[r] / k[r][r])})
+
+
+def reduce_with_exchanges(rows, columns):
+    """Gauss-Jordan elimination with exchanges on the first `columns` columns;
+    returns the rank, leaving pivot rows scaled to 1."""
+    rank = 0
+    for c in range(columns):
+        pivot = next((r for r in range(rank, len(rows)) if rows[r][c] != 0), None)
+        if pivot is None:
+            continue
+        rows[rank], rows[pivot] = rows[pivot], rows[rank]
+        lead = rows[rank][c]
+        rows[rank] = [value / lead for value in rows[rank]]
+        for r in range(len(rows)):
+            if r != rank and rows[r][c] != 0:
+                factor = rows[r][c]
+                rows[r] = [a - factor * b for a, b in zip(rows[r], rows[rank])]
+        rank += 1
+    return rank
+
+
+def exact_system(n, oya, k):
+    """The stored system itself: its solution, rank and 1-norm condition number."""
+    a = [[k[c][r] for c in range(1, n + 1)] for r in range(1, n + 1)]
+    rows = [a[r] + [oya[r + 1]] + [Fraction(int(r == j)) for j in range(n)] for r in range(n)]
+    rank = reduce_with_exchanges(rows, n)
+    if rank < n:
+        return {"kind": "exact", "solution": None, "rank": rank, "condition": None}
+    norm = max(sum(abs(a[r][c]) for r in range(n)) for c in range(n))
+    inverse_norm = max(sum(abs(rows[r][n + 1 + j]) for r in range(n)) for j in range(n))
+    return {"kind": "exact", "solution": [fraction_text(rows[r][n]) for r in range(n)],
+            "rank": rank, "condition": float(norm * inverse_norm)}
+
+
+def main_exact(count, cell):
+    out = sys.stdout
+    emit = lambda value: out.write(json.dumps(value, ensure_ascii=False) + "\n")
+    try:
+        stored = read_store(count, cell)
+    except Failure as failure:
+        sys.stderr.write(str(failure) + ".\n")
+        return 1
+    if stored is not None:
+        exact_steps(*stored, emit)
+        emit(exact_system(*stored))
+    return 0
+
+
 def main():
     text = sys.stdin.buffer.read().decode("utf-8", "surrogateescape")
     if text.endswith("\n"):
@@ -172,6 +280,9 @@ def main():
 
     def cell(c, r):
         return rows[r - 1][c] if r <= len(rows) and c < len(rows[r - 1]) else ""
+
+    if sys.argv[1:] == ["--exact"]:
+        return main_exact(lines[0] if lines else "", cell)
 
     out = sys.stdout
     answers = []

@@ -5,6 +5,7 @@
 // without a frame.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -13,6 +14,7 @@
 
 #include "Unit1.h"
 #include "runtime/conversions.h"
+#include "steps/ExactPanel.h"
 #include "steps/StepsView.h"
 
 int main(int argc, char* argv[]) {
@@ -36,6 +38,12 @@ int main(int argc, char* argv[]) {
     form.findChild<QShortcut*>(QStringLiteral("ShowStepsShortcut"))->activated();
     auto* steps = form.findChild<StepsView*>(QStringLiteral("StepsView"));
     steps->ShowStep(1);
+    // The exact values come from a worker thread: the picture shows them.
+    QElapsedTimer waited;
+    waited.start();
+    while (!steps->Exact().Results() && waited.elapsed() < 10000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     QApplication::processEvents();
     if (!steps->grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", argv[2]);

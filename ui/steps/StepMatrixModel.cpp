@@ -3,7 +3,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <utility>
 
+#include "steps/ExactTexts.h"
 #include "steps/StepTexts.h"
 
 namespace {
@@ -12,6 +14,8 @@ const QColor kPivotShade(0xDD, 0xEB, 0xF7);
 const QColor kMemberShade(0xFC, 0xE9, 0xD9);
 const QColor kChanged(0xFF, 0xD9, 0x66);
 const QColor kFailed(0xF4, 0xB0, 0xB0);
+// Exactly 0 where the 64-bit value is a residue of rounding.
+const QColor kResidue(0xD9, 0xC6, 0xF2);
 
 }  // namespace
 
@@ -32,6 +36,14 @@ void StepMatrixModel::Show(const ShownStep* step, NumberFormat format) {
     emit dataChanged(index(0, 0), index(count_ - 1, count_));
     emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
   }
+}
+
+void StepMatrixModel::SetExact(std::shared_ptr<const exact::ExactResults> results, bool in_matrix,
+                               bool fractions) {
+  exact_ = std::move(results);
+  exact_in_matrix_ = in_matrix;
+  exact_fractions_ = fractions;
+  if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, count_));
 }
 
 std::optional<std::pair<int, int>> StepMatrixModel::ChangedCell() const {
@@ -79,13 +91,24 @@ int StepMatrixModel::columnCount(const QModelIndex& parent) const {
 QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
   if (!step_ || !index.isValid()) return {};
   const bool changed = ChangedCell() == std::pair{index.row(), index.column()};
+  const int row = index.row() + 1;
+  const int column = index.column() + 1;
+  const bool residue = exact_ && IsResidueCell(*step_, *exact_, row, column);
   switch (role) {
     case Qt::DisplayRole:
-      return CellText(*step_, index.row() + 1, index.column() + 1, format_);
+      if (exact_ && exact_in_matrix_) {
+        return CellText(*step_, row, column, format_) + u'\n' +
+               ExactCellText(*step_, *exact_, row, column, exact_fractions_);
+      }
+      return CellText(*step_, row, column, format_);
+    case Qt::ToolTipRole:
+      if (exact_) return ExactCellToolTip(*step_, *exact_, row, column);
+      return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
       if (changed) return QBrush(step_->failure ? kFailed : kChanged);
+      if (residue) return QBrush(kResidue);
       switch (RowMark(index.row())) {
         case Mark::kPivot:
           return QBrush(kPivotShade);
@@ -97,7 +120,8 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ForegroundRole:
       // The shades are light: dark text stays readable on them in any theme.
-      return changed || RowMark(index.row()) != Mark::kNone ? QBrush(Qt::black) : QVariant();
+      return changed || residue || RowMark(index.row()) != Mark::kNone ? QBrush(Qt::black)
+                                                                       : QVariant();
     case Qt::FontRole:
       if (changed) {
         QFont bold;
@@ -106,7 +130,9 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
       }
       return {};
     case Qt::AccessibleDescriptionRole:
+      if (changed && residue) return QStringLiteral("変更された値、正確には 0 (丸めの残り)");
       if (changed) return QStringLiteral("変更された値");
+      if (residue) return QStringLiteral("正確には 0 (丸めの残り)");
       return {};
     default:
       return {};

@@ -6,7 +6,9 @@
 // shaded; the entry the step changed is highlighted.
 
 #include <QAbstractTableModel>
+#include <memory>
 
+#include "exact/worker.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
@@ -18,6 +20,11 @@ class StepMatrixModel final : public QAbstractTableModel {
 
   // The model shows `step`, which must outlive it or the next Show.
   void Show(const ShownStep* step, NumberFormat format);
+
+  // The exact side's results for the same calculation (nothing while they
+  // are not ready): a tooltip on every cell, the residues of exact zeros
+  // marked, and with `in_matrix` the exact value under each 64-bit one.
+  void SetExact(std::shared_ptr<const exact::ExactResults> results, bool in_matrix, bool fractions);
 
   // The cell the step changed (0-based model row and column), if any; for a
   // failed step, the cell that failed, or the zero it divided by.
@@ -35,4 +42,7 @@ class StepMatrixModel final : public QAbstractTableModel {
   const ShownStep* step_ = nullptr;
   NumberFormat format_ = NumberFormat::kText;
   int count_ = 0;
+  std::shared_ptr<const exact::ExactResults> exact_;
+  bool exact_in_matrix_ = false;
+  bool exact_fractions_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "solver/step_numbering.h"
+#include "steps/ExactTexts.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -28,6 +29,8 @@ tr.pivot td, tr.pivot th { background: #ddebf7; }
 tr.member td, tr.member th { background: #fce9d9; }
 td.changed { background: #ffd966; font-weight: bold; }
 td.failed { background: #f4b0b0; font-weight: bold; }
+td.residue { background: #d9c6f2; }
+.exact { color: #224; }
 </style>
 </head>
 <body>
@@ -38,9 +41,16 @@ struct Cancelled {};
 
 class PageWriter final : public solver::StepSink {
  public:
-  PageWriter(ShownStep& shown, NumberFormat format, QIODevice& out, std::int64_t total,
+  PageWriter(const CalculationRecord& record, ShownStep& shown, NumberFormat format,
+             const exact::ExactResults* exact, QIODevice& out, std::int64_t total,
              const std::function<bool(std::int64_t, std::int64_t)>& progress)
-      : shown_(shown), format_(format), out_(out), total_(total), progress_(progress) {}
+      : record_(record),
+        shown_(shown),
+        format_(format),
+        exact_(exact),
+        out_(out),
+        total_(total),
+        progress_(progress) {}
 
   void PairBegins(const solver::PairStep& step) override {
     shown_.pair = step;
@@ -79,6 +89,7 @@ class PageWriter final : public solver::StepSink {
     if (!failure.isEmpty()) {
       html += QStringLiteral("<p class=\"failure\">%1</p>\n").arg(failure.toHtmlEscaped());
     }
+    if (exact_) html += ExactParagraphs();
     html += MatrixTable();
     html += QStringLiteral("</section>\n");
     Put(html.toUtf8());
@@ -90,6 +101,27 @@ class PageWriter final : public solver::StepSink {
   bool failed() const { return failed_; }
 
  private:
+  QString ExactParagraphs() const {
+    QString html = QStringLiteral("<p class=\"exact\">%1</p>\n")
+                       .arg(ExactChangeText(shown_, *exact_, false).toHtmlEscaped());
+    if (shown_.failure || shown_.place.kind == solver::StepKind::kAnswer) {
+      html += QStringLiteral("<p class=\"exact\">%1</p>\n")
+                  .arg(ExactVerdictText(shown_, record_, *exact_)
+                           .toHtmlEscaped()
+                           .replace(u'\n', QStringLiteral("<br>")));
+    }
+    const std::vector<AnswerRow> rows = AnswerRows(shown_, *exact_);
+    if (rows.empty() || shown_.place.row != shown_.Count()) return html;
+    html += QStringLiteral(
+        "<table>\n<tr><th>変数</th><th>64 ビットの答え</th><th>正確な解</th><th>相対誤差</th>"
+        "<th>差 (ulp)</th></tr>\n");
+    for (const AnswerRow& row : rows) {
+      html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps);
+    }
+    return html + QStringLiteral("</table>\n");
+  }
+
   QString MatrixTable() const {
     const int n = shown_.Count();
     if (n == 0) return {};
@@ -116,6 +148,8 @@ class PageWriter final : public solver::StepSink {
         if (changed == std::pair{r, c}) {
           html += shown_.failure ? QStringLiteral("<td class=\"failed\">")
                                  : QStringLiteral("<td class=\"changed\">");
+        } else if (exact_ && IsResidueCell(shown_, *exact_, equation, c + 1)) {
+          html += QStringLiteral("<td class=\"residue\" title=\"正確には 0\">");
         } else {
           html += QStringLiteral("<td>");
         }
@@ -127,8 +161,10 @@ class PageWriter final : public solver::StepSink {
     return html + QStringLiteral("</table>\n");
   }
 
+  const CalculationRecord& record_;
   ShownStep& shown_;
   NumberFormat format_;
+  const exact::ExactResults* exact_;
   QIODevice& out_;
   std::int64_t total_;
   const std::function<bool(std::int64_t, std::int64_t)>& progress_;
@@ -139,11 +175,12 @@ class PageWriter final : public solver::StepSink {
 }  // namespace
 
 bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format, QIODevice& out,
-                    const std::function<bool(std::int64_t, std::int64_t)>& progress) {
+                    const std::function<bool(std::int64_t, std::int64_t)>& progress,
+                    const exact::ExactResults* exact) {
   const solver::StageCheckpoints& checkpoints = record.Checkpoints();
   const std::int64_t total = record.StepCount();
   auto shown = std::make_unique<ShownStep>();
-  PageWriter writer(*shown, format, out, total, progress);
+  PageWriter writer(record, *shown, format, exact, out, total, progress);
   writer.Put(QByteArray(kHead.data(), static_cast<qsizetype>(kHead.size())));
   try {
     for (int stage = 1; stage <= checkpoints.StagesBegun(); ++stage) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "exact/worker.h"
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
 
@@ -19,6 +20,10 @@ class QIODevice;
 inline constexpr int kHtmlLargestCount = 20;
 
 // `progress(done, total)` is called now and then; returning false cancels.
-// Returns false when cancelled or when writing fails.
+// Returns false when cancelled or when writing fails. With `exact` (the
+// exact side's results), every step also has the exact value of what it
+// changed, exact zeros holding a residue are marked, and the failed step and
+// the answers say what the stored system is.
 bool WriteStepsHtml(const CalculationRecord& record, NumberFormat format, QIODevice& out,
-                    const std::function<bool(std::int64_t, std::int64_t)>& progress);
+                    const std::function<bool(std::int64_t, std::int64_t)>& progress,
+                    const exact::ExactResults* exact = nullptr);

@@ -24,20 +24,14 @@
 #include <algorithm>
 
 #include "solver/step_numbering.h"
+#include "steps/ExactPanel.h"
+#include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StepsHtml.h"
+#include "steps/TextLabel.h"
 
 namespace {
-
-QLabel* TextLabel(const char* name, const QString& accessibleName, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  label->setAccessibleName(accessibleName);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  return label;
-}
 
 // Claims the moving keys for a field that edits with them (a spin box, a
 // list), so that there they step the field rather than move the view.
@@ -92,6 +86,8 @@ StepsView::StepsView(QWidget* parent)
   announcement_ = new QLabel(this);
   announcement_->setObjectName(QStringLiteral("Announcement"));
   announcement_->setVisible(false);
+  exact_ = new ExactPanel(this);
+  connect(exact_, &ExactPanel::changed, this, [this] { Refresh(); });
 
   matrix_ = new QTableView(this);
   matrix_->setObjectName(QStringLiteral("Matrix"));
@@ -189,6 +185,7 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(change_);
   layout->addWidget(lines_);
   layout->addWidget(failure_);
+  layout->addWidget(exact_);
   layout->addWidget(matrix_, 1);
   layout->addLayout(navigation);
   layout->addWidget(slider_);
@@ -221,6 +218,7 @@ NumberFormat StepsView::Format() const {
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
+  if (record != record_) exact_->Start(record);
   record_ = std::move(record);
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
@@ -257,15 +255,19 @@ void StepsView::ShowStep(std::int64_t index) {
   ComputeStep(*record_, index, shown_);
   Refresh();
   const QString changed = change_->text();
+  const QString exact = exact_->ChangeText();
   Announce(title_->text() + QStringLiteral("。") + operation_->text() +
            (changed.isEmpty() ? QString() : QStringLiteral("。") + changed) +
+           (exact.isEmpty() ? QString() : QStringLiteral("。") + exact) +
            (failure_->text().isEmpty() ? QString() : QStringLiteral("。") + failure_->text()));
 }
 
 void StepsView::Refresh() {
   if (!record_ || shown_.index < 0) return;
   const NumberFormat format = Format();
+  model_->SetExact(exact_->Results(), exact_->InMatrix(), exact_->Fractions());
   model_->Show(&shown_, format);
+  exact_->Show(shown_);
   title_->setText(StepTitle(shown_, StepCount()));
   operation_->setText(OperationText(shown_, format));
   change_->setText(ChangeText(shown_, format));
@@ -354,7 +356,12 @@ void StepsView::CopyTsv() const {
 }
 
 void StepsView::CopyLatex() const {
-  if (shown_.Count() > 0) QApplication::clipboard()->setText(MatrixLatex(shown_, Format()));
+  if (shown_.Count() == 0) return;
+  QString latex = MatrixLatex(shown_, Format());
+  if (const auto results = exact_->Results()) {
+    latex += ExactMatrixLatex(shown_, *results);
+  }
+  QApplication::clipboard()->setText(latex);
 }
 
 void StepsView::SaveHtml() {
@@ -377,12 +384,14 @@ bool StepsView::ExportHtml(const QString& path) {
   progress.setObjectName(QStringLiteral("HtmlProgress"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
-  const bool written =
-      WriteStepsHtml(*record_, Format(), file, [&progress](std::int64_t done, std::int64_t total) {
+  const bool written = WriteStepsHtml(
+      *record_, Format(), file,
+      [&progress](std::int64_t done, std::int64_t total) {
         progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
         QApplication::processEvents();
         return !progress.wasCanceled();
-      });
+      },
+      exact_->Results().get());
   file.close();
   if (!written) file.remove();
   return written;

@@ -24,6 +24,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTableView;
+class ExactPanel;
 class StepMatrixModel;
 
 class StepsView final : public QWidget {
@@ -41,6 +42,7 @@ class StepsView final : public QWidget {
   std::int64_t StepCount() const;
   const ShownStep& Current() const { return shown_; }
   NumberFormat Format() const;
+  ExactPanel& Exact() const { return *exact_; }
 
   void CopyTsv() const;
   void CopyLatex() const;
@@ -72,4 +74,5 @@ class StepsView final : public QWidget {
   QSpinBox* stage_field_;
   QSpinBox* member_field_;
   QComboBox* format_;
+  ExactPanel* exact_;
 };

@@ -48,6 +48,11 @@ inline constexpr std::size_t kMaxFloatTextBytes = 32 + kMaxSeparatorBytes;
 // returns the number of bytes written. Doubles convert to Extended exactly.
 std::size_t FloatToChars(Extended value, char* out);
 std::string FloatToStr(Extended value);
+// The number text of a non-zero value given by its sign and its 18
+// significant digits (rounded to nearest, ties to even; value = d1.d2d3... x
+// 10^exponent), for values that are not Extended, such as exact fractions.
+// Writes at most kMaxFloatTextBytes bytes to out and returns their count.
+std::size_t DigitsToChars(bool negative, const char* eighteen_digits, int exponent, char* out);
 void AppendFloat(std::string& out, Extended value);
 
 std::string IntToStr(std::int64_t value);

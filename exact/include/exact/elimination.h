@@ -1,0 +1,110 @@
+#pragma once
+
+// The program's elimination replayed in exact fractions: from the same
+// stored doubles, the same stages, pairs and updates in the same order, the
+// same del = pivot / keisuu[i][member] (0 when the pivot is 0), the same
+// member <- pivot equation - del x member, no exchanges, and the answers
+// oya[r] / keisuu[r][r]; only nothing is ever rounded. So the difference
+// between a 64-bit value and its exact counterpart is rounding alone, and a
+// division that fails here fails for the method, not for the rounding.
+//
+// The matrix at the start of every stage is kept: within a stage the pivot
+// equation does not change and every member is updated once from its own
+// start values, so any value of any step follows from the start of its stage
+// in a few operations, and nothing per step is stored.
+
+#include <gmpxx.h>
+
+#include <vector>
+
+#include "exact/exact_matrix.h"
+#include "exact/run_control.h"
+#include "solver/equations.h"
+#include "solver/steps.h"
+
+namespace exact {
+
+enum class ReplayEnd {
+  kComplete,       // every stage and every answer
+  kZeroDivisor,    // pair (stage, member): a non-zero pivot over an exact 0
+  kAnswerDivisor,  // answer row: keisuu[row][row] is exactly 0
+  kTooLarge,       // the matrix of stage `stage` would pass the memory bound
+  kCancelled,      // stopped before stage `stage`
+};
+
+struct ReplayStop {
+  ReplayEnd end = ReplayEnd::kComplete;
+  int stage = 0;
+  int member = 0;
+  int row = 0;
+};
+
+// One coefficient or constant update: the value before, del x before, and
+// the value after (the pivot equation's value minus that product).
+struct ExactUpdate {
+  mpq_class before;
+  mpq_class product;
+  mpq_class after;
+};
+
+// Whether a failure of the 64-bit calculation at `place` belongs to the
+// method: the exact replay meets a zero divisor at the same pair or answer.
+// Otherwise it came from rounding (a residue where the exact value is 0, or
+// the reverse) or from the range of a double.
+bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place);
+
+class ExactElimination {
+ public:
+  ExactElimination() = default;
+  // `stored` holds VarCount and the values as read, before any elimination.
+  static ExactElimination Replay(const solver::EquationStore& stored, RunControl& control);
+
+  int VarCount() const { return n_; }
+  const ReplayStop& Stop() const { return stop_; }
+
+  // Whether pair (i, member) was reached and its del formed.
+  bool HasPair(int i, int member) const;
+  // Only for pairs that HasPair reports.
+  mpq_class Pivot(int i) const { return stage_starts_[Slot(i)].At(i, i); }
+  mpq_class Del(int i, int member) const;
+  ExactUpdate Update(int i, int member, int k) const;
+  ExactUpdate Constant(int i, int member) const;
+
+  bool HasAnswer(int row) const { return row >= 1 && row <= answers_count_; }
+  const mpq_class& Answer(int row) const { return answers_[static_cast<std::size_t>(row - 1)]; }
+
+  // Entry (c, r) (c = 0 for oya) of the matrix as it stands within pair
+  // (i, member) after `updated` of its steps: 0 at its start, k after the
+  // update of variable k, N + 1 after the constant.
+  mpq_class EntryDuring(int i, int member, int updated, int c, int r) const;
+  // The same, only whether it is 0, without forming the value.
+  bool EntryDuringIsZero(int i, int member, int updated, int c, int r) const;
+
+  // Whether every stage was replayed, and entry (c, r) after the last one.
+  bool StagesDone() const { return HasStageStart(n_ + 1); }
+  mpq_class AfterStages(int c, int r) const { return StageStart(n_ + 1).At(c, r); }
+  bool AfterStagesIsZero(int c, int r) const { return StageStart(n_ + 1).IsZero(c, r); }
+
+ private:
+  std::size_t Slot(int i) const { return static_cast<std::size_t>(i - 1); }
+  const ExactMatrix& StageStart(int i) const { return stage_starts_[Slot(i)]; }
+  bool HasStageStart(int i) const { return i >= 1 && Slot(i) < stage_starts_.size(); }
+  // Entry (c, r) of member r once its pair of stage i is done.
+  mpq_class AfterPair(int i, int c, int r) const;
+  bool Done(int i, int member, int updated, int c, int r) const;
+  // Stage i's pairs from its start; false where the replay stops within it.
+  bool RunStage(int i, RunControl& control);
+  void DivideAnswers();
+
+  int n_ = 0;
+  ReplayStop stop_;
+  // Stage i starts from stage_starts_[i - 1]; the last one follows stage N.
+  std::vector<ExactMatrix> stage_starts_;
+  std::vector<mpq_class> answers_;
+  int answers_count_ = 0;
+  // The fraction-free divisor of the next stage (see RunStage).
+  mpz_class divisor_ = 1;
+  bool fraction_free_ = true;
+};
+
+}  // namespace exact

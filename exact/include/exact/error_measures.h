@@ -1,0 +1,25 @@
+#pragma once
+
+// How far a value the program holds is from the exact one.
+
+#include <gmpxx.h>
+
+#include <optional>
+
+namespace exact {
+
+// (held - exact) / ulp, where ulp is the spacing of doubles at the exact
+// value: 2^(e - 52) for 2^e <= |exact| < 2^(e + 1), and never less than
+// 2^-1074, the spacing of the subnormals (so also where the exact value is
+// 0). A double correctly rounded from the exact value is within 0.5.
+// Infinite where the quotient passes the range of a double.
+double UlpDistance(const mpq_class& held, const mpq_class& exact);
+
+// |held - exact| / |exact|; nothing where the exact value is 0.
+std::optional<double> RelativeError(const mpq_class& held, const mpq_class& exact);
+
+// The value as a double, cut towards zero; an infinity past the largest
+// double (GMP's own conversion leaves that case to the system).
+double ToDouble(const mpq_class& value);
+
+}  // namespace exact

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the stored system itself is, whatever method solves it: its rank,
+// its exact solution when it has one, and its 1-norm condition number
+// ||A||1 x ||A^-1||1, with A the matrix of a row per equation,
+// A[r][c] = keisuu[c][r].
+//
+// Found by fraction-free Gauss-Jordan elimination with exchanges of
+// equations on [A | b | I] in integers (each equation scaled by a power of
+// two, which changes no solution): every entry stays a minor of the scaled
+// matrix, so the divisions are exact and no fraction needs reducing.
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <vector>
+
+#include "exact/run_control.h"
+#include "solver/equations.h"
+
+namespace exact {
+
+enum class SolutionEnd { kComplete, kTooLarge, kCancelled };
+
+struct ExactSolution {
+  SolutionEnd end = SolutionEnd::kComplete;
+  // The rank of A (only when complete).
+  int rank = 0;
+  // x_1..x_N at [0..N-1], when the system has exactly one solution.
+  std::optional<std::vector<mpq_class>> solution;
+  // ||A||1 x ||A^-1||1, when A is regular; an infinity past the doubles.
+  std::optional<double> condition;
+};
+
+ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control);
+
+}  // namespace exact

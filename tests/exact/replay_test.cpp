@@ -1,0 +1,222 @@
+// The exact replay and the exact solution against the independent model
+// (tests/reference/trace_model.py --exact, which made the .exact files from
+// the .in files beside them), and the cases that show what they are for.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exact/elimination.h"
+#include "exact/error_measures.h"
+#include "exact/fractions.h"
+#include "exact/solution.h"
+#include "exact/step_entries.h"
+#include "model_lines.h"
+#include "runtime/failures.h"
+#include "stored_system.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::StoredSystemOf;
+
+std::string CasePath(const std::string& name, const char* extension) {
+  return std::string(TAVORETH_EXACT_CASES) + "/" + name + extension;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Exactly {
+  exact::ExactElimination steps;
+  exact::ExactSolution solution;
+};
+
+Exactly Calculate(const solver::EquationStore& stored) {
+  exact::RunControl control;
+  Exactly result{exact::ExactElimination::Replay(stored, control), {}};
+  result.solution = exact::SolveExactly(stored, control);
+  return result;
+}
+
+class AgainstModel : public testing::TestWithParam<const char*> {};
+
+TEST_P(AgainstModel, StepsSolutionRankAndCondition) {
+  const std::string name = GetParam();
+  const auto stored = StoredSystemOf(ReadFile(CasePath(name, ".in")));
+  ASSERT_TRUE(stored) << name;
+  const Exactly exactly = Calculate(*stored);
+  std::vector<std::string> expected = Lines(ReadFile(CasePath(name, ".exact")));
+  ASSERT_FALSE(expected.empty());
+  const std::string last = expected.back();
+  expected.pop_back();
+
+  EXPECT_EQ(testing_support::ModelStepLines(exactly.steps), expected);
+  ASSERT_EQ(exactly.solution.end, exact::SolutionEnd::kComplete);
+  const std::string start = testing_support::ModelExactLineStart(exactly.solution);
+  ASSERT_EQ(last.substr(0, start.size()), start);
+  const std::string condition = last.substr(start.size(), last.size() - start.size() - 1);
+  if (condition == "null") {
+    EXPECT_FALSE(exactly.solution.condition);
+  } else {
+    // Both sides are exact before the last conversion to a double.
+    ASSERT_TRUE(exactly.solution.condition);
+    const double model = std::strtod(condition.c_str(), nullptr);
+    EXPECT_NEAR(*exactly.solution.condition, model, model * 1e-12) << condition;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AgainstModel,
+                         testing::Values("sample", "identity", "zero-pivot", "zero-matrix",
+                                         "singular", "nearly-singular",
+                                         "method-fails-system-does-not", "random-3-seed1",
+                                         "random-4-seed2", "random-5-seed3", "random-6-seed4"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                           std::string name = param_info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+solver::EquationStore Sample() { return *StoredSystemOf("2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n"); }
+
+// The trace's residue: the coefficient of variable 1 in equation 2 after
+// stage 1 is exactly 0, and the stored double is -68 x 2^-63.
+TEST(ExactReplay, SampleResidueIsExactlyZero) {
+  const Exactly exactly = Calculate(Sample());
+  const exact::ExactUpdate update = exactly.steps.Update(1, 2, 1);
+  EXPECT_EQ(update.after, 0);
+  EXPECT_EQ(update.product, 1);
+  const mpq_class stored = exact::FromDouble(-68 * 0x1p-63);
+  EXPECT_EQ(exact::UlpDistance(stored, update.after), -68 * 0x1p1011);
+  EXPECT_FALSE(exact::RelativeError(stored, update.after));
+  // It stays 0 in the matrix for the rest of the calculation.
+  EXPECT_EQ(exactly.steps.EntryDuring(2, 1, 3, 1, 2), 0);
+  EXPECT_EQ(exactly.steps.Stop().end, exact::ReplayEnd::kComplete);
+}
+
+// The matrix within a pair: members done earlier in the stage show their new
+// values, the member in hand its new values up to the variable updated.
+TEST(ExactReplay, EntriesDuringAPair) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-3-seed1", ".in")));
+  ASSERT_TRUE(stored);
+  const Exactly exactly = Calculate(*stored);
+  const auto& steps = exactly.steps;
+  const mpq_class start_2_3 = exact::FromDouble(stored->keisuu[2][3]);
+  const mpq_class after_2_3 = steps.Update(1, 3, 2).after;
+  EXPECT_EQ(steps.EntryDuring(1, 3, 1, 2, 3), start_2_3);
+  EXPECT_EQ(steps.EntryDuring(1, 3, 2, 2, 3), after_2_3);
+  EXPECT_EQ(steps.EntryDuring(1, 3, 0, 0, 2), steps.Constant(1, 2).after);
+  EXPECT_EQ(steps.EntryDuring(1, 3, 3, 0, 3), exact::FromDouble(stored->oya[3]));
+  EXPECT_EQ(steps.EntryDuring(1, 3, 4, 0, 3), steps.Constant(1, 3).after);
+  EXPECT_EQ(steps.EntryDuring(1, 2, 4, 2, 1), exact::FromDouble(stored->keisuu[2][1]));
+  EXPECT_EQ(steps.EntryDuring(2, 1, 0, 2, 3), after_2_3);
+}
+
+// Where the 64-bit calculation fails, the exact one tells whether the method
+// fails there (an exact zero divisor) or the rounding or the range of a
+// double made it fail.
+struct FailureCase {
+  const char* name;
+  const char* input;
+  bool method_fails_there;
+};
+
+class FailurePlace : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailurePlace, IsTheMethodsOrNot) {
+  const testing_support::ReadSystem read = testing_support::ReadSystemOf(GetParam().input);
+  ASSERT_TRUE(read.stored);
+  ASSERT_TRUE(read.failed_at) << "the 64-bit calculation fails";
+  exact::RunControl control;
+  const auto steps = exact::ExactElimination::Replay(*read.stored, control);
+  EXPECT_EQ(exact::FailsThereToo(steps.Stop(), *read.failed_at), GetParam().method_fails_there);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailurePlace,
+                         testing::Values(
+                             // del = 1 / 0 at the first pair, exactly as in 64 bits.
+                             FailureCase{"identity", "2\n1\t1\t0\n2\t0\t1\n", true},
+                             // A zero pivot copies the pivot equation: answer 1 divides 0 by 0.
+                             FailureCase{"zero_pivot", "2\n1\t0\t1\n2\t1\t1\n", true},
+                             // Only the range of a double: the exact numbers go on.
+                             FailureCase{"overflow", "2\n1\t1E300\t1\n1\t1E-300\t1\n", false}),
+                         [](const testing::TestParamInfo<FailureCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// An exact zero where the 64-bit value is a residue: after stage 1 equation
+// 3's coefficient of variable 2 is exactly 0, so the exact replay stops at
+// pair (2, 3), while the 64-bit one divides by the residue and goes on. The
+// system itself has a unique solution: the method fails, not the system.
+TEST(ExactReplay, StopsWhereOnlyTheResidueLetsTheMethodGoOn) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("method-fails-system-does-not", ".in")));
+  ASSERT_TRUE(stored);
+  const Exactly exactly = Calculate(*stored);
+  const exact::ReplayStop& stop = exactly.steps.Stop();
+  EXPECT_EQ(stop.end, exact::ReplayEnd::kZeroDivisor);
+  EXPECT_EQ(stop.stage, 2);
+  EXPECT_EQ(stop.member, 3);
+  EXPECT_TRUE(exactly.steps.HasPair(2, 1));
+  EXPECT_FALSE(exactly.steps.HasPair(2, 3));
+  EXPECT_FALSE(exactly.steps.HasPair(3, 1));
+  EXPECT_EQ(exactly.solution.rank, 3);
+  EXPECT_TRUE(exactly.solution.solution);
+}
+
+// Past the memory bound the replay and the solution give up at once and say
+// so; what was reached stays available.
+TEST(ExactReplay, GivesUpPastTheMemoryBound) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  exact::RunControl control(2500);
+  const auto steps = exact::ExactElimination::Replay(*stored, control);
+  EXPECT_EQ(steps.Stop().end, exact::ReplayEnd::kTooLarge);
+  const int reached = steps.Stop().stage - 1;
+  ASSERT_GE(reached, 1);
+  EXPECT_TRUE(steps.HasPair(reached, reached % 6 + 1));
+  EXPECT_FALSE(steps.HasPair(steps.Stop().stage, 1));
+  EXPECT_FALSE(steps.HasAnswer(1));
+  exact::RunControl small(1000);
+  EXPECT_EQ(exact::SolveExactly(*stored, small).end, exact::SolutionEnd::kTooLarge);
+}
+
+// The exact matrix beside the 64-bit one at a step: after it, or before it
+// for the step that failed; the answers in the constant column once divided.
+TEST(ExactEntries, AtTheStepsOfTheSample) {
+  const Exactly exactly = Calculate(Sample());
+  const auto& steps = exactly.steps;
+  using solver::StepKind;
+  const solver::StepPlace first_update{StepKind::kUpdate, 1, 2, 1, 0};
+  EXPECT_EQ(exact::ExactEntry(steps, first_update, false, 1, 2), 0);
+  EXPECT_EQ(exact::ExactEntryIsZero(steps, first_update, false, 1, 2), true);
+  // Failed there, the update would have left the coefficient as read.
+  EXPECT_EQ(exact::ExactEntry(steps, first_update, true, 1, 2), exact::FromDouble(-0.3));
+  EXPECT_EQ(exact::ExactEntryIsZero(steps, first_update, true, 1, 2), false);
+  const solver::StepPlace constant{StepKind::kConstant, 1, 2, 0, 0};
+  EXPECT_EQ(exact::ExactEntry(steps, constant, false, 0, 2), steps.Constant(1, 2).after);
+  const solver::StepPlace answer{StepKind::kAnswer, 0, 0, 0, 1};
+  EXPECT_EQ(exact::ExactEntry(steps, answer, false, 0, 1), steps.Answer(1));
+  EXPECT_EQ(exact::ExactEntry(steps, answer, false, 0, 2), steps.EntryDuring(2, 1, 3, 0, 2));
+  EXPECT_EQ(exact::ExactEntry(steps, answer, true, 0, 1), steps.EntryDuring(2, 1, 3, 0, 1));
+  EXPECT_FALSE(exact::ExactEntry(steps, {StepKind::kReading, 0, 0, 0, 0}, true, 1, 1));
+}
+
+// Where the exact replay stopped, later steps have no exact matrix, but the
+// pair whose division failed in both still shows the stage's start.
+TEST(ExactEntries, NotPastWhereTheReplayStopped) {
+  const Exactly exactly = Calculate(*StoredSystemOf("2\n1\t1\t0\n2\t0\t1\n"));
+  const solver::StepPlace pair{solver::StepKind::kPair, 1, 2, 0, 0};
+  EXPECT_EQ(exact::ExactEntry(exactly.steps, pair, true, 1, 1), 1);
+  EXPECT_FALSE(exact::ExactEntry(exactly.steps, pair, false, 1, 1));
+  EXPECT_FALSE(
+      exact::ExactEntry(exactly.steps, {solver::StepKind::kAnswer, 0, 0, 0, 1}, false, 0, 1));
+}
+
+}  // namespace

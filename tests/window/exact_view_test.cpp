@@ -1,0 +1,225 @@
+// The steps view's exact side, driven through the form: the residue of the
+// sample stands out beside its exact 0, the answers come with the exact
+// solution and the condition number, a failure is put down to the method or
+// the system, the copies carry the exact values; and the worker behind it
+// is cancelled, replaced by a new calculation, and dropped with the window
+// while it runs.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "Unit1.h"
+#include "exact/random_system.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
+#include "steps/CalculationRecord.h"
+#include "steps/ExactPanel.h"
+#include "steps/StepsView.h"
+
+using window_test::Find;
+
+namespace {
+
+// Controls over a stored system's values, so that a large system is
+// calculated without typing it or writing its trace.
+class StoreControls final : public solver::Controls {
+ public:
+  explicit StoreControls(const solver::EquationStore& store) : store_(store) {}
+  std::string CountText() override { return std::to_string(store_.VarCount); }
+  std::string ConstantCell(int row) override { return Text(store_.oya[row]); }
+  std::string CoefficientCell(int column, int row) override {
+    return Text(store_.keisuu[column][row]);
+  }
+  bool AppendLogLine(std::string_view) override { return true; }
+  void SetAnswerCell(int, std::string_view) override {}
+
+ private:
+  // Hundredths, exactly as the random system was read.
+  static std::string Text(double value) {
+    return std::to_string(static_cast<long long>(value * 100 + (value < 0 ? -0.5 : 0.5))) + "E-2";
+  }
+  const solver::EquationStore& store_;
+};
+
+SharedRecord RecordOf(QPlainTextEdit& log, const solver::EquationStore& store) {
+  auto record = std::make_shared<CalculationRecord>(log);
+  StoreControls controls(store);
+  solver::EquationStore calculated;
+  try {
+    solver::Calculate(calculated, controls, record->Checkpoints());
+  } catch (const runtime::Failure&) {
+  }
+  return record;
+}
+
+}  // namespace
+
+class ExactViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+  }
+  void cleanup() { form_.reset(); }
+
+  void sampleResidueStandsOutBesideItsExactZero() {
+    StepsView& view = CalculateSample();
+    WaitForExact(view);
+    view.ShowStep(1);  // the update of x1 in equation 2
+    const QAbstractItemModel& model = *Find<QTableView>(view, "Matrix")->model();
+    const QModelIndex residue = model.index(1, 0);
+    QCOMPARE(model.data(residue, Qt::DisplayRole).toString(),
+             QStringLiteral("-7.37257477290143E-18"));
+    QVERIFY(model.data(residue, Qt::AccessibleDescriptionRole).toString().contains("丸めの残り"));
+    QVERIFY(model.data(residue, Qt::ToolTipRole).toString().contains("正確には 0"));
+    QVERIFY(Find<QLabel>(view, "ExactChange")->text().contains("正確には 0"));
+    QVERIFY(Find<QLabel>(view, "Announcement")->text().contains("正確には 0"));
+    // Still 0 exactly at the next update, where it is not the changed entry.
+    view.ShowStep(2);
+    QVERIFY(model.data(model.index(1, 0), Qt::BackgroundRole) !=
+            model.data(model.index(0, 0), Qt::BackgroundRole));
+    QVERIFY(model.data(model.index(1, 0), Qt::AccessibleDescriptionRole)
+                .toString()
+                .contains("丸めの残り"));
+    // On request, every entry with its exact value beneath.
+    Find<QCheckBox>(view, "ExactInMatrix")->click();
+    Find<QCheckBox>(view, "ExactFractions")->click();
+    QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(),
+             QStringLiteral("-0.2\n= -3602879701896397/18014398509481984"));
+    QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("-7.37257477290143E-18\n= 0"));
+  }
+
+  void answersBesideTheExactSolution() {
+    StepsView& view = CalculateSample();
+    WaitForExact(view);
+    view.ShowStep(view.StepCount() - 1);
+    const QTableWidget& answers = *Find<QTableWidget>(view, "ExactAnswers");
+    QCOMPARE(answers.rowCount(), 2);
+    QCOMPARE(answers.item(0, 1)->text(), QStringLiteral("0.872340425531915"));
+    QCOMPARE(answers.item(0, 2)->text(), QStringLiteral("0.872340425531915"));
+    // The stored system's x2 is 0.86170212765957446...: the 64-bit answer
+    // is one unit off in the 15th digit.
+    QCOMPARE(answers.item(1, 1)->text(), QStringLiteral("0.861702127659575"));
+    QCOMPARE(answers.item(1, 2)->text(), QStringLiteral("0.861702127659574"));
+    const QString verdict = Find<QLabel>(view, "ExactVerdict")->text();
+    QVERIFY2(verdict.contains("解はちょうど一つ"), qPrintable(verdict));
+    QVERIFY2(verdict.contains("条件数 (1-ノルム): 1.79787234042553"), qPrintable(verdict));
+    QVERIFY(!verdict.contains("信用できる"));
+    QVERIFY2(verdict.contains("1 個は、表示された 15 桁が正確な解と一致しません"),
+             qPrintable(verdict));
+
+    Find<QPushButton>(view, "CopyLatex")->click();
+    QVERIFY(QApplication::clipboard()->text().contains("正確な値 (丸めなし)"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("steps.html");
+    QVERIFY(view.ExportHtml(path));
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QVERIFY(html.contains("class=\"residue\""));
+    QVERIFY(html.contains("<th>正確な解</th>"));
+  }
+
+  void identityFailsForTheMethodNotTheSystem() {
+    window_test::MessageBoxes boxes;
+    auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+    auto& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+    grid::SetText(constants, 0, 1, "1");
+    grid::SetText(constants, 0, 2, "2");
+    grid::SetText(coefficients, 1, 1, "1");
+    grid::SetText(coefficients, 2, 1, "0");
+    grid::SetText(coefficients, 1, 2, "0");
+    grid::SetText(coefficients, 2, 2, "1");
+    QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+    QCOMPARE(boxes.Take().size(), 1u);
+    StepsView& view = OpenView();
+    WaitForExact(view);
+    const QString verdict = Find<QLabel>(view, "ExactVerdict")->text();
+    QVERIFY2(verdict.contains("失敗したのはこの方法です"), qPrintable(verdict));
+    QVERIFY(verdict.contains("解はちょうど一つ"));
+  }
+
+  void cancelMidWayAndStartAgain() {
+    StepsView& view = OpenView();
+    view.ShowRecord(RecordOf(Log(), testing_support::RandomSystem(70, 1)), 0);
+    ExactPanel& exact = view.Exact();
+    QSignalSpy progressed(&exact.Calculation(), &ExactCalculation::progressed);
+    QVERIFY(Find<QProgressBar>(view, "ExactProgress")->isVisibleTo(&view));
+    QVERIFY(progressed.wait(20000));
+    QSignalSpy finished(&exact.Calculation(), &ExactCalculation::finished);
+    Find<QPushButton>(view, "ExactCancel")->click();
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!exact.Results());
+    QCOMPARE(Find<QLabel>(view, "ExactStatus")->text(),
+             QStringLiteral("正確な値の計算を中止しました"));
+    auto* restart = Find<QPushButton>(view, "ExactRestart");
+    QVERIFY(restart->isVisibleTo(&view));
+    restart->click();
+    QVERIFY(exact.Calculation().Running());
+  }
+
+  void newCalculationWhileOneRuns() {
+    StepsView& view = OpenView();
+    view.ShowRecord(RecordOf(Log(), testing_support::RandomSystem(70, 2)), 0);
+    QSignalSpy progressed(&view.Exact().Calculation(), &ExactCalculation::progressed);
+    QVERIFY(progressed.wait(20000));
+    // 計算 with the sample: the view follows it and so does the exact side.
+    QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+    WaitForExact(view);
+    QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
+  }
+
+  void windowClosedWhileItRuns() {
+    StepsView& view = OpenView();
+    view.ShowRecord(RecordOf(Log(), testing_support::RandomSystem(70, 3)), 0);
+    QSignalSpy progressed(&view.Exact().Calculation(), &ExactCalculation::progressed);
+    QVERIFY(progressed.wait(20000));
+    form_->close();
+    form_.reset();
+    QTest::qWait(50);
+  }
+
+ private:
+  QPlainTextEdit& Log() { return *Find<QPlainTextEdit>(*form_, "Log"); }
+
+  StepsView& OpenView() {
+    Find<QShortcut>(*form_, "ShowStepsShortcut")->activated();
+    StepsView* view = form_->findChild<StepsView*>(QStringLiteral("StepsView"));
+    Q_ASSERT(view);
+    return *view;
+  }
+
+  StepsView& CalculateSample() {
+    QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+    return OpenView();
+  }
+
+  static void WaitForExact(StepsView& view) {
+    QTRY_VERIFY_WITH_TIMEOUT(view.Exact().Results() != nullptr, 20000);
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(ExactViewTest)
+#include "exact_view_test.moc"

@@ -1,0 +1,156 @@
+#include "steps/ExactPanel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "steps/ExactTexts.h"
+#include "steps/TextLabel.h"
+
+namespace {
+
+const QStringList kAnswerColumns = {QStringLiteral("変数"), QStringLiteral("64 ビットの答え"),
+                                    QStringLiteral("正確な解"), QStringLiteral("相対誤差"),
+                                    QStringLiteral("差 (ulp)")};
+
+}  // namespace
+
+ExactPanel::ExactPanel(QWidget* parent)
+    : QWidget(parent), calculation_(new ExactCalculation(this)) {
+  setObjectName(QStringLiteral("ExactPanel"));
+  status_ = TextLabel("ExactStatus", QStringLiteral("正確な値の状態"), this);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ExactProgress"));
+  progress_->setAccessibleName(QStringLiteral("正確な値の計算の進み具合"));
+  progress_->setRange(0, 100);
+  cancel_ = new QPushButton(QStringLiteral("中止"), this);
+  cancel_->setObjectName(QStringLiteral("ExactCancel"));
+  cancel_->setAccessibleName(QStringLiteral("正確な値の計算を中止"));
+  restart_ = new QPushButton(QStringLiteral("正確な値を計算"), this);
+  restart_->setObjectName(QStringLiteral("ExactRestart"));
+  restart_->setAccessibleName(QStringLiteral("正確な値を計算し直す"));
+  in_matrix_ = new QCheckBox(QStringLiteral("行列に正確な値も表示"), this);
+  in_matrix_->setObjectName(QStringLiteral("ExactInMatrix"));
+  in_matrix_->setAccessibleName(QStringLiteral("行列に正確な値も表示"));
+  fractions_ = new QCheckBox(QStringLiteral("分数で表示 (短いとき)"), this);
+  fractions_->setObjectName(QStringLiteral("ExactFractions"));
+  fractions_->setAccessibleName(QStringLiteral("正確な値を分数で表示"));
+  change_ = TextLabel("ExactChange", QStringLiteral("正確な値"), this);
+  verdict_ = TextLabel("ExactVerdict", QStringLiteral("正確な計算からわかること"), this);
+  answers_ = new QTableWidget(0, static_cast<int>(kAnswerColumns.size()), this);
+  answers_->setObjectName(QStringLiteral("ExactAnswers"));
+  answers_->setAccessibleName(QStringLiteral("64 ビットの答えと正確な解"));
+  answers_->setHorizontalHeaderLabels(kAnswerColumns);
+  answers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  answers_->verticalHeader()->setVisible(false);
+  answers_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  answers_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  answers_->setMaximumHeight(160);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(status_, 1);
+  controls->addWidget(progress_);
+  controls->addWidget(cancel_);
+  controls->addWidget(restart_);
+  controls->addWidget(in_matrix_);
+  controls->addWidget(fractions_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(controls);
+  layout->addWidget(change_);
+  layout->addWidget(verdict_);
+  layout->addWidget(answers_);
+
+  connect(calculation_, &ExactCalculation::progressed, progress_, &QProgressBar::setValue);
+  connect(calculation_, &ExactCalculation::finished, this, &ExactPanel::Finished);
+  connect(cancel_, &QPushButton::clicked, calculation_, &ExactCalculation::Cancel);
+  connect(restart_, &QPushButton::clicked, this, [this] { Start(record_); });
+  connect(in_matrix_, &QCheckBox::toggled, this, &ExactPanel::changed);
+  connect(fractions_, &QCheckBox::toggled, this, [this] {
+    if (step_) Show(*step_);
+    emit changed();
+  });
+  UpdateStatus();
+}
+
+void ExactPanel::Start(SharedRecord record) {
+  record_ = std::move(record);
+  step_ = nullptr;
+  if (record_ && record_->Checkpoints().StagesBegun() > 0) {
+    solver::EquationStore stored;
+    record_->Checkpoints().Restore(1, stored);
+    progress_->setValue(0);
+    calculation_->Start(stored);
+  } else {
+    calculation_->Cancel();
+  }
+  UpdateStatus();
+}
+
+std::shared_ptr<const exact::ExactResults> ExactPanel::Results() const {
+  return calculation_->Running() ? nullptr : calculation_->Results();
+}
+
+QString ExactPanel::ChangeText() const {
+  return change_->isVisibleTo(this) ? change_->text() : QString();
+}
+
+bool ExactPanel::InMatrix() const { return in_matrix_->isChecked(); }
+bool ExactPanel::Fractions() const { return fractions_->isChecked(); }
+
+void ExactPanel::Finished() {
+  UpdateStatus();
+  if (step_) Show(*step_);
+  emit changed();
+}
+
+void ExactPanel::UpdateStatus() {
+  const bool running = calculation_->Running();
+  progress_->setVisible(running);
+  cancel_->setVisible(running);
+  const auto results = Results();
+  const bool readable = record_ && record_->Checkpoints().StagesBegun() > 0;
+  restart_->setVisible(!running && readable && !results);
+  if (!readable) {
+    status_->setText(QStringLiteral("正確な値: 読み取った連立方程式がありません"));
+  } else if (running) {
+    status_->setText(QStringLiteral("正確な値を計算しています…"));
+  } else if (!results) {
+    status_->setText(QStringLiteral("正確な値の計算を中止しました"));
+  } else if (results->steps.Stop().end == exact::ReplayEnd::kTooLarge ||
+             results->solution.end == exact::SolutionEnd::kTooLarge) {
+    status_->setText(
+        QStringLiteral("正確な値: 数が大きくなりすぎたため (1 GB を超える)、%1 から先は正確には"
+                       "追えません")
+            .arg(results->steps.Stop().end == exact::ReplayEnd::kTooLarge
+                     ? QStringLiteral("段 %1").arg(results->steps.Stop().stage)
+                     : QStringLiteral("正確な解")));
+  } else {
+    status_->setText(QStringLiteral("正確な値: 計算済み (丸めなし)"));
+  }
+}
+
+void ExactPanel::Show(const ShownStep& step) {
+  step_ = &step;
+  const auto results = Results();
+  const bool has_step = results && step.Count() > 0;
+  change_->setText(has_step ? ExactChangeText(step, *results, Fractions()) : QString());
+  change_->setVisible(has_step);
+  const bool verdict = has_step && (step.failure || step.place.kind == solver::StepKind::kAnswer);
+  verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
+  verdict_->setVisible(verdict);
+  const std::vector<AnswerRow> rows =
+      has_step ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
+  answers_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const AnswerRow& row = rows[static_cast<std::size_t>(r)];
+    const QString cells[] = {row.variable, row.held, row.exact, row.relative_error, row.ulps};
+    for (int c = 0; c < 5; ++c) answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+  answers_->setVisible(!rows.empty());
+}

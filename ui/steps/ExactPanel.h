@@ -1,0 +1,64 @@
+#pragma once
+
+// The steps view's exact side: a progress bar and a cancel button while the
+// exact values are computed on the worker thread, then the exact value of
+// what the step changed, what the stored system is (and so whose fault a
+// failure is), and at the answers a table of the 64-bit answers against the
+// exact solution with the condition number and its warning. Two switches
+// put the exact values into the matrix and write them as fractions.
+
+#include <QWidget>
+#include <memory>
+
+#include "exact/worker.h"
+#include "steps/CalculationRecord.h"
+#include "steps/ExactCalculation.h"
+#include "steps/ShownStep.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+class ExactPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ExactPanel(QWidget* parent = nullptr);
+
+  // Starts the exact side on `record`'s stored system (nothing for a
+  // calculation that read nothing), cancelling one still running.
+  void Start(SharedRecord record);
+  void Show(const ShownStep& step);
+
+  // The results once they are complete or as far as they could go.
+  std::shared_ptr<const exact::ExactResults> Results() const;
+  // The exact value of what the shown step changed, once known; for a screen
+  // reader's announcement of the step.
+  QString ChangeText() const;
+  bool InMatrix() const;
+  bool Fractions() const;
+  ExactCalculation& Calculation() { return *calculation_; }
+
+ signals:
+  // The results arrived, or a switch changed: the matrix shows them anew.
+  void changed();
+
+ private:
+  void Finished();
+  void UpdateStatus();
+
+  ExactCalculation* calculation_;
+  SharedRecord record_;
+  const ShownStep* step_ = nullptr;
+  QProgressBar* progress_;
+  QPushButton* cancel_;
+  QPushButton* restart_;
+  QLabel* status_;
+  QLabel* change_;
+  QLabel* verdict_;
+  QTableWidget* answers_;
+  QCheckBox* in_matrix_;
+  QCheckBox* fractions_;
+};

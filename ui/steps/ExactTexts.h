@@ -1,0 +1,55 @@
+#pragma once
+
+// The steps view's words for the exact values beside the 64-bit ones: the
+// exact value of an entry (in the number text's 15 digits, "0" when exactly
+// zero, or as a short fraction on request) and the held double's distance
+// from it in ulps; whether the method or the system is to blame where the
+// calculation failed; and the answers against the exact solution with the
+// condition number and its warning.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "exact/worker.h"
+#include "steps/CalculationRecord.h"
+#include "steps/ShownStep.h"
+
+// The exact value of cell (row 1..N, column 1..N or N + 1 for the constant
+// term) as the matrix stands at the step, if the exact side reached it.
+std::optional<mpq_class> ExactCell(const ShownStep& step, const exact::ExactResults& results,
+                                   int row, int column);
+// Whether that cell is exactly 0 while the 64-bit one holds a residue.
+bool IsResidueCell(const ShownStep& step, const exact::ExactResults& results, int row, int column);
+// "= 0.7" or "= 7/10"; empty where not reached.
+QString ExactCellText(const ShownStep& step, const exact::ExactResults& results, int row,
+                      int column, bool fractions);
+// The cell's exact value and the held double's ulps, for a tooltip.
+QString ExactCellToolTip(const ShownStep& step, const exact::ExactResults& results, int row,
+                         int column);
+
+// For the entry the step changed (or del, or the answer): the exact value and
+// how far the 64-bit one is.
+QString ExactChangeText(const ShownStep& step, const exact::ExactResults& results, bool fractions);
+
+// What the stored system is and what that says about the calculation: the
+// method's failure or the system's, the condition number and how far the
+// answers can be trusted. For the failed step and the answers.
+QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
+                         const exact::ExactResults& results);
+
+// The answers table: variable, 64-bit answer, exact answer, relative error,
+// ulps; a row per answer divided out by the step.
+struct AnswerRow {
+  QString variable;
+  QString held;
+  QString exact;
+  QString relative_error;
+  QString ulps;
+};
+std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResults& results);
+
+// The exact matrix as an amsmath bmatrix, for the LaTeX copy; empty where
+// the exact side did not reach the step.
+QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results);
