@@ -13,7 +13,6 @@
 #include "boxes/WrappingText.h"
 #include "desktop/ApplicationTitle.h"
 #include "desktop/FormFont.h"
-#include "grids/GridCells.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "runtime/failures.h"
@@ -110,13 +109,16 @@ void TForm1::Button1Click() {
   if (failure) ShowFailure(*failure);
 }
 
+// The sample's writes can be undone like any edit, one step on each grid.
 void TForm1::SetDefaultClick() {
-  grid::SetText(*ui_->StringGrid1, 0, 1, QStringLiteral("0.7"));
-  grid::SetText(*ui_->StringGrid1, 0, 2, QStringLiteral("0.6"));
-  grid::SetText(*ui_->StringGrid2, 1, 1, QStringLiteral("1"));
-  grid::SetText(*ui_->StringGrid2, 1, 2, QStringLiteral("-0.3"));
-  grid::SetText(*ui_->StringGrid2, 2, 1, QStringLiteral("-0.2"));
-  grid::SetText(*ui_->StringGrid2, 2, 2, QStringLiteral("1"));
+  GridClipboard::Of(*ui_->StringGrid1)
+      .Write(QStringLiteral("SetDefault"),
+             {{0, 1, QStringLiteral("0.7")}, {0, 2, QStringLiteral("0.6")}});
+  GridClipboard::Of(*ui_->StringGrid2)
+      .Write(QStringLiteral("SetDefault"), {{1, 1, QStringLiteral("1")},
+                                            {1, 2, QStringLiteral("-0.3")},
+                                            {2, 1, QStringLiteral("-0.2")},
+                                            {2, 2, QStringLiteral("1")}});
 }
 
 void TForm1::Button2Click() { close(); }

@@ -20,12 +20,12 @@
 #include <optional>
 #include <vector>
 
+#include "Unit1.h"
 #include "form_driver.h"
-#include "message_boxes.h"
 #include "grids/GridCells.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridSelection.h"
-#include "Unit1.h"
+#include "message_boxes.h"
 
 using window_test::Find;
 
@@ -112,6 +112,9 @@ class GridClipboardTest : public QObject {
   void undoAndRedo_data();
   void undoAndRedo();
   void undoFollowsCellsTheUserMoved();
+  void typedEditsAreStepsOfTheUndo_data();
+  void typedEditsAreStepsOfTheUndo();
+  void setDefaultIsOneStepOnEachGrid();
   void eachGridHasItsOwnUndo();
   void openEditorKeepsItsKeys_data();
   void openEditorKeepsItsKeys();
@@ -358,8 +361,12 @@ void GridClipboardTest::undoAndRedo() {
   QCOMPARE(Filled(coefficients), pasted);
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
   QCOMPARE(Filled(coefficients), sample);
-  // Nothing more to undo: the sample was not written by a paste.
+  // SetDefault's writes are the first step.
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, redo);
   QCOMPARE(Filled(coefficients), sample);
   Press(coefficients, redo);
   QCOMPARE(Filled(coefficients), pasted);
@@ -382,6 +389,71 @@ void GridClipboardTest::undoFollowsCellsTheUserMoved() {
   coefficients.setFocus();
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
   QCOMPARE(Filled(coefficients), (QStringList{"1,1=-0.2", "2,1=1", "1,2=1", "2,2=-0.3"}));
+}
+
+void GridClipboardTest::typedEditsAreStepsOfTheUndo_data() {
+  QTest::addColumn<QKeyCombination>("opens");
+  QTest::addColumn<bool>("moveSections");
+  // F2 opens the editor with the text selected; a digit typed on the cell
+  // starts a new entry; either way "5" replaces "777".
+  QTest::newRow("F2") << QKeyCombination(Qt::Key_F2) << false;
+  QTest::newRow("typing") << QKeyCombination(Qt::Key_5) << false;
+  QTest::newRow("typing, rows and columns moved after") << QKeyCombination(Qt::Key_5) << true;
+}
+
+// A typed entry is one step, with the text it replaced, between the pastes
+// around it; an entry that changes nothing is no step.
+void GridClipboardTest::typedEditsAreStepsOfTheUndo() {
+  QFETCH(QKeyCombination, opens);
+  QFETCH(bool, moveSections);
+  QTableWidget& coefficients = Grid("StringGrid2");
+  GoTo(coefficients, 2, 2);
+  Clipboard().setText("777");
+  Press(coefficients, Qt::CTRL | Qt::Key_V);
+  Press(coefficients, opens);
+  if (opens.key() == Qt::Key_F2) PressToFocus(QKeyCombination(Qt::Key_5));
+  window_test::CommitCell();
+  Press(coefficients, Qt::Key_F2);
+  window_test::CommitCell();
+  QCOMPARE(Filled(coefficients), QStringList{"2,2=5"});
+  QPoint at(2, 2);
+  if (moveSections) {
+    window_test::DragSection(*coefficients.horizontalHeader(), 1, 0);
+    window_test::DragSection(*coefficients.verticalHeader(), 1, 3);
+    at = QPoint(1, 4);
+    coefficients.setFocus();
+  }
+  const QString cell = QStringLiteral("%1,%2=").arg(at.x()).arg(at.y());
+  QCOMPARE(Filled(coefficients), QStringList{cell + "5"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "777"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "777"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "5"});
+  QCOMPARE(coefficients.findChild<GridClipboard*>()->UndoStack().count(), 2);
+}
+
+// The sample overwrites what was typed; each grid gets its own step back.
+void GridClipboardTest::setDefaultIsOneStepOnEachGrid() {
+  QTableWidget& constants = Grid("StringGrid1");
+  QTableWidget& coefficients = Grid("StringGrid2");
+  window_test::TypeIntoCell(constants, 0, 1, "9");
+  window_test::TypeIntoCell(coefficients, 1, 2, "8");
+  window_test::TypeIntoCell(coefficients, 3, 3, "4");
+  Click("SetDefault");
+  QCOMPARE(Filled(coefficients), (QStringList{"1,1=1", "2,1=-0.2", "1,2=-0.3", "2,2=1", "3,3=4"}));
+  coefficients.setFocus();
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), (QStringList{"1,2=8", "3,3=4"}));
+  QCOMPARE(Filled(constants), (QStringList{"0,1=0.7", "0,2=0.6"}));
+  constants.setFocus();
+  Press(constants, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(constants), QStringList{"0,1=9"});
+  Press(constants, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(constants), (QStringList{"0,1=0.7", "0,2=0.6"}));
 }
 
 void GridClipboardTest::eachGridHasItsOwnUndo() {

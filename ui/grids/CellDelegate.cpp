@@ -1,8 +1,5 @@
 #include "grids/CellDelegate.h"
 
-#include <algorithm>
-#include <limits>
-
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,6 +7,8 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <algorithm>
+#include <limits>
 
 #include "grids/LongPaste.h"
 
@@ -57,9 +56,28 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   new LongPaste(*line, [delegate, model, line, cell](const QString& text) {
     // Closed first: an open editor is given the cell's new text.
     emit delegate->closeEditor(line, QAbstractItemDelegate::NoHint);
-    if (cell.isValid()) model->setData(cell, text);
+    if (cell.isValid()) delegate->Write(*model, cell, text);
   });
   return editor;
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line == nullptr) {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  Write(*model, index, line->text());
+}
+
+void CellDelegate::Write(QAbstractItemModel& model, const QModelIndex& cell,
+                         const QString& text) const {
+  if (writer_) {
+    writer_(cell, text);
+  } else {
+    model.setData(cell, text);
+  }
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

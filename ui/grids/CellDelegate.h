@@ -8,6 +8,7 @@
 // once, so that keys typed faster than the window keeps up find it committed.
 
 #include <QStyledItemDelegate>
+#include <functional>
 
 class CellDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -15,14 +16,26 @@ class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  // What an entry does with the text typed into a cell; without it the text
+  // goes straight into the model.
+  using EntryWriter = std::function<void(const QModelIndex& cell, const QString& text)>;
+  void WriteEntriesWith(EntryWriter writer) { writer_ = std::move(writer); }
+
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  void Write(QAbstractItemModel& model, const QModelIndex& cell, const QString& text) const;
+
+  EntryWriter writer_;
 };
 
 // The start of `text` that can show in `width` pixels, whatever the font.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "grids/CellDelegate.h"
 #include "grids/GridCells.h"
 #include "grids/GridSelection.h"
 
@@ -51,6 +52,11 @@ GridClipboard::GridClipboard(QTableWidget& grid, Access access)
   grid_.setContextMenuPolicy(Qt::ActionsContextMenu);
   const bool editable = access == Access::Editable;
   if (editable) {
+    if (auto* delegate = qobject_cast<CellDelegate*>(grid_.itemDelegate())) {
+      delegate->WriteEntriesWith([this](const QModelIndex& index, const QString& text) {
+        Push(QStringLiteral("入力"), {{CellOf(index), grid::ItemText(grid_, CellOf(index)), text}});
+      });
+    }
     AddUndoActions();
     AddSeparator();
     connect(AddAction(QStringLiteral("切り取り(&T)"), QKeySequence::keyBindings(QKeySequence::Cut)),
@@ -157,6 +163,20 @@ void GridClipboard::FillSelection(const QString& text) {
     edits.push_back({CellOf(index), grid::ItemText(grid_, CellOf(index)), text});
   }
   Push(QStringLiteral("貼り付け"), std::move(edits));
+}
+
+void GridClipboard::Write(const QString& name, const std::vector<CellText>& texts) {
+  std::vector<grid::CellEdit> edits;
+  for (const CellText& text : texts) {
+    if (const std::optional<grid::ItemCell> cell = grid::ItemAt(grid_, text.column, text.row)) {
+      edits.push_back({*cell, grid::ItemText(grid_, *cell), text.text});
+    }
+  }
+  Push(name, std::move(edits));
+}
+
+GridClipboard& GridClipboard::Of(const QTableWidget& grid) {
+  return *grid.findChild<GridClipboard*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void GridClipboard::Cut() {
