@@ -1,8 +1,6 @@
 // Cells and the count entry with texts of any length, and how a cell's text
 // is drawn.
 
-#include <memory>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -15,13 +13,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
 
-#include "form_driver.h"
-#include "message_boxes.h"
-#include "grids/GridCells.h"
-#include "grids/LongPaste.h"
 #include "Unit1.h"
 #include "boxes/WrappingText.h"
+#include "entry/LineEntry.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
 
 using window_test::Find;
 
@@ -153,7 +152,7 @@ void CellsTest::longPasteGoesStraightIntoTheCell() {
   QVERIFY(editor != nullptr);
   QTest::keyClicks(editor, ".5");
   editor->setSelection(1, 1);
-  const QString pasted = QString(kLongestEditorPaste, u'0') + "7";
+  const QString pasted = QString(kLongestPlainEntry, u'0') + "7";
   if (how == "drop") {
     QMimeData dropped;
     dropped.setText(pasted);

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
-#include "grids/LongPaste.h"
+#include "entry/LineEntry.h"
 
 namespace {
 
@@ -40,35 +40,50 @@ QString VisiblePart(const QString& text, int width) {
   return text.left(kept);
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
-  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  // A cell holds what was typed or pasted, however long: a text cut at the
-  // editor's usual 32,767 characters can read as another number.
-  auto* line = qobject_cast<QLineEdit*>(editor);
-  if (line == nullptr) return editor;
-  line->setMaxLength(std::numeric_limits<int>::max());
+  auto* entry = new LineEntry(parent);
+  entry->setObjectName(QStringLiteral("CellEditor"));
+  entry->setFrame(entry->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, entry));
   // The editor is this delegate's to close; the model is the view's, which
-  // the cell belongs to.
+  // the cell belongs to. A paste that makes the text long goes straight into
+  // the cell, as it was meant for it.
   auto* delegate = const_cast<CellDelegate*>(this);
   auto* model = const_cast<QAbstractItemModel*>(index.model());
   const QPersistentModelIndex cell(index);
-  new LongPaste(*line, [delegate, model, line, cell](const QString& text) {
-    // Closed first: an open editor is given the cell's new text.
-    emit delegate->closeEditor(line, QAbstractItemDelegate::NoHint);
+  entry->TakeLongPastesWith([delegate, model, entry, cell](const QString& text) {
+    // Closed first: an open editor is given the cell's new text. The grid
+    // takes the focus back also when the editor's menu had it, once the menu
+    // is gone.
+    emit delegate->closeEditor(entry, QAbstractItemDelegate::NoHint);
+    if (auto* view = qobject_cast<QWidget*>(delegate->parent())) {
+      QTimer::singleShot(0, view, [view] { view->setFocus(); });
+    }
     if (cell.isValid()) delegate->Write(*model, cell, text);
   });
-  return editor;
+  return entry;
+}
+
+// The editor opens with the cell's whole text selected, as the view selects
+// it in an ordinary entry.
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* entry = qobject_cast<LineEntry*>(editor);
+  if (entry == nullptr) {
+    QStyledItemDelegate::setEditorData(editor, index);
+    return;
+  }
+  entry->SetText(index.data(Qt::EditRole).toString());
+  entry->SelectWholeText();
 }
 
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
-  auto* line = qobject_cast<QLineEdit*>(editor);
-  if (line == nullptr) {
+  auto* entry = qobject_cast<LineEntry*>(editor);
+  if (entry == nullptr) {
     QStyledItemDelegate::setModelData(editor, model, index);
     return;
   }
-  Write(*model, index, line->text());
+  Write(*model, index, entry->Text());
 }
 
 void CellDelegate::Write(QAbstractItemModel& model, const QModelIndex& cell,

@@ -3,7 +3,7 @@
 // How a grid cell is drawn and edited: its text at the cell's left edge with
 // no margin on the right, where the form's grids draw it, so that an answer of
 // 18 characters shows whole in its 109-pixel column; an editor that
-// takes a text of any length; and a cell of megabytes drawn as fast as a short
+// takes a text of any length at once (LineEntry); and a cell of megabytes drawn as fast as a short
 // one, since only what fits the cell is laid out. Return commits the entry at
 // once, so that keys typed faster than the window keeps up find it committed.
 
@@ -26,6 +26,7 @@ class CellDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
 
