@@ -1,6 +1,6 @@
 // The count entry and the cell editor with texts of any length: every way
-// of pasting, and the keys and the undo in a text too long for an ordinary
-// entry.
+// of pasting, the keys and the undo in a text too long for an ordinary
+// entry, and the line end a copied cell brings along.
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +62,8 @@ class LineEntryTest : public QObject {
   void longPasteIntoTheCountEntry_data();
   void longPasteIntoTheCountEntry();
   void menuPasteOfALongTextGoesIntoTheCell();
+  void pasteDropsOneFinalLineEnd_data();
+  void pasteDropsOneFinalLineEnd();
   void menuOffersPasteOnlyWithSomethingToPaste();
 
  private:
@@ -218,6 +220,54 @@ void LineEntryTest::menuPasteOfALongTextGoesIntoTheCell() {
   // The window's focus, once it is active again after the menu.
   QTRY_COMPARE(form_->focusWidget(), static_cast<QWidget*>(&constants));
   QCOMPARE(grid::Text(constants, 0, 1), "12" + Long());
+}
+
+void LineEntryTest::pasteDropsOneFinalLineEnd_data() {
+  QTest::addColumn<QString>("where");
+  QTest::addColumn<bool>("byMenu");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("kept");
+  for (const char* where : {"count", "cell"}) {
+    for (const bool byMenu : {false, true}) {
+      const QString name = QString::fromLatin1(where) + (byMenu ? ", menu" : ", keys");
+      QTest::newRow(qPrintable(name + ", LF")) << where << byMenu << "1\n"
+                                               << "1";
+      QTest::newRow(qPrintable(name + ", CRLF")) << where << byMenu << "1\r\n"
+                                                 << "1";
+      QTest::newRow(qPrintable(name + ", CR")) << where << byMenu << "1\r"
+                                               << "1";
+      QTest::newRow(qPrintable(name + ", two LF")) << where << byMenu << "1\n\n"
+                                                   << "1\n";
+    }
+  }
+}
+
+// A cell copied from a grid comes as "1\n"; the field takes its one line.
+void LineEntryTest::pasteDropsOneFinalLineEnd() {
+  QFETCH(QString, where);
+  QFETCH(bool, byMenu);
+  QFETCH(QString, pasted);
+  QFETCH(QString, kept);
+  QTableWidget& constants = Grid("StringGrid1");
+  LineEntry* entry = &Count();
+  if (where == u"cell") {
+    entry = OpenEditor(constants, 0, 1);
+    QVERIFY(entry != nullptr);
+  } else {
+    entry->setFocus();
+    entry->selectAll();
+  }
+  QApplication::clipboard()->setText(pasted);
+  if (byMenu) {
+    QVERIFY(PickFromMenu(*entry, "edit-paste"));
+  } else {
+    QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+  }
+  QCOMPARE(entry->Text(), kept);
+  if (where == u"cell") {
+    window_test::CommitCell();
+    QCOMPARE(grid::Text(constants, 0, 1), kept);
+  }
 }
 
 void LineEntryTest::menuOffersPasteOnlyWithSomethingToPaste() {

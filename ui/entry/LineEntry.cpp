@@ -21,6 +21,16 @@
 
 namespace {
 
+// A copied cell ends in a line end, which a one-line entry has no use for.
+QString WithoutFinalLineEnd(QString text) {
+  if (text.endsWith(u"\r\n")) {
+    text.chop(2);
+  } else if (text.endsWith(u'\n') || text.endsWith(u'\r')) {
+    text.chop(1);
+  }
+  return text;
+}
+
 // No drawn character is narrower than half a pixel but the marks that combine
 // with the one before, so twice the width in characters covers the entry.
 qsizetype ShownLength(int width) { return std::max<qsizetype>(64, qsizetype{width} * 2); }
@@ -142,7 +152,7 @@ bool LineEntry::RedoPastShortText() {
 }
 
 void LineEntry::Paste(const QString& pasted) {
-  const QString& text = pasted;
+  const QString text = WithoutFinalLineEnd(pasted);
   if (text.isEmpty() || isReadOnly()) return;
   if (long_) {
     long_->Insert(text);

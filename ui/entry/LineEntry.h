@@ -11,6 +11,9 @@
 // the part that shows is laid out and drawn; the usual keys move, select,
 // type, delete, cut, copy, paste, undo and redo in it, and the context menu
 // is the entry's own.
+//
+// Every paste (keys, menu, middle button, drop) drops one line end at its
+// end, as a copied cell ends with one and the entry holds a single line.
 
 #include <QLineEdit>
 #include <QString>
