@@ -64,6 +64,18 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   return entry;
 }
 
+// Where the style puts a cell's text, found from the part of it that shows.
+void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  cell.text = VisiblePart(cell.text, cell.rect.width());
+  cell.showDecorationSelected =
+      editor->style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, editor);
+  editor->setGeometry(
+      StyleOf(cell)->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget));
+}
+
 // The editor opens with the cell's whole text selected, as the view selects
 // it in an ordinary entry.
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -93,6 +105,14 @@ void CellDelegate::Write(QAbstractItemModel& model, const QModelIndex& cell,
   } else {
     model.setData(cell, text);
   }
+}
+
+// The cell's own text, not a copy with its line ends turned into line
+// separators: that would go through a text of megabytes at every repaint,
+// and the text is drawn as one line anyway.
+QString CellDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+  if (value.typeId() == QMetaType::QString) return value.toString();
+  return QStyledItemDelegate::displayText(value, locale);
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
