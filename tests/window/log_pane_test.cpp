@@ -16,6 +16,7 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogHistory.h"
 #include "log/LogPane.h"
 #include "message_boxes.h"
 #include "sample_trace.h"
@@ -55,6 +56,7 @@ class LogPaneTest : public QObject {
   void deletingAcrossPiecesKeepsTheLineEnds();
   void traceAfterALongLineStartsOnLinesOfItsOwn();
   void manyShortLinesShareParagraphs();
+  void historyHoldsABoundedText();
 
  private:
   void Paste(const QString& text);
@@ -207,6 +209,32 @@ void LogPaneTest::manyShortLinesShareParagraphs() {
   QCOMPARE(log_->document()->lastBlock().length(), 1);
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
+}
+
+// A deletion of more than the history holds cannot be undone, and what the
+// document kept of it is released: the log is rebuilt from what it shows,
+// its long line still in pieces that copy out whole, in the pane's font.
+void LogPaneTest::historyHoldsABoundedText() {
+  const QString line = Digits(10'000);
+  Paste(line);
+  Paste(QStringLiteral("\nsmall"));
+  QTest::keyClick(log_, Qt::Key_Backspace);
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
+  const int paragraphs = log_->document()->blockCount();
+
+  const qsizetype tail = log_->document()->characterCount() - 1;
+  Paste(QStringLiteral("\n1").repeated(kLogHistoryCharacters / 2 + 1));
+  QTextCursor cursor = log_->textCursor();
+  cursor.setPosition(static_cast<int>(tail), QTextCursor::KeepAnchor);
+  log_->setTextCursor(cursor);
+  QTest::keyClick(log_, Qt::Key_Delete);
+  QCoreApplication::processEvents();
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
+  QCOMPARE(CopyAll(), "Log" + line + "\nsmall");
+  QCOMPARE(log_->document()->blockCount(), paragraphs);
+  QCOMPARE(log_->document()->defaultFont(), log_->font());
 }
 
 QTEST_MAIN(LogPaneTest)

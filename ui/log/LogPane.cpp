@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "log/LogHistory.h"
+
 namespace {
 
 // Set on a paragraph whose break in front of it is not a line end of the
@@ -123,7 +125,7 @@ QString JoinedText(const QTextDocument& document, int from, int to) {
 
 }  // namespace
 
-LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {}
+LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) { new LogHistory(*this); }
 
 QString LogPane::Text() const {
   const QTextDocument& text = *document();
