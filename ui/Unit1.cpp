@@ -15,6 +15,7 @@
 #include "desktop/FormFont.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
+#include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/steps.h"
 #include "solver/trace.h"
@@ -110,15 +111,20 @@ void TForm1::Button1Click() {
 }
 
 // The sample's writes can be undone like any edit, one step on each grid.
+// Its numbers are written as the user would type them, with the decimal
+// separator the calculation reads.
 void TForm1::SetDefaultClick() {
+  const QString separator = QString::fromStdString(runtime::DecimalSeparator());
+  const auto number = [&separator](const char* text) {
+    return QString::fromLatin1(text).replace(u'.', separator);
+  };
   GridClipboard::Of(*ui_->StringGrid1)
-      .Write(QStringLiteral("SetDefault"),
-             {{0, 1, QStringLiteral("0.7")}, {0, 2, QStringLiteral("0.6")}});
+      .Write(QStringLiteral("SetDefault"), {{0, 1, number("0.7")}, {0, 2, number("0.6")}});
   GridClipboard::Of(*ui_->StringGrid2)
-      .Write(QStringLiteral("SetDefault"), {{1, 1, QStringLiteral("1")},
-                                            {1, 2, QStringLiteral("-0.3")},
-                                            {2, 1, QStringLiteral("-0.2")},
-                                            {2, 2, QStringLiteral("1")}});
+      .Write(QStringLiteral("SetDefault"), {{1, 1, number("1")},
+                                            {1, 2, number("-0.3")},
+                                            {2, 1, number("-0.2")},
+                                            {2, 2, number("1")}});
 }
 
 void TForm1::Button2Click() { close(); }

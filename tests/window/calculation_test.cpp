@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "Unit1.h"
+#include "desktop/ApplicationTitle.h"
 #include "form_driver.h"
+#include "grids/GridCells.h"
 #include "message_boxes.h"
+#include "runtime/conversions.h"
 #include "runtime/failures.h"
+#include "sample_trace.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "sample_trace.h"
-#include "desktop/ApplicationTitle.h"
-#include "grids/GridCells.h"
-#include "Unit1.h"
 
 using window_test::Find;
 
@@ -108,6 +109,8 @@ class CalculationTest : public QObject {
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
   void hugeCellTextIsShortenedInTheBox();
+  void sampleCalculatesWithTheLocalesSeparator_data();
+  void sampleCalculatesWithTheLocalesSeparator();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -336,6 +339,34 @@ void CalculationTest::hugeCellTextIsShortenedInTheBox() {
   QVERIFY(text.startsWith(u"'999"));
   QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
   QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
+}
+
+void CalculationTest::sampleCalculatesWithTheLocalesSeparator_data() {
+  QTest::addColumn<QString>("separator");
+  QTest::newRow("full stop") << ".";
+  QTest::newRow("comma") << ",";
+}
+
+// SetDefault writes the sample as the user would type it; with "." it writes
+// exactly the six texts it always wrote.
+void CalculationTest::sampleCalculatesWithTheLocalesSeparator() {
+  QFETCH(QString, separator);
+  runtime::SetDecimalSeparator(separator.toStdString());
+  // Back to the pinned "." however the test ends.
+  const std::unique_ptr<void, void (*)(void*)> restore(
+      this, [](void*) { runtime::SetDecimalSeparator("."); });
+  Click("SetDefault");
+  const auto local = [&separator](QString text) { return text.replace(u'.', separator); };
+  const QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  const QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  const QStringList written = {grid::Text(constants, 0, 1),    grid::Text(constants, 0, 2),
+                               grid::Text(coefficients, 1, 1), grid::Text(coefficients, 1, 2),
+                               grid::Text(coefficients, 2, 1), grid::Text(coefficients, 2, 2)};
+  QCOMPARE(written,
+           (QStringList{local("0.7"), local("0.6"), "1", local("-0.3"), local("-0.2"), "1"}));
+  Click("Button1");
+  QCOMPARE(Answers(2), (QStringList{local(kSampleAnswers[0]), local(kSampleAnswers[1])}));
+  QCOMPARE(Log().size(), kSampleTrace.size() + 1);
 }
 
 QTEST_MAIN(CalculationTest)
