@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QString>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,8 @@ QString BoxText(const std::string& text) {
   return whole.left(head) + u'…' + whole.right(tail);
 }
 
+constexpr const char* kOutOfMemory = "メモリが不足しています";
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
@@ -87,10 +90,12 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+// Running out of memory is a failure of its own: what was done before it
+// stays, and the window goes on, as after any other failure.
 void TForm1::Button1Click() {
   std::optional<std::string> failure;
   auto record = std::make_shared<CalculationRecord>(*ui_->Log);
-  {
+  try {
     const WaitCursor wait;
     WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
                             *ui_->Log, log_capacity_);
@@ -102,6 +107,8 @@ void TForm1::Button1Click() {
     } catch (const runtime::Failure& e) {
       failure = e.what();
     }
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
   }
   latest_ = std::move(record);
   if (steps_view_) steps_view_->ShowRecord(latest_, latest_->DefaultStep());

@@ -1,13 +1,18 @@
 // 計算 driven through the window: the trace in the log, the answers, the
 // error box, and cells read where they stand on screen.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,6 +114,7 @@ class CalculationTest : public QObject {
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
   void hugeCellTextIsShortenedInTheBox();
+  void runningOutOfMemoryIsAFailureOfItsOwn();
   void sampleCalculatesWithTheLocalesSeparator_data();
   void sampleCalculatesWithTheLocalesSeparator();
 
@@ -339,6 +345,37 @@ void CalculationTest::hugeCellTextIsShortenedInTheBox() {
   QVERIFY(text.startsWith(u"'999"));
   QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
   QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
+}
+
+// Little room left for the process: reading a cell of 60 million
+// characters runs out of memory in the middle of the calculation.
+void CalculationTest::runningOutOfMemoryIsAFailureOfItsOwn() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("the address sanitizer reports an allocation past the limit instead of failing it");
+#else
+  TypeRows(kSampleRows);
+  Click("Button1");
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 2, QString(60'000'000, u'1'));
+  rlimit limit{};
+  QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+  const rlimit before = limit;
+  std::ifstream statm("/proc/self/statm");
+  long long pages = 0;
+  statm >> pages;
+  limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (64 << 20));
+  QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+  Click("Button1");
+  setrlimit(RLIMIT_AS, &before);
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, QStringLiteral("メモリが不足しています."));
+  QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+  // The window goes on: a calculation after it runs as before.
+  QCOMPARE(Log(), QStringList{"Log"} + kSampleTrace);
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 2, "0.6");
+  Click("Button1");
+  QCOMPARE(Log(), QStringList{"Log"} + kSampleTrace + kSampleTrace);
+#endif
 }
 
 void CalculationTest::sampleCalculatesWithTheLocalesSeparator_data() {

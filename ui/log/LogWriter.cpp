@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <new>
 
 namespace {
 
@@ -35,7 +36,13 @@ LogWriter::LogWriter(QPlainTextEdit& pane, qsizetype capacity)
       length_(TextLength(*pane.document())),
       ends_empty_(pane.document()->lastBlock().length() == 1) {}
 
-LogWriter::~LogWriter() { Flush(); }
+LogWriter::~LogWriter() {
+  // Out of memory, the lines gathered are lost rather than the program.
+  try {
+    Flush();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool LogWriter::Append(std::string_view line) {
   if (full_) return false;
