@@ -11,7 +11,7 @@
 #include <string>
 
 #include "WindowControls.h"
-#include "boxes/WrappingText.h"
+#include "boxes/BoxText.h"
 #include "desktop/ApplicationTitle.h"
 #include "desktop/FormFont.h"
 #include "grids/GridClipboard.h"
@@ -35,21 +35,6 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// Past a few thousand characters a box shows nothing more that anyone can
-// read, and laying out its text takes about a second per hundred thousand
-// characters: the middle of such a text (a huge pasted cell) gives way to "…".
-constexpr qsizetype kBoxTextKeptAtEachEnd = 2000;
-
-QString BoxText(const std::string& text) {
-  const QString whole = QString::fromStdString(text);
-  if (whole.size() <= 2 * kBoxTextKeptAtEachEnd + 1) return whole;
-  qsizetype head = kBoxTextKeptAtEachEnd;
-  qsizetype tail = kBoxTextKeptAtEachEnd;
-  if (whole[head - 1].isHighSurrogate()) --head;
-  if (whole[whole.size() - tail].isLowSurrogate()) --tail;
-  return whole.left(head) + u'…' + whole.right(tail);
-}
 
 constexpr const char* kOutOfMemory = "メモリが不足しています";
 
@@ -148,7 +133,7 @@ void TForm1::OpenSteps(std::optional<int> block) {
 
 void TForm1::ShowFailure(std::string_view message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  BoxText(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
-  WrapBoxText(box);
+                  QString::fromStdString(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
+  FitBoxText(box);
   box.exec();
 }

@@ -15,10 +15,12 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -129,11 +131,26 @@ void CountPastes(qsizetype megabytes) {
         shown->close();
       },
       form);
+  const bool kept = count.Text() == text;
+  // 計算 fails on the count: the time until its box, with the whole text,
+  // is up.
+  double box = -1;
+  QElapsedTimer clock;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&box, &clock] {
+    if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+      shown->accept();
+    }
+  });
+  closer.start(1);
+  clock.start();
+  Child<QPushButton>(form, "Button1").click();
   std::printf(
       "count  %3lld MB: Ctrl+V %6.3f s, then idle %4.1f %% of a core; menu Paste %6.3f s "
-      "(%s)\n",
-      static_cast<long long>(megabytes), keys, idle * 100, menu,
-      count.Text() == text ? "kept whole" : "NOT KEPT");
+      "(%s); 計算's box with it %6.3f s\n",
+      static_cast<long long>(megabytes), keys, idle * 100, menu, kept ? "kept whole" : "NOT KEPT",
+      box);
   std::fflush(stdout);
 }
 

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <fstream>
@@ -113,7 +115,8 @@ class CalculationTest : public QObject {
   void cellsAreReadWhereTheyStand();
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
-  void hugeCellTextIsShortenedInTheBox();
+  void hugeCellTextScrollsWholeInTheBox_data();
+  void hugeCellTextScrollsWholeInTheBox();
   void runningOutOfMemoryIsAFailureOfItsOwn();
   void sampleCalculatesWithTheLocalesSeparator_data();
   void sampleCalculatesWithTheLocalesSeparator();
@@ -334,17 +337,36 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
 
 // A pasted text of hundreds of thousands of characters: the box keeps both
 // ends of the message and comes up without a long freeze.
-void CalculationTest::hugeCellTextIsShortenedInTheBox() {
-  const QString huge = QString(300'000, u'9') + u'x';
-  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, huge);
+void CalculationTest::hugeCellTextScrollsWholeInTheBox_data() {
+  QTest::addColumn<QString>("cell");
+  QTest::newRow("300,000 characters in one line") << QString(300'000, u'9') + u'x';
+  QTest::newRow("5,000 lines") << QStringLiteral("9\n").repeated(5'000) + u'x';
+}
+
+// The box stays on the screen, its OK button in sight, and the message in
+// it is whole: what does not fit scrolls.
+void CalculationTest::hugeCellTextScrollsWholeInTheBox() {
+  QFETCH(QString, cell);
+  boxes_ = std::make_unique<window_test::MessageBoxes>([] {
+    const QWidget* box = QApplication::activeModalWidget();
+    const auto* text = box->findChild<const QPlainTextEdit*>(QStringLiteral("BoxText"));
+    const auto* ok = qobject_cast<const QMessageBox*>(box)->button(QMessageBox::Ok);
+    const QRect screen = box->screen()->availableGeometry();
+    const bool onScreen = box->frameGeometry().height() <= screen.height() &&
+                          screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size()));
+    if (text == nullptr) return QStringLiteral("no text");
+    return QStringLiteral("%1 %2 %3")
+        .arg(onScreen)
+        .arg(text->verticalScrollBar()->maximum() > 0)
+        .arg(text->toPlainText().remove(QChar::ParagraphSeparator).remove(u'\n').size());
+  });
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, cell);
   Click("Button1");
   const std::vector<window_test::SeenBox> boxes = boxes_->Take();
   QCOMPARE(boxes.size(), std::size_t{1});
-  const QString& text = boxes[0].text;
-  QCOMPARE(text.size(), qsizetype{4001});
-  QVERIFY(text.startsWith(u"'999"));
-  QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
-  QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
+  const QString message = "'" + cell + "' は浮動小数点数ではありません.";
+  QCOMPARE(boxes[0].text, message);
+  QCOMPARE(boxes[0].noted, QStringLiteral("1 1 %1").arg(QString(message).remove(u'\n').size()));
 }
 
 // Little room left for the process: reading a cell of 60 million

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "boxes/WrappingText.h"
+#include "boxes/BoxText.h"
 #include "entry/LineEntry.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
@@ -211,7 +211,7 @@ void CellsTest::longCellTextWrapsInTheErrorBox() {
     const QWidget* box = QApplication::activeModalWidget();
     for (const QWidget* shown : box->findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(shown);
-      const bool showsText = qobject_cast<const WrappingText*>(shown) != nullptr ||
+      const bool showsText = qobject_cast<const BoxText*>(shown) != nullptr ||
                              (label != nullptr && label->text() == message);
       if (!showsText || !shown->isVisible()) continue;
       const QFontMetrics metrics(shown->font());
