@@ -1,9 +1,12 @@
 // Cells and the count entry with texts of any length, and how a cell's text
 // is drawn.
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +16,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 #include "Unit1.h"
 #include "boxes/BoxText.h"
 #include "entry/LineEntry.h"
 #include "form_driver.h"
+#include "grids/CellDelegate.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
 
@@ -63,6 +68,9 @@ class CellsTest : public QObject {
   void longPasteGoesStraightIntoTheCell_data();
   void longPasteGoesStraightIntoTheCell();
   void negativeAnswerShowsWhole();
+  void answerTooWideKeepsSignAndExponent_data();
+  void answerTooWideKeepsSignAndExponent();
+  void shortenedAnswerIsWholeInToolTipAndToAScreenReader();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
   void keysFasterThanTheWindowFindTheEntryCommitted_data();
@@ -191,6 +199,63 @@ void CellsTest::negativeAnswerShowsWhole() {
   const QRect unclipped(0, 0, alone.width(), cell.height() - 1);
   QCOMPARE(InkColumns(cell, inside), InkColumns(alone, unclipped));
   QCOMPARE(InkColumns(cell, inside).second, cell.width() - 1);
+}
+
+void CellsTest::answerTooWideKeepsSignAndExponent_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QString>("starts");
+  QTest::addColumn<QString>("ends");
+  QTest::newRow("fits") << "-0.872340425531915"
+                        << "-0.872340425531915"
+                        << "";
+  QTest::newRow("exponent") << "-1.23456789012345E-100"
+                            << "-1.2"
+                            << "…E-100";
+  QTest::newRow("positive exponent") << "1.23456789012345E308"
+                                     << "1.2"
+                                     << "…E308";
+  QTest::newRow("no exponent") << "123456789012345678901234"
+                               << "1234"
+                               << "…";
+}
+
+// Cut at the cell's edge, "-1.23456789012345E-100" would read as
+// "-1.23456789012345E": another number.
+void CellsTest::answerTooWideKeepsSignAndExponent() {
+  QFETCH(QString, answer);
+  QFETCH(QString, starts);
+  QFETCH(QString, ends);
+  auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  grid::SetText(answers, 0, 1, answer);
+  // The text starts a pixel into the cell.
+  const int width = answers.visualItemRect(answers.item(0, 0)).width() - 1;
+  const QFontMetrics metrics(answers.font());
+  const QString shown = FittedText(answer, metrics, width);
+  QVERIFY2(shown.startsWith(starts) && shown.endsWith(ends), qPrintable(shown));
+  QVERIFY(metrics.tightBoundingRect(shown).right() <= width);
+  if (ends.isEmpty()) QCOMPARE(shown, answer);
+
+  // And the cell draws just that.
+  grid::SetText(answers, 0, 2, shown);
+  QCOMPARE(Cell(answers, 1), Cell(answers, 2));
+}
+
+void CellsTest::shortenedAnswerIsWholeInToolTipAndToAScreenReader() {
+  auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  const QString answer = QStringLiteral("-1.23456789012345E-100");
+  grid::SetText(answers, 0, 1, answer);
+  const QPoint at = answers.visualItemRect(answers.item(0, 0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, answers.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(answers.viewport(), &help);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), answer);
+  QToolTip::hideText();
+
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&answers);
+  QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+  QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+  QVERIFY(cell != nullptr);
+  QCOMPARE(cell->text(QAccessible::Name), answer);
 }
 
 void CellsTest::hugeCellDrawsAsItsVisiblePart() {

@@ -1,12 +1,15 @@
 #include "grids/CellDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
@@ -40,6 +43,54 @@ QString VisiblePart(const QString& text, int width) {
   return text.left(kept);
 }
 
+namespace {
+
+// The exponent at the end of a number text ("E-100", "e7"), or nothing.
+QString ExponentOf(const QString& text) {
+  constexpr qsizetype kLongestExponent = 12;
+  const QString end = text.right(kLongestExponent);
+  const qsizetype e = std::max(end.lastIndexOf(u'E'), end.lastIndexOf(u'e'));
+  if (e < 0 || e + 1 == end.size()) return {};
+  qsizetype digits = e + 1;
+  if (end[digits] == u'-' || end[digits] == u'+') ++digits;
+  if (digits == end.size()) return {};
+  for (qsizetype i = digits; i < end.size(); ++i) {
+    if (!end[i].isDigit()) return {};
+  }
+  return end.sliced(e);
+}
+
+// Whether the ink of `text` stays within `width` pixels: the last glyph's
+// advance may reach past its ink. The tight rectangle takes a pixel more
+// than the ink on either side.
+bool InkFits(const QString& text, const QFontMetrics& metrics, int width) {
+  return metrics.tightBoundingRect(text).right() <= width;
+}
+
+}  // namespace
+
+QString FittedText(const QString& text, const QFontMetrics& metrics, int width) {
+  const QString shown = VisiblePart(text, width);
+  if (shown.size() == text.size() && InkFits(text, metrics, width)) return text;
+  const QString exponent = ExponentOf(text);
+  const QString tail = QStringLiteral("…") + exponent;
+  const QString head = shown.size() == text.size() ? text.chopped(exponent.size()) : shown;
+  // The longest start of the digits that fits beside the tail; the sign
+  // stays even where nothing else does.
+  qsizetype fits = head.startsWith(u'-') ? 1 : 0;
+  qsizetype above = head.size() + 1;
+  while (above - fits > 1) {
+    const qsizetype middle = (fits + above) / 2;
+    if (InkFits(head.left(middle) + tail, metrics, width)) {
+      fits = middle;
+    } else {
+      above = middle;
+    }
+  }
+  if (fits > 0 && fits < head.size() && head[fits].isLowSurrogate()) --fits;
+  return head.left(fits) + tail;
+}
+
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
   auto* entry = new LineEntry(parent);
@@ -62,6 +113,26 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (cell.isValid()) delegate->Write(*model, cell, text);
   });
   return entry;
+}
+
+// A cell whose text shows shortened has the whole text as its tool tip;
+// any other shows the grid's own.
+bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::ToolTip && index.isValid()) {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const int width = view->visualRect(index).width() - kTextLeft;
+    if (FittedText(cell.text, QFontMetrics(cell.font), width) != cell.text) {
+      // A tool tip of megabytes would hold the window as long as a label.
+      constexpr qsizetype kLongestTip = 1000;
+      const QString tip =
+          cell.text.size() <= kLongestTip ? cell.text : cell.text.left(kLongestTip) + u'…';
+      QToolTip::showText(event->globalPos(), tip, view);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 // Where the style puts a cell's text, found from the part of it that shows.
@@ -119,7 +190,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  const QString text = VisiblePart(cell.text, cell.rect.width());
+  const QString text =
+      FittedText(cell.text, QFontMetrics(cell.font), cell.rect.width() - kTextLeft);
   // The style draws the background, the selection and the focus; the text
   // goes where the form puts it.
   cell.text.clear();
