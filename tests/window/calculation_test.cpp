@@ -331,7 +331,9 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
   MakeForm(capacity);
   Click("SetDefault");
   for (int i = 0; i < calculations; ++i) Click("Button1");
-  QCOMPARE(Log(), QStringList{"Log"} + kept);
+  // Where the trace stops, the log says so, once.
+  const QString note = QString::fromUtf8(kLogFullNote.data(), kLogFullNote.size());
+  QCOMPARE(Log(), QStringList{"Log"} + kept + QStringList{note});
   QCOMPARE(Answers(2), kSampleAnswers);
 }
 
