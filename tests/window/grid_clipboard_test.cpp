@@ -120,6 +120,7 @@ class GridClipboardTest : public QObject {
   void openEditorKeepsItsKeys();
   void contextMenu_data();
   void contextMenu();
+  void pasteIsOfferedOnlyWithSomethingToPaste();
   void pastedSampleCalculatesAsTyped();
   void sampleCopiedOutAndPastedIntoAnEmptyForm();
   void spreadsheetBlockFillsTheGridExactly();
@@ -525,18 +526,19 @@ void GridClipboardTest::contextMenu_data() {
   QTest::addColumn<QString>("grid");
   QTest::addColumn<QStringList>("items");
   const QStringList editable = {"元に戻す(&U)\tCtrl+Z",
-                                "やり直し(&R)\tCtrl+Y",
+                                "やり直す(&R)\tCtrl+Y",
                                 "-",
                                 "切り取り(&T)\tCtrl+X",
                                 "コピー(&C)\tCtrl+C",
                                 "貼り付け(&P)\tCtrl+V",
                                 "削除(&D)\tDel",
                                 "-",
-                                "すべて選択(&A)\tCtrl+A"};
+                                "すべてを選択(&A)\tCtrl+A"};
   QTest::newRow("StringGrid1") << "StringGrid1" << editable;
   QTest::newRow("StringGrid2") << "StringGrid2" << editable;
   QTest::newRow("StringGrid3") << "StringGrid3"
-                               << QStringList{"コピー(&C)\tCtrl+C", "-", "すべて選択(&A)\tCtrl+A"};
+                               << QStringList{"コピー(&C)\tCtrl+C", "-",
+                                              "すべてを選択(&A)\tCtrl+A"};
 }
 
 // The menu that a right click on a cell brings up, read while it is open.
@@ -561,6 +563,30 @@ void GridClipboardTest::contextMenu() {
   QApplication::sendEvent(table.viewport(), &event);
   QCOMPARE(shown, items);
   QVERIFY(shortcutsShown);
+}
+
+void GridClipboardTest::pasteIsOfferedOnlyWithSomethingToPaste() {
+  QTableWidget& coefficients = Grid("StringGrid2");
+  const auto offered = [&coefficients] {
+    bool enabled = false;
+    QTimer::singleShot(0, [&enabled] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (const QAction* action : menu->actions()) {
+        if (action->text().startsWith(u"貼り付け")) enabled = action->isEnabled();
+      }
+      menu->close();
+    });
+    const QPoint at = window_test::CellCentre(coefficients, 1, 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, coefficients.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(coefficients.viewport(), &event);
+    return enabled;
+  };
+  QVERIFY(!offered());
+  Clipboard().setText("5");
+  QVERIFY(offered());
+  Clipboard().setMimeData(new QMimeData);
+  QVERIFY(!offered());
 }
 
 // The sample pasted as two blocks gives the trace and answers of the sample

@@ -65,22 +65,39 @@ GridClipboard::GridClipboard(QTableWidget& grid, Access access)
   connect(AddAction(QStringLiteral("コピー(&C)"), QKeySequence::keyBindings(QKeySequence::Copy)),
           &QAction::triggered, this, &GridClipboard::Copy);
   if (editable) {
-    connect(
-        AddAction(QStringLiteral("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste)),
-        &QAction::triggered, this, &GridClipboard::Paste);
+    paste_ =
+        AddAction(QStringLiteral("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste));
+    connect(paste_, &QAction::triggered, this, &GridClipboard::Paste);
+    // Offered only with something to paste.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &GridClipboard::OfferPaste);
+    OfferPaste();
+    grid_.installEventFilter(this);
     connect(AddAction(QStringLiteral("削除(&D)"), ClearKeys()), &QAction::triggered, this,
             &GridClipboard::Clear);
   }
   AddSeparator();
-  connect(AddAction(QStringLiteral("すべて選択(&A)"),
+  connect(AddAction(QStringLiteral("すべてを選択(&A)"),
                     QKeySequence::keyBindings(QKeySequence::SelectAll)),
           &QAction::triggered, &grid_, &QTableWidget::selectAll);
+}
+
+void GridClipboard::OfferPaste() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  paste_->setEnabled(data != nullptr && data->hasText() && !data->text().isEmpty());
+}
+
+// The clipboard of another program may change without a word to this one:
+// looked at again whenever the menu comes up.
+bool GridClipboard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &grid_ && event->type() == QEvent::ContextMenu && paste_ != nullptr) OfferPaste();
+  return QObject::eventFilter(watched, event);
 }
 
 void GridClipboard::AddUndoActions() {
   QAction* undo =
       AddAction(QStringLiteral("元に戻す(&U)"), QKeySequence::keyBindings(QKeySequence::Undo));
-  QAction* redo = AddAction(QStringLiteral("やり直し(&R)"), RedoKeys());
+  QAction* redo = AddAction(QStringLiteral("やり直す(&R)"), RedoKeys());
   undo->setEnabled(false);
   redo->setEnabled(false);
   connect(undo, &QAction::triggered, &undo_, &QUndoStack::undo);

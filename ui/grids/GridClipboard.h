@@ -49,6 +49,9 @@ class GridClipboard : public QObject {
   // The one a grid owns.
   static GridClipboard& Of(const QTableWidget& grid);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* AddAction(const QString& text, const QList<QKeySequence>& keys);
   void AddUndoActions();
@@ -59,6 +62,9 @@ class GridClipboard : public QObject {
   void Push(const QString& name, std::vector<grid::CellEdit> edits);
   std::vector<grid::CellEdit> ClearingEdits() const;
 
+  void OfferPaste();
+
   QTableWidget& grid_;
   QUndoStack undo_;
+  QAction* paste_ = nullptr;
 };
