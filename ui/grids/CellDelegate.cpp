@@ -226,8 +226,10 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   if (editor == nullptr || event->type() != QEvent::KeyPress) {
     return QStyledItemDelegate::eventFilter(object, event);
   }
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+  const auto& press = *static_cast<QKeyEvent*>(event);
+  const int key = press.key();
+  const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && !tab) {
     return QStyledItemDelegate::eventFilter(object, event);
   }
   // The default commits from the event loop, after the keys already waiting:
@@ -235,5 +237,12 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   // character went on into the closing editor.
   emit commitData(editor);
   emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  // Tab and Shift+Tab then leave the grid, as they do from the grid itself,
+  // rather than open the next cell's editor.
+  auto* view = qobject_cast<QWidget*>(parent());
+  if (tab && view != nullptr) {
+    QKeyEvent again(QEvent::KeyPress, key, press.modifiers(), press.text());
+    QApplication::sendEvent(view, &again);
+  }
   return true;
 }
