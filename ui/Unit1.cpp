@@ -13,6 +13,7 @@
 #include "WindowControls.h"
 #include "boxes/BoxText.h"
 #include "desktop/ApplicationTitle.h"
+#include "desktop/ContextMenuKey.h"
 #include "desktop/FormFont.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
@@ -49,6 +50,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   outer_size_ = size();
   // The form description gives a window its size only.
   move(199, 109);
+  new ContextMenuKey(*this);
   ApplyGridOptions(*ui_->StringGrid1, {.editing = true});
   ApplyGridOptions(
       *ui_->StringGrid2,

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,6 +42,8 @@ class FormTest : public QObject {
   void editing();
   void answerGridRefusesEditingAnAnswer();
   void tabOrder();
+  void shiftF10OpensTheContextMenu_data();
+  void shiftF10OpensTheContextMenu();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid_data();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid();
   void keyboardPressesButtons_data();
@@ -303,6 +306,32 @@ void FormTest::tabFromAnOpenCellEditorCommitsAndLeavesTheGrid() {
   QCOMPARE(QApplication::focusWidget()->objectName(), next);
   QCOMPARE(grid::Text(table, column, 1), QStringLiteral("7"));
   QVERIFY(table.findChild<QLineEdit*>() == nullptr || !table.findChild<QLineEdit*>()->isVisible());
+}
+
+void FormTest::shiftF10OpensTheContextMenu_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* control : {"Edit1", "StringGrid1", "StringGrid2", "Log", "StringGrid3"}) {
+    QTest::newRow(control) << control;
+  }
+}
+
+// The menu comes up as with the Menu key, whether it waits in a loop of its
+// own or not.
+void FormTest::shiftF10OpensTheContextMenu() {
+  QFETCH(QString, control);
+  QWidget& widget = *form_->findChild<QWidget*>(control);
+  widget.setFocus();
+  bool shown = false;
+  const auto take = [&shown] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shown = !menu->actions().isEmpty();
+      menu->close();
+    }
+  };
+  QTimer::singleShot(0, take);
+  QTest::keyClick(&widget, Qt::Key_F10, Qt::ShiftModifier);
+  take();
+  QVERIFY(shown);
 }
 
 void FormTest::keyboardPressesButtons_data() {
