@@ -50,6 +50,8 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   outer_size_ = size();
   // The form description gives a window its size only.
   move(199, 109);
+  // Smaller, it would cut off its controls, the buttons among them.
+  setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
   new ContextMenuKey(*this);
   ApplyGridOptions(*ui_->StringGrid1, {.editing = true});
   ApplyGridOptions(

@@ -44,6 +44,7 @@ class FormTest : public QObject {
   void tabOrder();
   void shiftF10OpensTheContextMenu_data();
   void shiftF10OpensTheContextMenu();
+  void windowShrinksNoSmallerThanItsControls();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid_data();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid();
   void keyboardPressesButtons_data();
@@ -332,6 +333,13 @@ void FormTest::shiftF10OpensTheContextMenu() {
   QTest::keyClick(&widget, Qt::Key_F10, Qt::ShiftModifier);
   take();
   QVERIFY(shown);
+}
+
+void FormTest::windowShrinksNoSmallerThanItsControls() {
+  form_->resize(1, 1);
+  for (const QWidget* control : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QVERIFY2(form_->rect().contains(control->geometry()), qPrintable(control->objectName()));
+  }
 }
 
 void FormTest::keyboardPressesButtons_data() {
