@@ -15,6 +15,7 @@
 #include "desktop/ApplicationTitle.h"
 #include "desktop/ContextMenuKey.h"
 #include "desktop/FormFont.h"
+#include "desktop/WindowRole.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "runtime/conversions.h"
@@ -44,6 +45,7 @@ constexpr const char* kOutOfMemory = "メモリが不足しています";
 TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), log_capacity_(logCapacity) {
   InstallFormFontSubstitutes();
+  InstallWindowRole();
   ui_->setupUi(this);
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
@@ -53,13 +55,22 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   // Smaller, it would cut off its controls, the buttons among them.
   setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
   new ContextMenuKey(*this);
-  ApplyGridOptions(*ui_->StringGrid1, {.editing = true});
-  ApplyGridOptions(
-      *ui_->StringGrid2,
-      {.editing = true, .column_sizing = true, .column_moving = true, .row_moving = true});
-  ApplyGridOptions(
-      *ui_->StringGrid3,
-      {.column_sizing = true, .row_sizing = true, .column_moving = true, .row_moving = true});
+  const QString equation = QStringLiteral("方程式");
+  const QString variable = QStringLiteral("変数");
+  ApplyGridOptions(*ui_->StringGrid1,
+                   {.rows = equation, .columns = QStringLiteral("定数項"), .editing = true});
+  ApplyGridOptions(*ui_->StringGrid2, {.rows = equation,
+                                       .columns = variable,
+                                       .editing = true,
+                                       .column_sizing = true,
+                                       .column_moving = true,
+                                       .row_moving = true});
+  ApplyGridOptions(*ui_->StringGrid3, {.rows = variable,
+                                       .columns = QStringLiteral("答え"),
+                                       .column_sizing = true,
+                                       .row_sizing = true,
+                                       .column_moving = true,
+                                       .row_moving = true});
   new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);

@@ -299,7 +299,6 @@ void CalculationTest::cellsAreReadWhereTheyStand() {
   QHeaderView& header = orientation == Qt::Horizontal ? *coefficients.horizontalHeader()
                                                       : *coefficients.verticalHeader();
   window_test::DragSection(header, from, to);
-  QCOMPARE(header.logicalIndex(to), from);
   if (setDefault) Click("SetDefault");
   const QStringList shown = {
       window_test::ShownText(coefficients, 1, 1), window_test::ShownText(coefficients, 2, 1),

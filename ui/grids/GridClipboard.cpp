@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include "grids/CellDelegate.h"
 #include "grids/GridCells.h"
 #include "grids/GridSelection.h"
+#include "grids/SectionMoves.h"
 
 namespace {
 
@@ -46,7 +48,14 @@ QModelIndexList TargetIndexes(const QTableWidget& grid) {
 }  // namespace
 
 GridClipboard::GridClipboard(QTableWidget& grid, Access access)
-    : QObject(&grid), grid_(grid), undo_(this) {
+    : QObject(&grid),
+      grid_(grid),
+      undo_(this),
+      places_(std::make_shared<grid::CellPlaces>(grid.rowCount(), grid.columnCount())) {
+  for (QHeaderView* header : {grid_.horizontalHeader(), grid_.verticalHeader()}) {
+    connect(header, &QHeaderView::sectionMoved, this,
+            [this, header](int, int from, int to) { FollowMove(*header, from, to); });
+  }
   // Each step holds the texts it wrote and overwrote, some of them huge.
   undo_.setUndoLimit(kUndoSteps);
   grid_.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -80,6 +89,20 @@ GridClipboard::GridClipboard(QTableWidget& grid, Access access)
   connect(AddAction(QStringLiteral("すべてを選択(&A)"),
                     QKeySequence::keyBindings(QKeySequence::SelectAll)),
           &QAction::triggered, &grid_, &QTableWidget::selectAll);
+}
+
+// The header goes back to the items' order, and the items move instead.
+void GridClipboard::FollowMove(QHeaderView& header, int from, int to) {
+  if (following_move_) return;
+  following_move_ = true;
+  header.moveSection(to, from);
+  following_move_ = false;
+  grid::MoveItems(grid_, header.orientation(), from, to);
+  if (header.orientation() == Qt::Vertical) {
+    places_->MoveRow(from, to);
+  } else {
+    places_->MoveColumn(from, to);
+  }
 }
 
 void GridClipboard::OfferPaste() {
@@ -216,5 +239,5 @@ std::vector<grid::CellEdit> GridClipboard::ClearingEdits() const {
 void GridClipboard::Push(const QString& name, std::vector<grid::CellEdit> edits) {
   std::erase_if(edits, [](const grid::CellEdit& edit) { return edit.before == edit.after; });
   if (edits.empty()) return;
-  undo_.push(new grid::CellEditsCommand(grid_, name, std::move(edits)));
+  undo_.push(new grid::CellEditsCommand(grid_, places_, name, std::move(edits)));
 }

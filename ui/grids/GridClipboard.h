@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
+#include <memory>
 #include <vector>
 
 #include "grids/CellBlockText.h"
 #include "grids/GridEditCommands.h"
 
 class QAction;
+class QHeaderView;
 class QKeySequence;
 class QTableWidget;
 
@@ -63,8 +65,11 @@ class GridClipboard : public QObject {
   std::vector<grid::CellEdit> ClearingEdits() const;
 
   void OfferPaste();
+  void FollowMove(QHeaderView& header, int from, int to);
 
   QTableWidget& grid_;
   QUndoStack undo_;
   QAction* paste_ = nullptr;
+  std::shared_ptr<grid::CellPlaces> places_;
+  bool following_move_ = false;
 };
