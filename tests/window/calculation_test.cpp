@@ -336,8 +336,8 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
   QCOMPARE(Answers(2), kSampleAnswers);
 }
 
-// A pasted text of hundreds of thousands of characters: the box keeps both
-// ends of the message and comes up without a long freeze.
+// A pasted text of hundreds of thousands of characters, or of thousands of
+// lines.
 void CalculationTest::hugeCellTextScrollsWholeInTheBox_data() {
   QTest::addColumn<QString>("cell");
   QTest::newRow("300,000 characters in one line") << QString(300'000, u'9') + u'x';
