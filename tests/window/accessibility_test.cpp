@@ -107,17 +107,14 @@ void AccessibilityTest::cellsAreReadAsTheyStandAfterADrag() {
 
 void AccessibilityTest::headerCellsAreNamedButShowNothing() {
   auto& coefficients = *form_->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
-  QAccessibleTableInterface* table =
-      QAccessible::queryAccessibleInterface(&coefficients)->tableInterface();
-  QVERIFY(table != nullptr);
-  const QList<QAccessibleInterface*> rowHeader =
-      table->cellAt(1, 2)->tableCellInterface()->rowHeaderCells();
-  const QList<QAccessibleInterface*> columnHeader =
-      table->cellAt(1, 2)->tableCellInterface()->columnHeaderCells();
-  QCOMPARE(rowHeader.size(), 1);
-  QCOMPARE(columnHeader.size(), 1);
-  QCOMPARE(rowHeader[0]->text(QAccessible::Name), QStringLiteral("方程式 2"));
-  QCOMPARE(columnHeader[0]->text(QAccessible::Name), QStringLiteral("変数 3"));
+  // The children run row by row, the header row first, each row led by its
+  // header cell (the corner first of all).
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&coefficients);
+  const int perRow = coefficients.columnCount() + 1;
+  QCOMPARE(table->child(1 + 2)->role(), QAccessible::ColumnHeader);
+  QCOMPARE(table->child(1 + 2)->text(QAccessible::Name), QStringLiteral("変数 3"));
+  QCOMPARE(table->child(2 * perRow)->role(), QAccessible::RowHeader);
+  QCOMPARE(table->child(2 * perRow)->text(QAccessible::Name), QStringLiteral("方程式 2"));
   QCOMPARE(coefficients.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
            QString());
   QCOMPARE(coefficients.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
