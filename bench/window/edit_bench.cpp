@@ -30,6 +30,7 @@
 #include "Unit1.h"
 #include "entry/LineEntry.h"
 #include "grids/GridCells.h"
+#include "repaint_timing.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ constexpr qsizetype kMegabyte = 1'000'000;
 template <class T>
 T& Child(const QWidget& form, const char* name) {
   return *form.findChild<T*>(QString::fromLatin1(name));
-}
-
-double Seconds(const std::function<void()>& step, QWidget& window) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  QApplication::processEvents();
-  window.repaint();
-  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
 double CpuSeconds() {
