@@ -6,16 +6,19 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QString>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "WindowControls.h"
-#include "boxes/WrappingText.h"
+#include "boxes/BoxText.h"
 #include "desktop/ApplicationTitle.h"
+#include "desktop/ContextMenuKey.h"
 #include "desktop/FormFont.h"
-#include "grids/GridCells.h"
+#include "desktop/WindowRole.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
+#include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/steps.h"
 #include "solver/trace.h"
@@ -35,39 +38,39 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Past a few thousand characters a box shows nothing more that anyone can
-// read, and laying out its text takes about a second per hundred thousand
-// characters: the middle of such a text (a huge pasted cell) gives way to "…".
-constexpr qsizetype kBoxTextKeptAtEachEnd = 2000;
-
-QString BoxText(const std::string& text) {
-  const QString whole = QString::fromStdString(text);
-  if (whole.size() <= 2 * kBoxTextKeptAtEachEnd + 1) return whole;
-  qsizetype head = kBoxTextKeptAtEachEnd;
-  qsizetype tail = kBoxTextKeptAtEachEnd;
-  if (whole[head - 1].isHighSurrogate()) --head;
-  if (whole[whole.size() - tail].isLowSurrogate()) --tail;
-  return whole.left(head) + u'…' + whole.right(tail);
-}
+constexpr const char* kOutOfMemory = "メモリが不足しています";
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), log_capacity_(logCapacity) {
   InstallFormFontSubstitutes();
+  InstallWindowRole();
   ui_->setupUi(this);
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
   outer_size_ = size();
   // The form description gives a window its size only.
   move(199, 109);
-  ApplyGridOptions(*ui_->StringGrid1, {.editing = true});
-  ApplyGridOptions(
-      *ui_->StringGrid2,
-      {.editing = true, .column_sizing = true, .column_moving = true, .row_moving = true});
-  ApplyGridOptions(
-      *ui_->StringGrid3,
-      {.column_sizing = true, .row_sizing = true, .column_moving = true, .row_moving = true});
+  // Smaller, it would cut off its controls, the buttons among them.
+  setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
+  new ContextMenuKey(*this);
+  const QString equation = QStringLiteral("方程式");
+  const QString variable = QStringLiteral("変数");
+  ApplyGridOptions(*ui_->StringGrid1,
+                   {.rows = equation, .columns = QStringLiteral("定数項"), .editing = true});
+  ApplyGridOptions(*ui_->StringGrid2, {.rows = equation,
+                                       .columns = variable,
+                                       .editing = true,
+                                       .column_sizing = true,
+                                       .column_moving = true,
+                                       .row_moving = true});
+  ApplyGridOptions(*ui_->StringGrid3, {.rows = variable,
+                                       .columns = QStringLiteral("答え"),
+                                       .column_sizing = true,
+                                       .row_sizing = true,
+                                       .column_moving = true,
+                                       .row_moving = true});
   new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
@@ -87,10 +90,12 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+// Running out of memory is a failure of its own: what was done before it
+// stays, and the window goes on, as after any other failure.
 void TForm1::Button1Click() {
   std::optional<std::string> failure;
   auto record = std::make_shared<CalculationRecord>(*ui_->Log);
-  {
+  try {
     const WaitCursor wait;
     WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
                             *ui_->Log, log_capacity_);
@@ -102,6 +107,8 @@ void TForm1::Button1Click() {
     } catch (const runtime::Failure& e) {
       failure = e.what();
     }
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
   }
   latest_ = std::move(record);
   if (steps_view_) steps_view_->ShowRecord(latest_, latest_->DefaultStep());
@@ -110,13 +117,21 @@ void TForm1::Button1Click() {
   if (failure) ShowFailure(*failure);
 }
 
+// The sample's writes can be undone like any edit, one step on each grid.
+// Its numbers are written as the user would type them, with the decimal
+// separator the calculation reads.
 void TForm1::SetDefaultClick() {
-  grid::SetText(*ui_->StringGrid1, 0, 1, QStringLiteral("0.7"));
-  grid::SetText(*ui_->StringGrid1, 0, 2, QStringLiteral("0.6"));
-  grid::SetText(*ui_->StringGrid2, 1, 1, QStringLiteral("1"));
-  grid::SetText(*ui_->StringGrid2, 1, 2, QStringLiteral("-0.3"));
-  grid::SetText(*ui_->StringGrid2, 2, 1, QStringLiteral("-0.2"));
-  grid::SetText(*ui_->StringGrid2, 2, 2, QStringLiteral("1"));
+  const QString separator = QString::fromStdString(runtime::DecimalSeparator());
+  const auto number = [&separator](const char* text) {
+    return QString::fromLatin1(text).replace(u'.', separator);
+  };
+  GridClipboard::Of(*ui_->StringGrid1)
+      .Write(QStringLiteral("SetDefault"), {{0, 1, number("0.7")}, {0, 2, number("0.6")}});
+  GridClipboard::Of(*ui_->StringGrid2)
+      .Write(QStringLiteral("SetDefault"), {{1, 1, number("1")},
+                                            {1, 2, number("-0.3")},
+                                            {2, 1, number("-0.2")},
+                                            {2, 2, number("1")}});
 }
 
 void TForm1::Button2Click() { close(); }
@@ -133,7 +148,7 @@ void TForm1::OpenSteps(std::optional<int> block) {
 
 void TForm1::ShowFailure(std::string_view message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  BoxText(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
-  WrapBoxText(box);
+                  QString::fromStdString(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
+  FitBoxText(box);
   box.exec();
 }

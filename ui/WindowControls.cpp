@@ -1,12 +1,12 @@
 #include "WindowControls.h"
 
-#include <QLineEdit>
 #include <QString>
 #include <QTableWidget>
 
+#include "entry/LineEntry.h"
 #include "grids/GridCells.h"
 
-WindowControls::WindowControls(const QLineEdit& count, const QTableWidget& constants,
+WindowControls::WindowControls(const LineEntry& count, const QTableWidget& constants,
                                const QTableWidget& coefficients, QTableWidget& answers,
                                QPlainTextEdit& log, qsizetype logCapacity)
     : count_(count),
@@ -15,7 +15,7 @@ WindowControls::WindowControls(const QLineEdit& count, const QTableWidget& const
       answers_(answers),
       log_(log, logCapacity) {}
 
-std::string WindowControls::CountText() { return count_.text().toStdString(); }
+std::string WindowControls::CountText() { return count_.Text().toStdString(); }
 
 std::string WindowControls::ConstantCell(int row) {
   return grid::Text(constants_, 0, row).toStdString();

@@ -4,21 +4,20 @@
 // coefficient and answer grids, and the log pane. One instance serves one
 // calculation; its trace lines reach the pane at the latest when it goes.
 
+#include <QtGlobal>
 #include <string>
 #include <string_view>
 
-#include <QtGlobal>
-
-#include "solver/controls.h"
 #include "log/LogWriter.h"
+#include "solver/controls.h"
 
-class QLineEdit;
+class LineEntry;
 class QPlainTextEdit;
 class QTableWidget;
 
 class WindowControls final : public solver::Controls {
  public:
-  WindowControls(const QLineEdit& count, const QTableWidget& constants,
+  WindowControls(const LineEntry& count, const QTableWidget& constants,
                  const QTableWidget& coefficients, QTableWidget& answers, QPlainTextEdit& log,
                  qsizetype logCapacity);
 
@@ -29,7 +28,7 @@ class WindowControls final : public solver::Controls {
   void SetAnswerCell(int row, std::string_view text) override;
 
  private:
-  const QLineEdit& count_;
+  const LineEntry& count_;
   const QTableWidget& constants_;
   const QTableWidget& coefficients_;
   QTableWidget& answers_;

@@ -20,19 +20,11 @@
 
 #include "Unit1.h"
 #include "grids/GridCells.h"
+#include "repaint_timing.h"
 
 namespace {
 
 constexpr qsizetype kMegabyte = 1'000'000;
-
-double Seconds(const std::function<void()>& step, QWidget& window) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  QApplication::processEvents();
-  window.repaint();
-  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
 
 QString Digits(qsizetype count) {
   QString digits(count, u'0');

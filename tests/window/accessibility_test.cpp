@@ -1,13 +1,16 @@
 // What a screen reader says of each control: its name, and its hint or
 // another description.
 
-#include <memory>
-
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
+#include <memory>
 
 #include "Unit1.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
 
 class AccessibilityTest : public QObject {
   Q_OBJECT
@@ -19,6 +22,9 @@ class AccessibilityTest : public QObject {
   void everyControlSaysWhatItIs_data();
   void everyControlSaysWhatItIs();
   void everyHintIsAlsoTheDescription();
+  void cellsAreReadAsTheyStandAfterADrag();
+  void headerCellsAreNamedButShowNothing();
+  void theWindowIsAFrame();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -70,6 +76,58 @@ void AccessibilityTest::everyHintIsAlsoTheDescription() {
     if (control->toolTip().isEmpty()) continue;
     QCOMPARE(Spoken(control, QAccessible::Description), control->toolTip());
   }
+}
+
+// Dragged rows and columns are read where they now stand on screen, as the
+// calculation reads them.
+void AccessibilityTest::cellsAreReadAsTheyStandAfterADrag() {
+  form_->show();
+  auto& coefficients = *form_->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+  grid::SetText(coefficients, 1, 1, "z11");
+  grid::SetText(coefficients, 2, 1, "z21");
+  grid::SetText(coefficients, 1, 2, "z12");
+  window_test::DragSection(*coefficients.horizontalHeader(), 0, 1);
+  window_test::DragSection(*coefficients.verticalHeader(), 0, 1);
+  QCOMPARE(window_test::ShownText(coefficients, 1, 1), QStringLiteral(""));
+  QCOMPARE(window_test::ShownText(coefficients, 2, 2), QStringLiteral("z11"));
+  QAccessibleTableInterface* table =
+      QAccessible::queryAccessibleInterface(&coefficients)->tableInterface();
+  QVERIFY(table != nullptr);
+  const auto read = [table](int row, int column) {
+    QAccessibleInterface* cell = table->cellAt(row, column);
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("none");
+  };
+  QCOMPARE(read(0, 0), QString());
+  QCOMPARE(read(0, 1), QStringLiteral("z12"));
+  QCOMPARE(read(1, 0), QStringLiteral("z21"));
+  QCOMPARE(read(1, 1), QStringLiteral("z11"));
+  // And the grid itself agrees.
+  QCOMPARE(grid::Text(coefficients, 2, 2), QStringLiteral("z11"));
+}
+
+void AccessibilityTest::headerCellsAreNamedButShowNothing() {
+  auto& coefficients = *form_->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+  // The children run row by row, the header row first, each row led by its
+  // header cell (the corner first of all).
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&coefficients);
+  const int perRow = coefficients.columnCount() + 1;
+  QCOMPARE(table->child(1 + 2)->role(), QAccessible::ColumnHeader);
+  QCOMPARE(table->child(1 + 2)->text(QAccessible::Name), QStringLiteral("変数 3"));
+  QCOMPARE(table->child(2 * perRow)->role(), QAccessible::RowHeader);
+  QCOMPARE(table->child(2 * perRow)->text(QAccessible::Name), QStringLiteral("方程式 2"));
+  QCOMPARE(coefficients.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+           QString());
+  QCOMPARE(coefficients.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+           QString());
+  auto& answers = *form_->findChild<QTableWidget*>(QStringLiteral("StringGrid3"));
+  QCOMPARE(answers.model()->headerData(0, Qt::Vertical, Qt::AccessibleTextRole).toString(),
+           QStringLiteral("変数 1"));
+  QCOMPARE(answers.model()->headerData(0, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+           QStringLiteral("答え"));
+}
+
+void AccessibilityTest::theWindowIsAFrame() {
+  QCOMPARE(QAccessible::queryAccessibleInterface(form_.get())->role(), QAccessible::Window);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -1,27 +1,35 @@
 // 計算 driven through the window: the trace in the log, the answers, the
 // error box, and cells read where they stand on screen.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Unit1.h"
+#include "desktop/ApplicationTitle.h"
 #include "form_driver.h"
+#include "grids/GridCells.h"
 #include "message_boxes.h"
+#include "runtime/conversions.h"
 #include "runtime/failures.h"
+#include "sample_trace.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
-#include "sample_trace.h"
-#include "desktop/ApplicationTitle.h"
-#include "grids/GridCells.h"
-#include "Unit1.h"
 
 using window_test::Find;
 
@@ -107,7 +115,11 @@ class CalculationTest : public QObject {
   void cellsAreReadWhereTheyStand();
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
-  void hugeCellTextIsShortenedInTheBox();
+  void hugeCellTextScrollsWholeInTheBox_data();
+  void hugeCellTextScrollsWholeInTheBox();
+  void runningOutOfMemoryIsAFailureOfItsOwn();
+  void sampleCalculatesWithTheLocalesSeparator_data();
+  void sampleCalculatesWithTheLocalesSeparator();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -287,7 +299,6 @@ void CalculationTest::cellsAreReadWhereTheyStand() {
   QHeaderView& header = orientation == Qt::Horizontal ? *coefficients.horizontalHeader()
                                                       : *coefficients.verticalHeader();
   window_test::DragSection(header, from, to);
-  QCOMPARE(header.logicalIndex(to), from);
   if (setDefault) Click("SetDefault");
   const QStringList shown = {
       window_test::ShownText(coefficients, 1, 1), window_test::ShownText(coefficients, 2, 1),
@@ -319,23 +330,103 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
   MakeForm(capacity);
   Click("SetDefault");
   for (int i = 0; i < calculations; ++i) Click("Button1");
-  QCOMPARE(Log(), QStringList{"Log"} + kept);
+  // Where the trace stops, the log says so, once.
+  const QString note = QString::fromUtf8(kLogFullNote.data(), kLogFullNote.size());
+  QCOMPARE(Log(), QStringList{"Log"} + kept + QStringList{note});
   QCOMPARE(Answers(2), kSampleAnswers);
 }
 
-// A pasted text of hundreds of thousands of characters: the box keeps both
-// ends of the message and comes up without a long freeze.
-void CalculationTest::hugeCellTextIsShortenedInTheBox() {
-  const QString huge = QString(300'000, u'9') + u'x';
-  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, huge);
+// A pasted text of hundreds of thousands of characters, or of thousands of
+// lines.
+void CalculationTest::hugeCellTextScrollsWholeInTheBox_data() {
+  QTest::addColumn<QString>("cell");
+  QTest::newRow("300,000 characters in one line") << QString(300'000, u'9') + u'x';
+  QTest::newRow("5,000 lines") << QStringLiteral("9\n").repeated(5'000) + u'x';
+}
+
+// The box stays on the screen, its OK button in sight, and the message in
+// it is whole: what does not fit scrolls.
+void CalculationTest::hugeCellTextScrollsWholeInTheBox() {
+  QFETCH(QString, cell);
+  boxes_ = std::make_unique<window_test::MessageBoxes>([] {
+    const QWidget* box = QApplication::activeModalWidget();
+    const auto* text = box->findChild<const QPlainTextEdit*>(QStringLiteral("BoxText"));
+    const auto* ok = qobject_cast<const QMessageBox*>(box)->button(QMessageBox::Ok);
+    const QRect screen = box->screen()->availableGeometry();
+    const bool onScreen = box->frameGeometry().height() <= screen.height() &&
+                          screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size()));
+    if (text == nullptr) return QStringLiteral("no text");
+    return QStringLiteral("%1 %2 %3")
+        .arg(onScreen)
+        .arg(text->verticalScrollBar()->maximum() > 0)
+        .arg(text->toPlainText().remove(QChar::ParagraphSeparator).remove(u'\n').size());
+  });
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 1, cell);
   Click("Button1");
   const std::vector<window_test::SeenBox> boxes = boxes_->Take();
   QCOMPARE(boxes.size(), std::size_t{1});
-  const QString& text = boxes[0].text;
-  QCOMPARE(text.size(), qsizetype{4001});
-  QVERIFY(text.startsWith(u"'999"));
-  QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
-  QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
+  const QString message = "'" + cell + "' は浮動小数点数ではありません.";
+  QCOMPARE(boxes[0].text, message);
+  QCOMPARE(boxes[0].noted, QStringLiteral("1 1 %1").arg(QString(message).remove(u'\n').size()));
+}
+
+// Little room left for the process: reading a cell of 60 million
+// characters runs out of memory in the middle of the calculation.
+void CalculationTest::runningOutOfMemoryIsAFailureOfItsOwn() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("the address sanitizer reports an allocation past the limit instead of failing it");
+#else
+  TypeRows(kSampleRows);
+  Click("Button1");
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 2, QString(60'000'000, u'1'));
+  rlimit limit{};
+  QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+  const rlimit before = limit;
+  std::ifstream statm("/proc/self/statm");
+  long long pages = 0;
+  statm >> pages;
+  limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (64 << 20));
+  QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+  Click("Button1");
+  setrlimit(RLIMIT_AS, &before);
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, QStringLiteral("メモリが不足しています."));
+  QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+  // The window goes on: a calculation after it runs as before.
+  QCOMPARE(Log(), QStringList{"Log"} + kSampleTrace);
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid1"), 0, 2, "0.6");
+  Click("Button1");
+  QCOMPARE(Log(), QStringList{"Log"} + kSampleTrace + kSampleTrace);
+#endif
+}
+
+void CalculationTest::sampleCalculatesWithTheLocalesSeparator_data() {
+  QTest::addColumn<QString>("separator");
+  QTest::newRow("full stop") << ".";
+  QTest::newRow("comma") << ",";
+}
+
+// SetDefault writes the sample as the user would type it; with "." it writes
+// exactly the six texts it always wrote.
+void CalculationTest::sampleCalculatesWithTheLocalesSeparator() {
+  QFETCH(QString, separator);
+  runtime::SetDecimalSeparator(separator.toStdString());
+  // Back to the pinned "." however the test ends.
+  const std::unique_ptr<void, void (*)(void*)> restore(
+      this, [](void*) { runtime::SetDecimalSeparator("."); });
+  Click("SetDefault");
+  const auto local = [&separator](QString text) { return text.replace(u'.', separator); };
+  const QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  const QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  const QStringList written = {grid::Text(constants, 0, 1),    grid::Text(constants, 0, 2),
+                               grid::Text(coefficients, 1, 1), grid::Text(coefficients, 1, 2),
+                               grid::Text(coefficients, 2, 1), grid::Text(coefficients, 2, 2)};
+  QCOMPARE(written,
+           (QStringList{local("0.7"), local("0.6"), "1", local("-0.3"), local("-0.2"), "1"}));
+  Click("Button1");
+  QCOMPARE(Answers(2), (QStringList{local(kSampleAnswers[0]), local(kSampleAnswers[1])}));
+  QCOMPARE(Log().size(), kSampleTrace.size() + 1);
 }
 
 QTEST_MAIN(CalculationTest)

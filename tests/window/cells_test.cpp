@@ -1,11 +1,12 @@
 // Cells and the count entry with texts of any length, and how a cell's text
 // is drawn.
 
-#include <memory>
-
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,13 +16,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
+#include <memory>
 
-#include "form_driver.h"
-#include "message_boxes.h"
-#include "grids/GridCells.h"
-#include "grids/LongPaste.h"
 #include "Unit1.h"
-#include "boxes/WrappingText.h"
+#include "boxes/BoxText.h"
+#include "entry/LineEntry.h"
+#include "form_driver.h"
+#include "grids/CellDelegate.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
 
 using window_test::Find;
 
@@ -64,6 +68,9 @@ class CellsTest : public QObject {
   void longPasteGoesStraightIntoTheCell_data();
   void longPasteGoesStraightIntoTheCell();
   void negativeAnswerShowsWhole();
+  void answerTooWideKeepsSignAndExponent_data();
+  void answerTooWideKeepsSignAndExponent();
+  void shortenedAnswerIsWholeInToolTipAndToAScreenReader();
   void hugeCellDrawsAsItsVisiblePart();
   void longCellTextWrapsInTheErrorBox();
   void keysFasterThanTheWindowFindTheEntryCommitted_data();
@@ -153,7 +160,7 @@ void CellsTest::longPasteGoesStraightIntoTheCell() {
   QVERIFY(editor != nullptr);
   QTest::keyClicks(editor, ".5");
   editor->setSelection(1, 1);
-  const QString pasted = QString(kLongestEditorPaste, u'0') + "7";
+  const QString pasted = QString(kLongestPlainEntry, u'0') + "7";
   if (how == "drop") {
     QMimeData dropped;
     dropped.setText(pasted);
@@ -194,6 +201,63 @@ void CellsTest::negativeAnswerShowsWhole() {
   QCOMPARE(InkColumns(cell, inside).second, cell.width() - 1);
 }
 
+void CellsTest::answerTooWideKeepsSignAndExponent_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QString>("starts");
+  QTest::addColumn<QString>("ends");
+  QTest::newRow("fits") << "-0.872340425531915"
+                        << "-0.872340425531915"
+                        << "";
+  QTest::newRow("exponent") << "-1.23456789012345E-100"
+                            << "-1.2"
+                            << "…E-100";
+  QTest::newRow("positive exponent") << "1.23456789012345E308"
+                                     << "1.2"
+                                     << "…E308";
+  QTest::newRow("no exponent") << "123456789012345678901234"
+                               << "1234"
+                               << "…";
+}
+
+// Cut at the cell's edge, "-1.23456789012345E-100" would read as
+// "-1.23456789012345E": another number.
+void CellsTest::answerTooWideKeepsSignAndExponent() {
+  QFETCH(QString, answer);
+  QFETCH(QString, starts);
+  QFETCH(QString, ends);
+  auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  grid::SetText(answers, 0, 1, answer);
+  // The text starts a pixel into the cell.
+  const int width = answers.visualItemRect(answers.item(0, 0)).width() - 1;
+  const QFontMetrics metrics(answers.font());
+  const QString shown = FittedText(answer, metrics, width);
+  QVERIFY2(shown.startsWith(starts) && shown.endsWith(ends), qPrintable(shown));
+  QVERIFY(metrics.tightBoundingRect(shown).right() <= width);
+  if (ends.isEmpty()) QCOMPARE(shown, answer);
+
+  // And the cell draws just that.
+  grid::SetText(answers, 0, 2, shown);
+  QCOMPARE(Cell(answers, 1), Cell(answers, 2));
+}
+
+void CellsTest::shortenedAnswerIsWholeInToolTipAndToAScreenReader() {
+  auto& answers = *Find<QTableWidget>(*form_, "StringGrid3");
+  const QString answer = QStringLiteral("-1.23456789012345E-100");
+  grid::SetText(answers, 0, 1, answer);
+  const QPoint at = answers.visualItemRect(answers.item(0, 0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, answers.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(answers.viewport(), &help);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), answer);
+  QToolTip::hideText();
+
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&answers);
+  QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+  QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+  QVERIFY(cell != nullptr);
+  QCOMPARE(cell->text(QAccessible::Name), answer);
+}
+
 void CellsTest::hugeCellDrawsAsItsVisiblePart() {
   auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
   QString digits(1'000'000, u'7');
@@ -212,7 +276,7 @@ void CellsTest::longCellTextWrapsInTheErrorBox() {
     const QWidget* box = QApplication::activeModalWidget();
     for (const QWidget* shown : box->findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(shown);
-      const bool showsText = qobject_cast<const WrappingText*>(shown) != nullptr ||
+      const bool showsText = qobject_cast<const BoxText*>(shown) != nullptr ||
                              (label != nullptr && label->text() == message);
       if (!showsText || !shown->isVisible()) continue;
       const QFontMetrics metrics(shown->font());

@@ -1,8 +1,6 @@
 // The window as it starts, what the user may do with each control, and how
 // it ends.
 
-#include <memory>
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
@@ -10,16 +8,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 
-#include "form_driver.h"
-#include "message_boxes.h"
 #include "Unit1.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
 
 using window_test::Find;
 
@@ -41,6 +42,11 @@ class FormTest : public QObject {
   void editing();
   void answerGridRefusesEditingAnAnswer();
   void tabOrder();
+  void shiftF10OpensTheContextMenu_data();
+  void shiftF10OpensTheContextMenu();
+  void windowShrinksNoSmallerThanItsControls();
+  void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid_data();
+  void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid();
   void keyboardPressesButtons_data();
   void keyboardPressesButtons();
   void setDefaultWritesOnlyTheSampleCells();
@@ -62,8 +68,8 @@ void FormTest::init() {
 
 void FormTest::cleanup() {
   form_.reset();
-  QVERIFY2(boxes_->Seen().empty(), qPrintable(boxes_->Seen().empty() ? QString()
-                                                                     : boxes_->Seen()[0].text));
+  QVERIFY2(boxes_->Seen().empty(),
+           qPrintable(boxes_->Seen().empty() ? QString() : boxes_->Seen()[0].text));
   boxes_.reset();
 }
 
@@ -129,7 +135,8 @@ void FormTest::controlGeometryAndTexts() {
   QCOMPARE(control->geometry(), geometry);
   QCOMPARE(control->toolTip(), toolTip);
   if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
-  if (const auto* button = qobject_cast<const QPushButton*>(control)) QCOMPARE(button->text(), text);
+  if (const auto* button = qobject_cast<const QPushButton*>(control))
+    QCOMPARE(button->text(), text);
   if (const auto* edit = qobject_cast<const QLineEdit*>(control)) QCOMPARE(edit->text(), text);
   if (const auto* log = qobject_cast<const QPlainTextEdit*>(control)) {
     QCOMPARE(log->toPlainText(), text);
@@ -139,7 +146,8 @@ void FormTest::controlGeometryAndTexts() {
     QVERIFY(!log->isReadOnly());
   }
   // A screen reader needs a name for a control that shows no caption.
-  if (qobject_cast<const QAbstractScrollArea*>(control) || qobject_cast<const QLineEdit*>(control)) {
+  if (qobject_cast<const QAbstractScrollArea*>(control) ||
+      qobject_cast<const QLineEdit*>(control)) {
     QVERIFY(!control->accessibleName().isEmpty());
   }
 }
@@ -271,6 +279,69 @@ void FormTest::tabOrder() {
   }
 }
 
+void FormTest::tabFromAnOpenCellEditorCommitsAndLeavesTheGrid_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<bool>("back");
+  QTest::addColumn<QString>("next");
+  QTest::newRow("Tab") << "StringGrid2" << false << "Log";
+  QTest::newRow("Shift+Tab") << "StringGrid2" << true << "StringGrid1";
+  QTest::newRow("Shift+Tab from the constants") << "StringGrid1" << true << "Edit1";
+}
+
+void FormTest::tabFromAnOpenCellEditorCommitsAndLeavesTheGrid() {
+  QFETCH(QString, grid);
+  QFETCH(bool, back);
+  QFETCH(QString, next);
+  auto& table = *form_->findChild<QTableWidget*>(grid);
+  const int column = grid::FirstColumn(table);
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                    window_test::CellCentre(table, column, 1));
+  QTest::keyClicks(table.viewport(), "7");
+  QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+  if (back) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  } else {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCoreApplication::processEvents();
+  QCOMPARE(QApplication::focusWidget()->objectName(), next);
+  QCOMPARE(grid::Text(table, column, 1), QStringLiteral("7"));
+  QVERIFY(table.findChild<QLineEdit*>() == nullptr || !table.findChild<QLineEdit*>()->isVisible());
+}
+
+void FormTest::shiftF10OpensTheContextMenu_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* control : {"Edit1", "StringGrid1", "StringGrid2", "Log", "StringGrid3"}) {
+    QTest::newRow(control) << control;
+  }
+}
+
+// The menu comes up as with the Menu key, whether it waits in a loop of its
+// own or not.
+void FormTest::shiftF10OpensTheContextMenu() {
+  QFETCH(QString, control);
+  QWidget& widget = *form_->findChild<QWidget*>(control);
+  widget.setFocus();
+  bool shown = false;
+  const auto take = [&shown] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shown = !menu->actions().isEmpty();
+      menu->close();
+    }
+  };
+  QTimer::singleShot(0, take);
+  QTest::keyClick(&widget, Qt::Key_F10, Qt::ShiftModifier);
+  take();
+  QVERIFY(shown);
+}
+
+void FormTest::windowShrinksNoSmallerThanItsControls() {
+  form_->resize(1, 1);
+  for (const QWidget* control : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QVERIFY2(form_->rect().contains(control->geometry()), qPrintable(control->objectName()));
+  }
+}
+
 void FormTest::keyboardPressesButtons_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<int>("key");
@@ -316,10 +387,10 @@ void FormTest::setDefaultWritesOnlyTheSampleCells() {
     const char* text;
   };
   const Cell expected[] = {
-      {&constants, 0, 1, "0.7"},     {&constants, 0, 2, "0.6"},     {&constants, 0, 3, "6"},
-      {&coefficients, 1, 1, "1"},    {&coefficients, 1, 2, "-0.3"}, {&coefficients, 2, 1, "-0.2"},
-      {&coefficients, 2, 2, "1"},    {&coefficients, 3, 1, "9"},    {&coefficients, 1, 3, "10"},
-      {&coefficients, 3, 3, ""},     {&constants, 0, 4, ""},
+      {&constants, 0, 1, "0.7"},  {&constants, 0, 2, "0.6"},     {&constants, 0, 3, "6"},
+      {&coefficients, 1, 1, "1"}, {&coefficients, 1, 2, "-0.3"}, {&coefficients, 2, 1, "-0.2"},
+      {&coefficients, 2, 2, "1"}, {&coefficients, 3, 1, "9"},    {&coefficients, 1, 3, "10"},
+      {&coefficients, 3, 3, ""},  {&constants, 0, 4, ""},
   };
   for (const Cell& cell : expected) {
     QCOMPARE(window_test::ShownText(*cell.grid, cell.column, cell.row),

@@ -20,12 +20,12 @@
 #include <optional>
 #include <vector>
 
+#include "Unit1.h"
 #include "form_driver.h"
-#include "message_boxes.h"
 #include "grids/GridCells.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridSelection.h"
-#include "Unit1.h"
+#include "message_boxes.h"
 
 using window_test::Find;
 
@@ -112,11 +112,15 @@ class GridClipboardTest : public QObject {
   void undoAndRedo_data();
   void undoAndRedo();
   void undoFollowsCellsTheUserMoved();
+  void typedEditsAreStepsOfTheUndo_data();
+  void typedEditsAreStepsOfTheUndo();
+  void setDefaultIsOneStepOnEachGrid();
   void eachGridHasItsOwnUndo();
   void openEditorKeepsItsKeys_data();
   void openEditorKeepsItsKeys();
   void contextMenu_data();
   void contextMenu();
+  void pasteIsOfferedOnlyWithSomethingToPaste();
   void pastedSampleCalculatesAsTyped();
   void sampleCopiedOutAndPastedIntoAnEmptyForm();
   void spreadsheetBlockFillsTheGridExactly();
@@ -358,8 +362,12 @@ void GridClipboardTest::undoAndRedo() {
   QCOMPARE(Filled(coefficients), pasted);
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
   QCOMPARE(Filled(coefficients), sample);
-  // Nothing more to undo: the sample was not written by a paste.
+  // SetDefault's writes are the first step.
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, redo);
   QCOMPARE(Filled(coefficients), sample);
   Press(coefficients, redo);
   QCOMPARE(Filled(coefficients), pasted);
@@ -382,6 +390,71 @@ void GridClipboardTest::undoFollowsCellsTheUserMoved() {
   coefficients.setFocus();
   Press(coefficients, Qt::CTRL | Qt::Key_Z);
   QCOMPARE(Filled(coefficients), (QStringList{"1,1=-0.2", "2,1=1", "1,2=1", "2,2=-0.3"}));
+}
+
+void GridClipboardTest::typedEditsAreStepsOfTheUndo_data() {
+  QTest::addColumn<QKeyCombination>("opens");
+  QTest::addColumn<bool>("moveSections");
+  // F2 opens the editor with the text selected; a digit typed on the cell
+  // starts a new entry; either way "5" replaces "777".
+  QTest::newRow("F2") << QKeyCombination(Qt::Key_F2) << false;
+  QTest::newRow("typing") << QKeyCombination(Qt::Key_5) << false;
+  QTest::newRow("typing, rows and columns moved after") << QKeyCombination(Qt::Key_5) << true;
+}
+
+// A typed entry is one step, with the text it replaced, between the pastes
+// around it; an entry that changes nothing is no step.
+void GridClipboardTest::typedEditsAreStepsOfTheUndo() {
+  QFETCH(QKeyCombination, opens);
+  QFETCH(bool, moveSections);
+  QTableWidget& coefficients = Grid("StringGrid2");
+  GoTo(coefficients, 2, 2);
+  Clipboard().setText("777");
+  Press(coefficients, Qt::CTRL | Qt::Key_V);
+  Press(coefficients, opens);
+  if (opens.key() == Qt::Key_F2) PressToFocus(QKeyCombination(Qt::Key_5));
+  window_test::CommitCell();
+  Press(coefficients, Qt::Key_F2);
+  window_test::CommitCell();
+  QCOMPARE(Filled(coefficients), QStringList{"2,2=5"});
+  QPoint at(2, 2);
+  if (moveSections) {
+    window_test::DragSection(*coefficients.horizontalHeader(), 1, 0);
+    window_test::DragSection(*coefficients.verticalHeader(), 1, 3);
+    at = QPoint(1, 4);
+    coefficients.setFocus();
+  }
+  const QString cell = QStringLiteral("%1,%2=").arg(at.x()).arg(at.y());
+  QCOMPARE(Filled(coefficients), QStringList{cell + "5"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "777"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), QStringList{});
+  Press(coefficients, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "777"});
+  Press(coefficients, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(coefficients), QStringList{cell + "5"});
+  QCOMPARE(coefficients.findChild<GridClipboard*>()->UndoStack().count(), 2);
+}
+
+// The sample overwrites what was typed; each grid gets its own step back.
+void GridClipboardTest::setDefaultIsOneStepOnEachGrid() {
+  QTableWidget& constants = Grid("StringGrid1");
+  QTableWidget& coefficients = Grid("StringGrid2");
+  window_test::TypeIntoCell(constants, 0, 1, "9");
+  window_test::TypeIntoCell(coefficients, 1, 2, "8");
+  window_test::TypeIntoCell(coefficients, 3, 3, "4");
+  Click("SetDefault");
+  QCOMPARE(Filled(coefficients), (QStringList{"1,1=1", "2,1=-0.2", "1,2=-0.3", "2,2=1", "3,3=4"}));
+  coefficients.setFocus();
+  Press(coefficients, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(coefficients), (QStringList{"1,2=8", "3,3=4"}));
+  QCOMPARE(Filled(constants), (QStringList{"0,1=0.7", "0,2=0.6"}));
+  constants.setFocus();
+  Press(constants, Qt::CTRL | Qt::Key_Z);
+  QCOMPARE(Filled(constants), QStringList{"0,1=9"});
+  Press(constants, Qt::CTRL | Qt::Key_Y);
+  QCOMPARE(Filled(constants), (QStringList{"0,1=0.7", "0,2=0.6"}));
 }
 
 void GridClipboardTest::eachGridHasItsOwnUndo() {
@@ -453,18 +526,19 @@ void GridClipboardTest::contextMenu_data() {
   QTest::addColumn<QString>("grid");
   QTest::addColumn<QStringList>("items");
   const QStringList editable = {"元に戻す(&U)\tCtrl+Z",
-                                "やり直し(&R)\tCtrl+Y",
+                                "やり直す(&R)\tCtrl+Y",
                                 "-",
                                 "切り取り(&T)\tCtrl+X",
                                 "コピー(&C)\tCtrl+C",
                                 "貼り付け(&P)\tCtrl+V",
                                 "削除(&D)\tDel",
                                 "-",
-                                "すべて選択(&A)\tCtrl+A"};
+                                "すべてを選択(&A)\tCtrl+A"};
   QTest::newRow("StringGrid1") << "StringGrid1" << editable;
   QTest::newRow("StringGrid2") << "StringGrid2" << editable;
   QTest::newRow("StringGrid3") << "StringGrid3"
-                               << QStringList{"コピー(&C)\tCtrl+C", "-", "すべて選択(&A)\tCtrl+A"};
+                               << QStringList{"コピー(&C)\tCtrl+C", "-",
+                                              "すべてを選択(&A)\tCtrl+A"};
 }
 
 // The menu that a right click on a cell brings up, read while it is open.
@@ -489,6 +563,30 @@ void GridClipboardTest::contextMenu() {
   QApplication::sendEvent(table.viewport(), &event);
   QCOMPARE(shown, items);
   QVERIFY(shortcutsShown);
+}
+
+void GridClipboardTest::pasteIsOfferedOnlyWithSomethingToPaste() {
+  QTableWidget& coefficients = Grid("StringGrid2");
+  const auto offered = [&coefficients] {
+    bool enabled = false;
+    QTimer::singleShot(0, [&enabled] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (const QAction* action : menu->actions()) {
+        if (action->text().startsWith(u"貼り付け")) enabled = action->isEnabled();
+      }
+      menu->close();
+    });
+    const QPoint at = window_test::CellCentre(coefficients, 1, 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, coefficients.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(coefficients.viewport(), &event);
+    return enabled;
+  };
+  QVERIFY(!offered());
+  Clipboard().setText("5");
+  QVERIFY(offered());
+  Clipboard().setMimeData(new QMimeData);
+  QVERIFY(!offered());
 }
 
 // The sample pasted as two blocks gives the trace and answers of the sample

@@ -2,10 +2,6 @@
 // clipboard, one enormous line, and line ends that must come out as they went
 // in.
 
-#include <algorithm>
-#include <memory>
-#include <string>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -14,12 +10,16 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <memory>
+#include <string>
 
+#include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogHistory.h"
+#include "log/LogPane.h"
 #include "message_boxes.h"
 #include "sample_trace.h"
-#include "log/LogPane.h"
-#include "Unit1.h"
 
 using window_test::Find;
 
@@ -55,6 +55,8 @@ class LogPaneTest : public QObject {
   void typedLineEndInALongLineIsKept();
   void deletingAcrossPiecesKeepsTheLineEnds();
   void traceAfterALongLineStartsOnLinesOfItsOwn();
+  void manyShortLinesShareParagraphs();
+  void historyHoldsABoundedText();
 
  private:
   void Paste(const QString& text);
@@ -128,7 +130,8 @@ void LogPaneTest::longLinesPasteAndCopyOutUnchanged_data() {
   for (int i = 0; i < 20'000; ++i) words += QStringLiteral("0.5 ");
   QTest::newRow("one line of 80,000 characters with spaces") << words << words;
   QTest::newRow("a long line among short ones, CR LF and CR")
-      << "\r\na\r\n" + Digits(7'001) + "\rb\n" << "\na\n" + Digits(7'001) + "\nb\n";
+      << "\r\na\r\n" + Digits(7'001) + "\rb\n"
+      << "\na\n" + Digits(7'001) + "\nb\n";
   QString faces;
   for (int i = 0; i < 3'001; ++i) faces += QStringLiteral("x😀");
   QTest::newRow("characters outside the BMP across piece ends") << faces << faces;
@@ -191,6 +194,47 @@ void LogPaneTest::traceAfterALongLineStartsOnLinesOfItsOwn() {
     expected += "\n" + QString::fromStdString(traced);
   }
   QCOMPARE(log_->Text(), expected);
+}
+
+// A paragraph per line would cost the pane seconds for a paste of a million
+// lines; the lines come out again as they went in, empty ones included.
+void LogPaneTest::manyShortLinesShareParagraphs() {
+  const QString lines = QStringLiteral("\n12345\n\n-0.5").repeated(25'000) + "\n";
+  Paste(lines);
+  QVERIFY(log_->document()->blockCount() < 200);
+  QCOMPARE(log_->Text(), "Log" + lines);
+  QCOMPARE(log_->toPlainText(), "Log" + lines);
+  QCOMPARE(CopyAll(), "Log" + lines);
+  // The last line end ends a paragraph, which the next line fills.
+  QCOMPARE(log_->document()->lastBlock().length(), 1);
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
+}
+
+// A deletion of more than the history holds cannot be undone, and what the
+// document kept of it is released: the log is rebuilt from what it shows,
+// its long line still in pieces that copy out whole, in the pane's font.
+void LogPaneTest::historyHoldsABoundedText() {
+  const QString line = Digits(10'000);
+  Paste(line);
+  Paste(QStringLiteral("\nsmall"));
+  QTest::keyClick(log_, Qt::Key_Backspace);
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
+  const int paragraphs = log_->document()->blockCount();
+
+  const qsizetype tail = log_->document()->characterCount() - 1;
+  Paste(QStringLiteral("\n1").repeated(kLogHistoryCharacters / 2 + 1));
+  QTextCursor cursor = log_->textCursor();
+  cursor.setPosition(static_cast<int>(tail), QTextCursor::KeepAnchor);
+  log_->setTextCursor(cursor);
+  QTest::keyClick(log_, Qt::Key_Delete);
+  QCoreApplication::processEvents();
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
+  QCOMPARE(CopyAll(), "Log" + line + "\nsmall");
+  QCOMPARE(log_->document()->blockCount(), paragraphs);
+  QCOMPARE(log_->document()->defaultFont(), log_->font());
 }
 
 QTEST_MAIN(LogPaneTest)

@@ -1,11 +1,10 @@
 // The log writer on a bare pane: what it counts against the capacity, which
 // lines it drops, and that its pieces join into the same text.
 
-#include <string>
-#include <vector>
-
 #include <QPlainTextEdit>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "log/LogWriter.h"
 
@@ -42,25 +41,31 @@ void LogWriterTest::capacity_data() {
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("accepted");
   // "Log" is 3 characters; each line costs its length and its line break.
-  QTest::newRow("fits exactly") << "Log" << qsizetype{10} << QStringList{"abcdef"}
-                                << "Log\nabcdef" << 1;
-  QTest::newRow("one short") << "Log" << qsizetype{9} << QStringList{"abcdef"} << "Log" << 0;
+  // Where a line is dropped, the note follows on a line of its own.
+  const QString note = "\n" + QString::fromUtf8(kLogFullNote.data(), kLogFullNote.size());
+  QTest::newRow("fits exactly") << "Log" << qsizetype{10} << QStringList{"abcdef"} << "Log\nabcdef"
+                                << 1;
+  QTest::newRow("one short") << "Log" << qsizetype{9} << QStringList{"abcdef"} << "Log" + note << 0;
   QTest::newRow("after a drop, no shorter line either")
-      << "Log" << qsizetype{13} << QStringList{"abcdef", "xyz", "a"} << "Log\nabcdef" << 1;
+      << "Log" << qsizetype{13} << QStringList{"abcdef", "xyz", "a"} << "Log\nabcdef" + note << 1;
   QTest::newRow("counted in UTF-16 units, not bytes")
       << "Log" << qsizetype{8} << QStringList{"一列終了"} << "Log\n一列終了" << 1;
   QTest::newRow("a character outside the BMP counts two")
-      << "Log" << qsizetype{6} << QStringList{"😀", "x"} << "Log\n😀" << 1;
+      << "Log" << qsizetype{6} << QStringList{"😀", "x"} << "Log\n😀" + note << 1;
   QTest::newRow("an empty pane takes the first line without a break")
       << "" << qsizetype{3} << QStringList{"abc"} << "abc" << 1;
   QTest::newRow("a trailing empty line is filled")
-      << "Log\n" << qsizetype{7} << QStringList{"abc"} << "Log\nabc" << 1;
-  QTest::newRow("typed text counts")
-      << QString(50, u'x') << qsizetype{52} << QStringList{"a", "b"} << QString(50, u'x') + "\na"
-      << 1;
-  QTest::newRow("already past capacity") << "Log" << qsizetype{2} << QStringList{""} << "Log" << 0;
-  QTest::newRow("empty lines") << "Log" << qsizetype{5} << QStringList{"", "", ""} << "Log\n\n"
-                               << 2;
+      << "Log\n"
+      << qsizetype{7} << QStringList{"abc"} << "Log\nabc" << 1;
+  QTest::newRow("typed text counts") << QString(50, u'x') << qsizetype{52} << QStringList{"a", "b"}
+                                     << QString(50, u'x') + "\na" + note << 1;
+  QTest::newRow("already past capacity")
+      << "Log" << qsizetype{2} << QStringList{""} << "Log" + note << 0;
+  // Said once: a log that ends with the note gets no second one.
+  QTest::newRow("full already") << "Log" + note << qsizetype{2} << QStringList{"a"} << "Log" + note
+                                << 0;
+  QTest::newRow("empty lines") << "Log" << qsizetype{5} << QStringList{"", "", ""}
+                               << "Log\n\n" + note << 2;
 }
 
 void LogWriterTest::capacity() {

@@ -22,8 +22,8 @@ void SetText(QTableWidget& grid, int column, int row, const QString& text);
 int FirstColumn(const QTableWidget& grid);
 constexpr int kFirstRow = 1;
 
-// A cell of the grid's items, which moves with its row and column when the
-// user drags them: what an edit to be undone later has to hold on to.
+// A cell of the grid's items by its row and column in the item table (a
+// dragged row or column moves its items there too, see SectionMoves.h).
 struct ItemCell {
   int row;
   int column;

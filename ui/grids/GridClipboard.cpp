@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMimeData>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "grids/CellDelegate.h"
 #include "grids/GridCells.h"
 #include "grids/GridSelection.h"
+#include "grids/SectionMoves.h"
 
 namespace {
 
@@ -45,12 +48,24 @@ QModelIndexList TargetIndexes(const QTableWidget& grid) {
 }  // namespace
 
 GridClipboard::GridClipboard(QTableWidget& grid, Access access)
-    : QObject(&grid), grid_(grid), undo_(this) {
+    : QObject(&grid),
+      grid_(grid),
+      undo_(this),
+      places_(std::make_shared<grid::CellPlaces>(grid.rowCount(), grid.columnCount())) {
+  for (QHeaderView* header : {grid_.horizontalHeader(), grid_.verticalHeader()}) {
+    connect(header, &QHeaderView::sectionMoved, this,
+            [this, header](int, int from, int to) { FollowMove(*header, from, to); });
+  }
   // Each step holds the texts it wrote and overwrote, some of them huge.
   undo_.setUndoLimit(kUndoSteps);
   grid_.setContextMenuPolicy(Qt::ActionsContextMenu);
   const bool editable = access == Access::Editable;
   if (editable) {
+    if (auto* delegate = qobject_cast<CellDelegate*>(grid_.itemDelegate())) {
+      delegate->WriteEntriesWith([this](const QModelIndex& index, const QString& text) {
+        Push(QStringLiteral("入力"), {{CellOf(index), grid::ItemText(grid_, CellOf(index)), text}});
+      });
+    }
     AddUndoActions();
     AddSeparator();
     connect(AddAction(QStringLiteral("切り取り(&T)"), QKeySequence::keyBindings(QKeySequence::Cut)),
@@ -59,22 +74,53 @@ GridClipboard::GridClipboard(QTableWidget& grid, Access access)
   connect(AddAction(QStringLiteral("コピー(&C)"), QKeySequence::keyBindings(QKeySequence::Copy)),
           &QAction::triggered, this, &GridClipboard::Copy);
   if (editable) {
-    connect(
-        AddAction(QStringLiteral("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste)),
-        &QAction::triggered, this, &GridClipboard::Paste);
+    paste_ =
+        AddAction(QStringLiteral("貼り付け(&P)"), QKeySequence::keyBindings(QKeySequence::Paste));
+    connect(paste_, &QAction::triggered, this, &GridClipboard::Paste);
+    // Offered only with something to paste.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &GridClipboard::OfferPaste);
+    OfferPaste();
+    grid_.installEventFilter(this);
     connect(AddAction(QStringLiteral("削除(&D)"), ClearKeys()), &QAction::triggered, this,
             &GridClipboard::Clear);
   }
   AddSeparator();
-  connect(AddAction(QStringLiteral("すべて選択(&A)"),
+  connect(AddAction(QStringLiteral("すべてを選択(&A)"),
                     QKeySequence::keyBindings(QKeySequence::SelectAll)),
           &QAction::triggered, &grid_, &QTableWidget::selectAll);
+}
+
+// The header goes back to the items' order, and the items move instead.
+void GridClipboard::FollowMove(QHeaderView& header, int from, int to) {
+  if (following_move_) return;
+  following_move_ = true;
+  header.moveSection(to, from);
+  following_move_ = false;
+  grid::MoveItems(grid_, header.orientation(), from, to);
+  if (header.orientation() == Qt::Vertical) {
+    places_->MoveRow(from, to);
+  } else {
+    places_->MoveColumn(from, to);
+  }
+}
+
+void GridClipboard::OfferPaste() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  paste_->setEnabled(data != nullptr && data->hasText() && !data->text().isEmpty());
+}
+
+// The clipboard of another program may change without a word to this one:
+// looked at again whenever the menu comes up.
+bool GridClipboard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &grid_ && event->type() == QEvent::ContextMenu && paste_ != nullptr) OfferPaste();
+  return QObject::eventFilter(watched, event);
 }
 
 void GridClipboard::AddUndoActions() {
   QAction* undo =
       AddAction(QStringLiteral("元に戻す(&U)"), QKeySequence::keyBindings(QKeySequence::Undo));
-  QAction* redo = AddAction(QStringLiteral("やり直し(&R)"), RedoKeys());
+  QAction* redo = AddAction(QStringLiteral("やり直す(&R)"), RedoKeys());
   undo->setEnabled(false);
   redo->setEnabled(false);
   connect(undo, &QAction::triggered, &undo_, &QUndoStack::undo);
@@ -159,6 +205,20 @@ void GridClipboard::FillSelection(const QString& text) {
   Push(QStringLiteral("貼り付け"), std::move(edits));
 }
 
+void GridClipboard::Write(const QString& name, const std::vector<CellText>& texts) {
+  std::vector<grid::CellEdit> edits;
+  for (const CellText& text : texts) {
+    if (const std::optional<grid::ItemCell> cell = grid::ItemAt(grid_, text.column, text.row)) {
+      edits.push_back({*cell, grid::ItemText(grid_, *cell), text.text});
+    }
+  }
+  Push(name, std::move(edits));
+}
+
+GridClipboard& GridClipboard::Of(const QTableWidget& grid) {
+  return *grid.findChild<GridClipboard*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void GridClipboard::Cut() {
   Copy();
   Push(QStringLiteral("切り取り"), ClearingEdits());
@@ -179,5 +239,5 @@ std::vector<grid::CellEdit> GridClipboard::ClearingEdits() const {
 void GridClipboard::Push(const QString& name, std::vector<grid::CellEdit> edits) {
   std::erase_if(edits, [](const grid::CellEdit& edit) { return edit.before == edit.after; });
   if (edits.empty()) return;
-  undo_.push(new grid::CellEditsCommand(grid_, name, std::move(edits)));
+  undo_.push(new grid::CellEditsCommand(grid_, places_, name, std::move(edits)));
 }

@@ -19,12 +19,25 @@ QHeaderView::ResizeMode SizingMode(bool sizing) {
   return sizing ? QHeaderView::Interactive : QHeaderView::Fixed;
 }
 
+QString HeaderName(const QString& word, int section, int sections) {
+  return sections == 1 ? word : word + u' ' + QString::number(section + 1);
+}
+
 }  // namespace
 
 void ApplyGridOptions(QTableWidget& grid, GridOptions options) {
-  // Without labels of their own, the headers would show section numbers.
+  // Without labels of their own, the headers would show section numbers; a
+  // screen reader still hears which equation or variable a header stands for.
   grid.setHorizontalHeaderLabels(QStringList(grid.columnCount(), QString()));
   grid.setVerticalHeaderLabels(QStringList(grid.rowCount(), QString()));
+  for (int c = 0; c < grid.columnCount(); ++c) {
+    grid.horizontalHeaderItem(c)->setData(Qt::AccessibleTextRole,
+                                          HeaderName(options.columns, c, grid.columnCount()));
+  }
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    grid.verticalHeaderItem(r)->setData(Qt::AccessibleTextRole,
+                                        HeaderName(options.rows, r, grid.rowCount()));
+  }
 
   QHeaderView& columns = *grid.horizontalHeader();
   QHeaderView& rows = *grid.verticalHeader();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "log/LogHistory.h"
+
 namespace {
 
 // Set on a paragraph whose break in front of it is not a line end of the
@@ -66,16 +68,44 @@ void InsertLine(QTextCursor& cursor, QStringView line) {
   }
 }
 
+// Short lines share a paragraph, each ended by a line separator, up to a
+// piece's length: a paragraph costs the pane far more than its characters,
+// so a paste of a million short lines would hold the window for seconds. The
+// last line end of the paste ends a paragraph, so that a trace after it
+// starts on a paragraph of its own.
 void InsertText(QTextCursor& cursor, QStringView text) {
+  QString shared;
+  // `shared` holds lines, perhaps only empty ones, not yet inserted.
+  bool sharing = false;
+  const auto flush = [&cursor, &shared, &sharing] {
+    if (!shared.isEmpty()) cursor.insertText(shared);
+    shared.clear();
+    sharing = false;
+  };
   for (qsizetype from = 0;;) {
     const auto lineEnd = std::find_if(text.begin() + from, text.end(), IsLineEnd);
     const qsizetype end = lineEnd - text.begin();
-    InsertLine(cursor, text.sliced(from, end - from));
-    if (end == text.size()) return;
-    BreakParagraph(cursor, false);
+    const QStringView line = text.sliced(from, end - from);
+    if (line.size() > kLogPieceLength) {
+      flush();
+      InsertLine(cursor, line);
+    } else {
+      shared += line;
+      sharing = true;
+    }
+    if (end == text.size()) break;
     const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
     from = end + (crlf ? 2 : 1);
+    const qsizetype next = std::find_if(text.begin() + from, text.end(), IsLineEnd) - text.begin();
+    const bool last = next == text.size();
+    if (!last && sharing && shared.size() + (next - from) < kLogPieceLength) {
+      shared += QChar::LineSeparator;
+    } else {
+      flush();
+      BreakParagraph(cursor, false);
+    }
   }
+  flush();
 }
 
 // The text from position `from` to `to`, a paragraph break a line end only
@@ -87,14 +117,15 @@ QString JoinedText(const QTextDocument& document, int from, int to) {
     if (block.position() > from && !ContinuesLine(block)) text += u'\n';
     const int start = std::max(from - block.position(), 0);
     const int end = std::min(to - block.position(), block.length() - 1);
-    text += QStringView(block.text()).sliced(start, end - start);
+    QString part = block.text().sliced(start, end - start);
+    text += part.replace(QChar::LineSeparator, u'\n');
   }
   return text;
 }
 
 }  // namespace
 
-LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {}
+LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) { new LogHistory(*this); }
 
 QString LogPane::Text() const {
   const QTextDocument& text = *document();

@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <new>
 
 namespace {
 
@@ -35,21 +36,41 @@ LogWriter::LogWriter(QPlainTextEdit& pane, qsizetype capacity)
       length_(TextLength(*pane.document())),
       ends_empty_(pane.document()->lastBlock().length() == 1) {}
 
-LogWriter::~LogWriter() { Flush(); }
+LogWriter::~LogWriter() {
+  // Out of memory, the lines gathered are lost rather than the program.
+  try {
+    Flush();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool LogWriter::Append(std::string_view line) {
   if (full_) return false;
   const qsizetype added = Utf16Length(line) + (ends_empty_ ? 0 : 1);
   if (added > capacity_ - length_) {
     full_ = true;
+    // The trace stops here; the user reads why where it stops.
+    if (!EndsWithNote()) Add(kLogFullNote);
     return false;
   }
+  Add(line);
+  return true;
+}
+
+void LogWriter::Add(std::string_view line) {
   if (!ends_empty_) pending_ += '\n';
   pending_ += line;
-  length_ += added;
+  length_ += Utf16Length(line) + (ends_empty_ ? 0 : 1);
   ends_empty_ = false;
   if (pending_.size() >= kPieceBytes) Flush();
-  return true;
+}
+
+// Lines gathered and not yet in the pane are this calculation's own.
+bool LogWriter::EndsWithNote() const {
+  if (!pending_.empty()) return false;
+  const QString last = pane_.document()->lastBlock().text();
+  return last ==
+         QString::fromUtf8(kLogFullNote.data(), static_cast<qsizetype>(kLogFullNote.size()));
 }
 
 void LogWriter::Flush() {

@@ -10,19 +10,23 @@
 //
 // The pane holds at most `capacity` characters (UTF-16 units, each line break
 // one), counting everything in it, typed or written. A line that does not fit
-// is dropped whole, and so is every line after it.
+// is dropped whole, and so is every line after it; in their place the pane
+// gets kLogFullNote, beyond the capacity, once: not where its last line is
+// the note already.
 
+#include <QtGlobal>
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <QtGlobal>
 
 class QPlainTextEdit;
 
 // The trace of N = 20 (about 67 million characters) fits; two billion would
 // overflow the pane's document, and 100 million cost about 220 MB.
 inline constexpr qsizetype kLogCapacity = 100'000'000;
+
+inline constexpr std::string_view kLogFullNote =
+    "（ログが一杯になったため、ここから後の行は書いていません）";
 
 class LogWriter {
  public:
@@ -36,6 +40,9 @@ class LogWriter {
   void Flush();
 
  private:
+  void Add(std::string_view line);
+  bool EndsWithNote() const;
+
   QPlainTextEdit& pane_;
   const qsizetype capacity_;
   // Length of the pane once the gathered text is in.
