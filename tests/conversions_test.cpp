@@ -143,7 +143,7 @@ TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
       runtime::StrToInt(text);
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const runtime::EConvertError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は数値ではありません");
+      EXPECT_EQ(e.Message(), "'" + std::string(text) + "' は数値ではありません");
     }
   }
 }
@@ -205,7 +205,7 @@ TEST(StrToFloat, RejectsEverythingElseWithTheTextInTheMessage) {
       runtime::StrToFloat(text);
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const runtime::EConvertError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
+      EXPECT_EQ(e.Message(), "'" + std::string(text) + "' は浮動小数点数ではありません");
     }
   }
 }

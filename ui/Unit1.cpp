@@ -100,7 +100,7 @@ void TForm1::Button1Click() {
     try {
       solver::Calculate(Equations, controls, steps);
     } catch (const runtime::Failure& e) {
-      failure = e.what();
+      failure = e.Message();
     }
   }
   latest_ = std::move(record);

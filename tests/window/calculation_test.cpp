@@ -57,7 +57,7 @@ class TextWindow final : public solver::Controls {
     try {
       solver::Calculate(store_, *this);
     } catch (const runtime::Failure& e) {
-      failures_ << QString::fromStdString(runtime::ErrorBoxText(e.what()));
+      failures_ << QString::fromStdString(runtime::ErrorBoxText(e.Message()));
     }
   }
 
@@ -108,6 +108,7 @@ class CalculationTest : public QObject {
   void fullLogDropsLinesButAnswersAreWritten_data();
   void fullLogDropsLinesButAnswersAreWritten();
   void hugeCellTextIsShortenedInTheBox();
+  void nulInATextReachesTheBoxWhole();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -336,6 +337,21 @@ void CalculationTest::hugeCellTextIsShortenedInTheBox() {
   QVERIFY(text.startsWith(u"'999"));
   QCOMPARE(text.mid(2000, 1), QStringLiteral("…"));
   QVERIFY(text.endsWith(u"9x' は浮動小数点数ではありません."));
+}
+
+// A NUL pasted into the count or a cell is a character like any other: the
+// box quotes the whole text and ends with its full stop.
+void CalculationTest::nulInATextReachesTheBoxWhole() {
+  const QString nul(QChar(u'\0'));
+  Click("SetDefault");
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid2"), 2, 2, "1" + nul + "x");
+  Click("Button1");
+  Find<QLineEdit>(*form_, "Edit1")->setText("2" + nul);
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{2});
+  QCOMPARE(boxes[0].text, "'1" + nul + "x' は浮動小数点数ではありません.");
+  QCOMPARE(boxes[1].text, "'2" + nul + "' は数値ではありません.");
 }
 
 QTEST_MAIN(CalculationTest)
