@@ -1,8 +1,12 @@
 #pragma once
 
-// Rounding to nearest with ties to even, from a rounded-down result and how
-// the part it dropped compares with half a unit of its last place.
+// Rounding to nearest with ties to even, the one rounding of the runtime:
+// every result is first formed rounded down, together with how the part it
+// dropped compares with half a unit of its last place (its Rest), and then
+// RoundsUp decides. The arithmetic, the number reading and the number writing
+// all round this way.
 
+#include <cassert>
 #include <cstdint>
 
 namespace runtime {
@@ -11,9 +15,12 @@ enum class Rest { kZero, kBelowHalf, kHalf, kAboveHalf };
 
 // The rest of a division: remainder / divisor, remainder < divisor.
 constexpr Rest RestOf(std::uint64_t remainder, std::uint64_t divisor) {
+  assert(remainder < divisor);
   if (remainder == 0) return Rest::kZero;
   const std::uint64_t to_next = divisor - remainder;  // no overflow, unlike 2 x remainder
-  return remainder < to_next ? Rest::kBelowHalf : remainder == to_next ? Rest::kHalf : Rest::kAboveHalf;
+  return remainder < to_next    ? Rest::kBelowHalf
+         : remainder == to_next ? Rest::kHalf
+                                : Rest::kAboveHalf;
 }
 
 constexpr bool RoundsUp(std::uint64_t rounded_down, Rest rest) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// The last step of every operation and of every text read: a result formed
+// rounded down, with its Rest, becomes an Extended.
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/extended.h"
+#include "runtime/rounding.h"
+
+namespace runtime {
+
+// rounded_down x 2^unit_exponent, and the rest dropped below its last place,
+// rounded to nearest with ties to even. rounded_down need not be normalized:
+// a value in the extended format's subnormal range has fewer significant
+// bits, and zero stays zero (of the given sign). Returns false, leaving result
+// alone, when the rounded value lies beyond the extended range.
+inline bool RoundToExtended(bool negative, std::int64_t unit_exponent, std::uint64_t rounded_down,
+                            Rest rest, Extended& result) {
+  std::uint64_t q = rounded_down;
+  if (RoundsUp(q, rest) && ++q == 0) {
+    // Carried out of 64 bits: 2^64 units are 2^63 units one place higher.
+    q = std::uint64_t{1} << 63;
+    ++unit_exponent;
+  }
+  if (q == 0) {
+    result = Extended::FromParts(negative, 0, 0);
+    return true;
+  }
+  const int leading = std::countl_zero(q);
+  const std::int64_t top_exponent = unit_exponent + 63 - leading;
+  if (top_exponent > Extended::kMaxExponent) return false;
+  result = Extended::FromParts(negative, static_cast<std::int32_t>(top_exponent), q << leading);
+  return true;
+}
+
+}  // namespace runtime
