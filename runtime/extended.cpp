@@ -22,7 +22,7 @@ constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
 // exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits: the
 // low half is what the rounding drops.
-Extended RoundExact(bool negative, std::int32_t exponent, Uint128 exact) {
+inline Extended RoundExact(bool negative, std::int32_t exponent, Uint128 exact) {
   assert(exact.high >= kTopBit);
   Extended result;
   [[maybe_unused]] const bool in_range = RoundToExtended(negative, std::int64_t{exponent} - 63,
@@ -142,7 +142,7 @@ double StoreDouble(Extended value) {
   const int shift = std::min(11 + biased - (value.Exponent() + kBias), 65);
   const Uint128 significand{value.Significand()};
   std::uint64_t rounded = (significand >> shift).low;
-  if (RoundsUp(rounded, RestBelow(significand, shift))) ++rounded;
+  rounded += RoundingIncrement(rounded, RestBelow(significand, shift));
   // The rounded significand's leading bit adds one to the exponent field
   // below it; a rounding up to the next power of two (or from the largest
   // subnormal to the smallest normal) carries on into it by itself.

@@ -18,11 +18,20 @@ namespace runtime {
 // alone, when the rounded value lies beyond the extended range.
 inline bool RoundToExtended(bool negative, std::int64_t unit_exponent, std::uint64_t rounded_down,
                             Rest rest, Extended& result) {
-  std::uint64_t q = rounded_down;
-  if (RoundsUp(q, rest) && ++q == 0) {
+  constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+  std::uint64_t q = rounded_down + (RoundsUp(rounded_down, rest) ? 1 : 0);
+  // Every result of the arithmetic, and most of those read, arrive
+  // normalized and stay so.
+  if (q >= kTopBit) {
+    if (unit_exponent + 63 > Extended::kMaxExponent) return false;
+    result = Extended::FromParts(negative, static_cast<std::int32_t>(unit_exponent + 63), q);
+    return true;
+  }
+  if (q < rounded_down) {
     // Carried out of 64 bits: 2^64 units are 2^63 units one place higher.
-    q = std::uint64_t{1} << 63;
-    ++unit_exponent;
+    if (unit_exponent + 64 > Extended::kMaxExponent) return false;
+    result = Extended::FromParts(negative, static_cast<std::int32_t>(unit_exponent + 64), kTopBit);
+    return true;
   }
   if (q == 0) {
     result = Extended::FromParts(negative, 0, 0);

@@ -38,15 +38,6 @@ struct Uint128 {
     if (shift >= 64) return {0, high >> (shift - 64)};
     return {high >> shift, (low >> shift) | (high << (64 - shift))};
   }
-  // The bits of *this below bit `bits` (0 < bits < 128).
-  constexpr Uint128 LowBits(int bits) const {
-    assert(bits > 0 && bits < 128);
-    if (bits >= 64) {
-      return {bits == 64 ? 0 : high & ((std::uint64_t{1} << (bits - 64)) - 1), low};
-    }
-    return {0, low & ((std::uint64_t{1} << bits) - 1)};
-  }
-
   friend constexpr bool operator==(Uint128 a, Uint128 b) = default;
   friend constexpr bool operator<(Uint128 a, Uint128 b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
@@ -56,12 +47,10 @@ struct Uint128 {
 // How the bits of value below bit `bits` (0 < bits < 128) compare with half of 2^bits.
 constexpr Rest RestBelow(Uint128 value, int bits) {
   assert(bits > 0 && bits < 128);
-  const Uint128 dropped = value.LowBits(bits);
-  const Uint128 half = Uint128{1} << (bits - 1);
-  return dropped == Uint128{0} ? Rest::kZero
-         : dropped < half      ? Rest::kBelowHalf
-         : dropped == half     ? Rest::kHalf
-                               : Rest::kAboveHalf;
+  if (bits <= 64) return RestOfFraction(value.low << (64 - bits));
+  // The top 64 of the dropped bits, and a sticky 1 for any set below them.
+  const Uint128 dropped = value << (128 - bits);
+  return RestOfFraction(dropped.high | (dropped.low != 0 ? 1 : 0));
 }
 
 // The full product of two 64-bit numbers, from 32-bit pieces.
