@@ -12,7 +12,8 @@
 
 // Every operand here is a finite double, or a product or quotient of two
 // (see extended.h), so no exponent comes near the ends of the extended range
-// or of int32: nothing below checks for an extended overflow or underflow.
+// or of int32: no result here overflows or underflows the extended format
+// (RoundInRange asserts it).
 
 namespace runtime {
 
@@ -20,15 +21,21 @@ namespace {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
+// RoundToExtended for the results here, which never leave the extended range.
+inline Extended RoundInRange(bool negative, std::int64_t unit_exponent, std::uint64_t rounded_down,
+                             Rest rest) {
+  Extended result;
+  [[maybe_unused]] const bool in_range =
+      RoundToExtended(negative, unit_exponent, rounded_down, rest, result);
+  assert(in_range);
+  return result;
+}
+
 // exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits: the
 // low half is what the rounding drops.
 inline Extended RoundExact(bool negative, std::int32_t exponent, Uint128 exact) {
   assert(exact.high >= kTopBit);
-  Extended result;
-  [[maybe_unused]] const bool in_range = RoundToExtended(negative, std::int64_t{exponent} - 63,
-                                                         exact.high, RestBelow(exact, 64), result);
-  assert(in_range);
-  return result;
+  return RoundInRange(negative, std::int64_t{exponent} - 63, exact.high, RestOfFraction(exact.low));
 }
 
 // significand x 2^64 / 2^shift in 128 bits; bits shifted out beyond them are
@@ -120,11 +127,8 @@ Extended Divide(double dividend, double divisor) {
   }
   std::uint64_t remainder = 0;
   const std::uint64_t quotient = DivideWide(scaled, y.Significand(), remainder);
-  Extended result;
-  [[maybe_unused]] const bool in_range = RoundToExtended(
-      negative, std::int64_t{exponent} - 63, quotient, RestOf(remainder, y.Significand()), result);
-  assert(in_range);
-  return result;
+  return RoundInRange(negative, std::int64_t{exponent} - 63, quotient,
+                      RestOf(remainder, y.Significand()));
 }
 
 Extended Subtract(double minuend, Extended subtrahend) { return Add(minuend, -subtrahend); }
