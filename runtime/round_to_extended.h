@@ -4,6 +4,7 @@
 // rounded down, with its Rest, becomes an Extended.
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "runtime/extended.h"
@@ -14,23 +15,26 @@ namespace runtime {
 // rounded_down x 2^unit_exponent, and the rest dropped below its last place,
 // rounded to nearest with ties to even. rounded_down need not be normalized:
 // a value in the extended format's subnormal range has fewer significant
-// bits, and zero stays zero (of the given sign). Returns false, leaving result
-// alone, when the rounded value lies beyond the extended range.
+// bits, and zero stays zero (of the given sign). The last place must lie
+// within the range (unit_exponent + 63 <= Extended::kMaxExponent), so only a
+// rounding up out of 64 bits can leave it: then the result is false, and
+// result is left alone.
 inline bool RoundToExtended(bool negative, std::int64_t unit_exponent, std::uint64_t rounded_down,
                             Rest rest, Extended& result) {
   constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-  std::uint64_t q = rounded_down + (RoundsUp(rounded_down, rest) ? 1 : 0);
+  assert(unit_exponent + 63 <= Extended::kMaxExponent);
+  const auto top_exponent = static_cast<std::int32_t>(unit_exponent + 63);
+  const std::uint64_t q = rounded_down + (RoundsUp(rounded_down, rest) ? 1 : 0);
   // Every result of the arithmetic, and most of those read, arrive
   // normalized and stay so.
   if (q >= kTopBit) {
-    if (unit_exponent + 63 > Extended::kMaxExponent) return false;
-    result = Extended::FromParts(negative, static_cast<std::int32_t>(unit_exponent + 63), q);
+    result = Extended::FromParts(negative, top_exponent, q);
     return true;
   }
   if (q < rounded_down) {
     // Carried out of 64 bits: 2^64 units are 2^63 units one place higher.
-    if (unit_exponent + 64 > Extended::kMaxExponent) return false;
-    result = Extended::FromParts(negative, static_cast<std::int32_t>(unit_exponent + 64), kTopBit);
+    if (top_exponent == Extended::kMaxExponent) return false;
+    result = Extended::FromParts(negative, top_exponent + 1, kTopBit);
     return true;
   }
   if (q == 0) {
@@ -38,9 +42,7 @@ inline bool RoundToExtended(bool negative, std::int64_t unit_exponent, std::uint
     return true;
   }
   const int leading = std::countl_zero(q);
-  const std::int64_t top_exponent = unit_exponent + 63 - leading;
-  if (top_exponent > Extended::kMaxExponent) return false;
-  result = Extended::FromParts(negative, static_cast<std::int32_t>(top_exponent), q << leading);
+  result = Extended::FromParts(negative, top_exponent - leading, q << leading);
   return true;
 }
 
