@@ -5,8 +5,8 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test verify deps release sanitize aarch64 mingw test-windows bench screenshot package \
-  package-arm64 test-arm64 clean
+.PHONY: run test verify deps release sanitize debug aarch64 mingw test-windows bench screenshot \
+  package package-arm64 test-arm64 clean
 
 run: deps
 	cmake --preset release
@@ -25,10 +25,17 @@ test: release sanitize aarch64
 deps:
 	@scripts/install-deps.sh
 
-# One target per build preset: release, the sanitizers, the core cross-built
-# for 64-bit ARM (`make test` runs its tests under qemu-user), and the core
-# with solve-trace.exe cross-built for 64-bit Windows.
-release sanitize aarch64 mingw: deps
+# One target per build preset: release, the sanitizers, a debug build, and
+# the core cross-built for 64-bit ARM (`make test` runs its tests under
+# qemu-user).
+release sanitize debug aarch64: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j$(JOBS)
+
+# The core with solve-trace.exe cross-built for 64-bit Windows; its compiler
+# is installed only here, as nothing else needs it.
+mingw:
+	@scripts/install-deps.sh mingw
 	cmake --preset $@
 	cmake --build --preset $@ -j$(JOBS)
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 
 namespace runtime {
@@ -112,6 +113,7 @@ void BigInteger::Multiply(const BigInteger& factor) {
 // In place from the top down: each new limb reads only old limbs at or
 // below its own position, which are still unchanged.
 void BigInteger::ShiftLeft(int bits) {
+  assert(bits >= 0);
   if (IsZero() || bits == 0) return;
   const auto whole = static_cast<std::size_t>(bits / 32);
   const int part = bits % 32;
@@ -152,6 +154,7 @@ int Compare(const BigInteger& a, const BigInteger& b) {
 // quotient limb, from the top two limbs, is at most one too large after the
 // correction loop, and an add-back fixes the rare remaining case.
 BigInteger BigInteger::DivideBy(const BigInteger& divisor) {
+  assert(!divisor.IsZero());
   BigInteger quotient;
   if (Compare(*this, divisor) < 0) return quotient;
   if (divisor.limbs_.size() == 1) {
@@ -171,6 +174,7 @@ BigInteger BigInteger::DivideBy(const BigInteger& divisor) {
   BigInteger normalized = divisor;
   normalized.ShiftLeft(shift);
   const std::vector<std::uint32_t>& d = normalized.limbs_;
+  assert(d.back() >> 31 == 1);
   ShiftLeft(shift);
   limbs_.push_back(0);
   std::vector<std::uint32_t>& u = limbs_;
@@ -189,8 +193,8 @@ BigInteger BigInteger::DivideBy(const BigInteger& divisor) {
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t product = q * d[i];
-      const std::int64_t t = std::int64_t{u[i + j]} - borrow -
-                             static_cast<std::int64_t>(product & 0xFFFFFFFFu);
+      const std::int64_t t =
+          std::int64_t{u[i + j]} - borrow - static_cast<std::int64_t>(product & 0xFFFFFFFFu);
       u[i + j] = static_cast<std::uint32_t>(t);
       borrow = static_cast<std::int64_t>(product >> 32) - (t >> 32);
     }
@@ -215,6 +219,7 @@ BigInteger BigInteger::DivideBy(const BigInteger& divisor) {
 }
 
 void BigInteger::ShiftRight(int bits) {
+  assert(bits >= 0 && bits < 32);
   if (bits == 0) return;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
     const std::uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
@@ -247,9 +252,11 @@ bool BigInteger::AnyBitBelow(std::size_t position) const {
 }
 
 std::uint64_t ScaledQuotient(BigInteger numerator, BigInteger denominator, int scale, Rest& rest) {
+  assert(!numerator.IsZero() && !denominator.IsZero());
   if (scale < 0 && Compare(denominator, BigInteger(1)) == 0) {
     // A power of two below: the quotient is a slice of the numerator's bits.
     const auto dropped = static_cast<std::size_t>(-scale);
+    assert(numerator.BitLength() + scale <= 64);
     const bool half = numerator.Bit(dropped - 1);
     const bool more = numerator.AnyBitBelow(dropped - 1);
     rest = half ? (more ? Rest::kAboveHalf : Rest::kHalf) : (more ? Rest::kBelowHalf : Rest::kZero);
@@ -261,6 +268,7 @@ std::uint64_t ScaledQuotient(BigInteger numerator, BigInteger denominator, int s
     denominator.ShiftLeft(-scale);
   }
   const BigInteger quotient = numerator.DivideBy(denominator);
+  assert(quotient.BitLength() <= 64);
   if (numerator.IsZero()) {
     rest = Rest::kZero;
   } else {

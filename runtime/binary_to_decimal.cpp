@@ -1,12 +1,12 @@
 #include "runtime/binary_to_decimal.h"
 
 #include <bit>
-#include <cmath>
+#include <cassert>
 #include <utility>
 
 #include "runtime/big_integer.h"
-#include "small_powers.h"
 #include "runtime/uint128.h"
+#include "small_powers.h"
 
 namespace runtime {
 
@@ -64,7 +64,8 @@ std::uint64_t ScaledLong(std::uint64_t significand, int binary_exponent, int sca
   } else {
     denominator = BigInteger::PowerOfFive(-scale);
   }
-  return ScaledQuotient(std::move(numerator), std::move(denominator), binary_exponent + scale, rest);
+  return ScaledQuotient(std::move(numerator), std::move(denominator), binary_exponent + scale,
+                        rest);
 }
 
 void WriteDigits(std::uint64_t value, char* digits, int count) {
@@ -74,10 +75,18 @@ void WriteDigits(std::uint64_t value, char* digits, int count) {
   }
 }
 
-// q and its rest scaled by 10^(17 - exponent10); false when q shows that the
-// value is below 10^exponent10.
-bool Finish(std::uint64_t q, Rest rest, int exponent10, EighteenDigits& result) {
-  if (q < kTenTo17) return false;
+// floor(magnitude x 10^scale) and its rest, the short way when it can.
+std::uint64_t Scaled(std::uint64_t significand, int binary_exponent, int scale, Rest& rest) {
+  std::uint64_t q = 0;
+  if (ScaledShort(significand, binary_exponent, scale, q, rest)) return q;
+  return ScaledLong(significand, binary_exponent, scale, rest);
+}
+
+// The digits of q, 10^17 <= q < 10^18, rounded with its rest, as
+// d1.d2d3... x 10^exponent10.
+EighteenDigits Digits(std::uint64_t q, Rest rest, int exponent10) {
+  assert(q >= kTenTo17 && q < kTenTo18);
+  EighteenDigits result{};
   if (RoundsUp(q, rest)) ++q;
   result.exponent = exponent10;
   if (q == kTenTo18) {
@@ -85,30 +94,24 @@ bool Finish(std::uint64_t q, Rest rest, int exponent10, EighteenDigits& result) 
     ++result.exponent;
   }
   WriteDigits(q, result.digits, 18);
-  return true;
+  return result;
 }
 
 }  // namespace
 
 EighteenDigits EighteenDigitsOf(Extended magnitude) {
+  assert(!magnitude.IsZero() && !magnitude.IsNegative());
   const std::uint64_t significand = magnitude.Significand();
   const int binary_exponent = magnitude.Exponent() - 63;  // magnitude = significand x 2^this
-  // 10^k <= magnitude < 10^(k+1) for k one of these two; the larger first,
-  // so that every quotient tried is below 10^18.
-  const int low_guess = static_cast<int>(std::floor(magnitude.Exponent() * 0.301029995663981195));
-  EighteenDigits result{};
-  for (int k : {low_guess + 1, low_guess}) {
-    std::uint64_t q = 0;
-    Rest rest = Rest::kZero;
-    if (!ScaledShort(significand, binary_exponent, 17 - k, q, rest)) break;
-    if (Finish(q, rest, k, result)) return result;
-  }
-  for (int k : {low_guess + 1, low_guess}) {
-    Rest rest = Rest::kZero;
-    const std::uint64_t q = ScaledLong(significand, binary_exponent, 17 - k, rest);
-    if (Finish(q, rest, k, result)) break;
-  }
-  return result;
+  // 10^low <= 2^Exponent() <= magnitude < 2^(Exponent() + 1) < 10^(low + 2),
+  // so the decimal exponent is low + 1 or low. low + 1 is tried first, so
+  // that the quotient is below 10^18 either way.
+  const int low = DecimalExponentOfPowerOfTwo(magnitude.Exponent());
+  Rest rest = Rest::kZero;
+  const std::uint64_t high_q = Scaled(significand, binary_exponent, 17 - (low + 1), rest);
+  if (high_q >= kTenTo17) return Digits(high_q, rest, low + 1);
+  const std::uint64_t q = Scaled(significand, binary_exponent, 17 - low, rest);
+  return Digits(q, rest, low);
 }
 
 }  // namespace runtime

@@ -4,9 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "round_to_extended.h"
 #include "runtime/big_integer.h"
-#include "small_powers.h"
 #include "runtime/uint128.h"
+#include "small_powers.h"
 
 namespace runtime {
 
@@ -21,33 +22,12 @@ constexpr std::size_t kKeptDigits = 11'600;
 
 constexpr std::size_t kFastDigits = 19;  // 10^19 < 2^64
 
-// q x 2^unit_exponent, q rounded down with the given rest, as an Extended.
-// Returns false when it rounds beyond the extended range.
-bool RoundToExtended(std::uint64_t q, Rest rest, std::int64_t unit_exponent, bool negative,
-                     Extended& result) {
-  if (RoundsUp(q, rest)) {
-    if (++q == 0) {  // carried out of 64 bits: 2^64 x unit
-      q = std::uint64_t{1} << 63;
-      ++unit_exponent;
-    }
-  }
-  if (q == 0) {
-    result = Extended::FromParts(negative, 0, 0);
-    return true;
-  }
-  const int leading = std::countl_zero(q);
-  const std::int64_t top_exponent = unit_exponent + 63 - leading;
-  if (top_exponent > Extended::kMaxExponent) return false;
-  result = Extended::FromParts(negative, static_cast<std::int32_t>(top_exponent), q << leading);
-  return true;
-}
-
 // value x 2^exponent2 to 64 bits; value < 2^127, so no range end is near.
 Extended RoundWide(Uint128 value, std::int64_t exponent2, bool negative) {
   const int dropped = value.BitLength() > 64 ? value.BitLength() - 64 : 0;
   const Rest rest = dropped == 0 ? Rest::kZero : RestBelow(value, dropped);
   Extended result;
-  RoundToExtended((value >> dropped).low, rest, exponent2 + dropped, negative, result);
+  RoundToExtended(negative, exponent2 + dropped, (value >> dropped).low, rest, result);
   return result;
 }
 
@@ -69,7 +49,7 @@ Extended ReadShort(std::uint64_t digits, int exponent10, bool negative) {
     q = DivideWide(Uint128{digits} << shift, divisor, remainder);
   }
   Extended result;
-  RoundToExtended(q, RestOf(remainder, divisor), exponent10 - shift, negative, result);
+  RoundToExtended(negative, exponent10 - shift, q, RestOf(remainder, divisor), result);
   return result;
 }
 
@@ -123,7 +103,7 @@ bool RoundQuotient(BigInteger numerator, BigInteger denominator, std::int64_t ex
   Rest rest = Rest::kZero;
   const std::uint64_t q = ScaledQuotient(std::move(numerator), std::move(denominator),
                                          static_cast<int>(exponent2 - unit), rest);
-  return RoundToExtended(q, rest, unit, negative, result);
+  return RoundToExtended(negative, unit, q, rest, result);
 }
 
 // Any number of digits, exactly, in big integers: digits x 5^p x 2^p, or

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
+#include "round_to_extended.h"
 #include "runtime/rounding.h"
 #include "runtime/uint128.h"
 
 // Every operand here is a finite double, or a product or quotient of two
 // (see extended.h), so no exponent comes near the ends of the extended range
-// or of int32: nothing below checks for an extended overflow or underflow.
+// or of int32: no result here overflows or underflows the extended format
+// (RoundInRange asserts it).
 
 namespace runtime {
 
@@ -18,46 +21,28 @@ namespace {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// (high x 2^64 + low) / 2^shift, rounded to nearest with ties to even: the
-// one rounding every operation ends with. Bits of low lie below all of
-// high's; any shift beyond 64 leaves only a sticky remainder below a half.
-std::uint64_t RoundShiftRight(std::uint64_t high, std::uint64_t low, int shift) {
-  std::uint64_t kept = 0;
-  // The dropped bits as a fraction of the last kept place: kTopBit is a half.
-  std::uint64_t dropped = 0;
-  if (shift == 0) {
-    kept = high;
-    dropped = low;
-  } else if (shift < 64) {
-    kept = high >> shift;
-    dropped = (high << (64 - shift)) | (low != 0 ? 1 : 0);
-  } else if (shift == 64) {
-    dropped = high | (low != 0 ? 1 : 0);
-  } else {
-    dropped = (high | low) != 0 ? 1 : 0;
-  }
-  if (dropped > kTopBit || (dropped == kTopBit && (kept & 1) != 0)) ++kept;
-  return kept;
+// RoundToExtended for the results here, which never leave the extended range.
+inline Extended RoundInRange(bool negative, std::int64_t unit_exponent, std::uint64_t rounded_down,
+                             Rest rest) {
+  Extended result;
+  [[maybe_unused]] const bool in_range =
+      RoundToExtended(negative, unit_exponent, rounded_down, rest, result);
+  assert(in_range);
+  return result;
 }
 
-// exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits.
-Extended RoundToExtended(bool negative, std::int32_t exponent, Uint128 exact) {
-  const std::uint64_t rounded = RoundShiftRight(exact.high, exact.low, 0);
-  // All ones rounded up wraps to zero: 2^64 is 2^63 one exponent higher.
-  if (rounded == 0) return Extended::FromParts(negative, exponent + 1, kTopBit);
-  return Extended::FromParts(negative, exponent, rounded);
-}
-
-Uint128 ShiftLeft(Uint128 value, int shift) {
-  if (shift == 0) return value;
-  if (shift < 64) return {(value.high << shift) | (value.low >> (64 - shift)), value.low << shift};
-  return {value.low << (shift - 64), 0};
+// exact x 2^(exponent - 127), exact.high normalized, rounded to 64 bits: the
+// low half is what the rounding drops.
+inline Extended RoundExact(bool negative, std::int32_t exponent, Uint128 exact) {
+  assert(exact.high >= kTopBit);
+  return RoundInRange(negative, std::int64_t{exponent} - 63, exact.high, RestOfFraction(exact.low));
 }
 
 // significand x 2^64 / 2^shift in 128 bits; bits shifted out beyond them are
 // kept as a sticky 1 in the lowest place ("jamming"), far below where any
 // sum or difference is rounded, so the rounding still sees them.
 Uint128 ShiftRightJam(std::uint64_t significand, std::int32_t shift) {
+  assert(shift >= 0);
   if (shift == 0) return {significand, 0};
   if (shift < 64) return {significand >> shift, significand << (64 - shift)};
   if (shift == 64) return {0, significand};
@@ -75,21 +60,22 @@ bool MagnitudeBelow(Extended a, Extended b) {
 
 // x + y for non-zero x and y with |x| >= |y|.
 Extended AddMagnitudes(Extended x, Extended y) {
+  assert(!x.IsZero() && !y.IsZero() && !MagnitudeBelow(x, y));
   const std::int32_t distance = x.Exponent() - y.Exponent();
   const Uint128 small = ShiftRightJam(y.Significand(), distance);
   if (x.IsNegative() == y.IsNegative()) {
     Uint128 sum{x.Significand() + small.high, small.low};
-    if (sum.high >= x.Significand()) return RoundToExtended(x.IsNegative(), x.Exponent(), sum);
+    if (sum.high >= x.Significand()) return RoundExact(x.IsNegative(), x.Exponent(), sum);
     // A carry out of the top: halve, keeping the lost bit sticky.
     sum = {(sum.high >> 1) | kTopBit, (sum.high << 63) | (sum.low >> 1) | (sum.low & 1)};
-    return RoundToExtended(x.IsNegative(), x.Exponent() + 1, sum);
+    return RoundExact(x.IsNegative(), x.Exponent() + 1, sum);
   }
   const Uint128 difference{x.Significand() - small.high - (small.low != 0 ? 1 : 0), 0 - small.low};
   // An exact cancellation is +0 when rounding to nearest, whatever the signs.
   if (difference.high == 0 && difference.low == 0) return Extended::FromParts(false, 0, 0);
   const int shift = difference.high != 0 ? std::countl_zero(difference.high)
                                          : 64 + std::countl_zero(difference.low);
-  return RoundToExtended(x.IsNegative(), x.Exponent() - shift, ShiftLeft(difference, shift));
+  return RoundExact(x.IsNegative(), x.Exponent() - shift, difference << shift);
 }
 
 Extended Add(Extended x, Extended y) {
@@ -103,22 +89,6 @@ Extended Add(Extended x, Extended y) {
   return AddMagnitudes(x, y);
 }
 
-// For a remainder of a division by divisor: the fraction of the last place
-// it stands for, as RoundShiftRight reads it (above, at or below a half).
-std::uint64_t RemainderFraction(std::uint64_t remainder, std::uint64_t divisor) {
-  switch (RestOf(remainder, divisor)) {
-    case Rest::kZero:
-      return 0;
-    case Rest::kBelowHalf:
-      return 1;
-    case Rest::kHalf:
-      return kTopBit;
-    case Rest::kAboveHalf:
-      break;
-  }
-  return kTopBit | 1;
-}
-
 }  // namespace
 
 Extended Multiply(double a, double b) {
@@ -130,10 +100,10 @@ Extended Multiply(double a, double b) {
   Uint128 product = MultiplyWide(x.Significand(), y.Significand());
   std::int32_t exponent = x.Exponent() + y.Exponent() + 1;
   if (product.high < kTopBit) {
-    product = ShiftLeft(product, 1);
+    product = product << 1;
     --exponent;
   }
-  return RoundToExtended(negative, exponent, product);
+  return RoundExact(negative, exponent, product);
 }
 
 Extended Divide(double dividend, double divisor) {
@@ -145,6 +115,7 @@ Extended Divide(double dividend, double divisor) {
   }
   const bool negative = x.IsNegative() != y.IsNegative();
   if (x.IsZero()) return Extended::FromParts(negative, 0, 0);
+  assert(x.Significand() >= kTopBit && y.Significand() >= kTopBit);
   // The ratio of the significands lies in (1/2, 2): the dividend is scaled
   // by 2^63 or 2^64 so that the integer quotient has exactly 64 bits.
   std::int32_t exponent = x.Exponent() - y.Exponent();
@@ -156,8 +127,8 @@ Extended Divide(double dividend, double divisor) {
   }
   std::uint64_t remainder = 0;
   const std::uint64_t quotient = DivideWide(scaled, y.Significand(), remainder);
-  return RoundToExtended(negative, exponent,
-                         {quotient, RemainderFraction(remainder, y.Significand())});
+  return RoundInRange(negative, std::int64_t{exponent} - 63, quotient,
+                      RestOf(remainder, y.Significand()));
 }
 
 Extended Subtract(double minuend, Extended subtrahend) { return Add(minuend, -subtrahend); }
@@ -173,7 +144,9 @@ double StoreDouble(Extended value) {
   // significand: rounding to 53 bits first could round twice.
   const std::int32_t biased = std::max(value.Exponent() + kBias, 1);
   const int shift = std::min(11 + biased - (value.Exponent() + kBias), 65);
-  const std::uint64_t rounded = RoundShiftRight(value.Significand(), 0, shift);
+  const Uint128 significand{value.Significand()};
+  std::uint64_t rounded = (significand >> shift).low;
+  rounded += RoundingIncrement(rounded, RestBelow(significand, shift));
   // The rounded significand's leading bit adds one to the exponent field
   // below it; a rounding up to the next power of two (or from the largest
   // subnormal to the smallest normal) carries on into it by itself.

@@ -24,8 +24,9 @@ packages=(
   # CMake, pkg-config, GoogleTest's sources and the user-mode emulator.
   qt6-base-dev-tools g++-aarch64-linux-gnu cmake make pkg-config googletest qemu-user
   # What the tests need at run time: the fonts, Qt's translations, a locale
-  # source for the decimal comma, and a display for the unpacked window.
-  fontconfig fonts-ipafont-gothic fonts-vlgothic qt6-translations-l10n locales
+  # source for the decimal comma, the exact model that solve-trace is
+  # compared with, and a display for the unpacked window.
+  fontconfig fonts-ipafont-gothic fonts-vlgothic qt6-translations-l10n locales python3
   xvfb xauth xdotool xclip
   # The package and its checks.
   dpkg-dev file lintian desktop-file-utils appstream

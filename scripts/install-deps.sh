@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the window need, and
 # only those that are missing. Runs apt-get as root, or through sudo.
 #   scripts/install-deps.sh           what `make run` and `make test` need
-#   scripts/install-deps.sh windows   also wine, for `make test-windows`
+#   scripts/install-deps.sh mingw     also the MinGW-w64 compiler, for `make mingw`
+#   scripts/install-deps.sh windows   also that compiler and wine, for `make test-windows`
 #   scripts/install-deps.sh arm64     only debootstrap, which makes the arm64
 #                                     build root (scripts/arm64-root.sh); all
 #                                     else the arm64 build needs is in that root
@@ -26,16 +27,21 @@ packages=(
   # The aarch64 cross check: compiler, user-mode emulator, and GoogleTest's
   # sources to build it for that target.
   g++-aarch64-linux-gnu qemu-user googletest
-  # The Windows cross build (MinGW-w64; the tests run under wine).
-  g++-mingw-w64-x86-64
+  # The independent exact model that the tests compare solve-trace with.
+  python3
 )
-# wine is large, so only for the Windows checks.
-if [ "${1:-}" = windows ]; then
-  packages+=(wine wine64)
-fi
-if [ "${1:-}" = arm64 ]; then
-  packages=(debootstrap)
-fi
+# The Windows cross build's compiler (about 630 MB) and wine are large, so
+# only for the Windows targets.
+case "${1:-}" in
+  "") ;;
+  mingw) packages+=(g++-mingw-w64-x86-64) ;;
+  windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
+  arm64) packages=(debootstrap) ;;
+  *)
+    echo "usage: scripts/install-deps.sh [mingw|windows|arm64]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -33,7 +33,7 @@ void StageCheckpoints::Failed(const FailureStep& step) {
                            .before = step.before,
                            .product = step.product,
                            .kind = KindOf(step.failure),
-                           .message = step.failure.what()};
+                           .message = step.failure.Message()};
 }
 
 std::int64_t StageCheckpoints::StepCount() const {

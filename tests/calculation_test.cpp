@@ -27,7 +27,7 @@ std::string FailureOf(solver::EquationStore& store, RecordingControls& controls)
   try {
     solver::Calculate(store, controls);
   } catch (const runtime::Failure& failure) {
-    return failure.what();
+    return failure.Message();
   }
   return "";
 }

@@ -14,6 +14,7 @@
 #include <ios>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -143,7 +144,7 @@ TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
       runtime::StrToInt(text);
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const runtime::EConvertError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は数値ではありません");
+      EXPECT_EQ(e.Message(), "'" + std::string(text) + "' は数値ではありません");
     }
   }
 }
@@ -205,7 +206,7 @@ TEST(StrToFloat, RejectsEverythingElseWithTheTextInTheMessage) {
       runtime::StrToFloat(text);
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const runtime::EConvertError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
+      EXPECT_EQ(e.Message(), "'" + std::string(text) + "' は浮動小数点数ではありません");
     }
   }
 }
@@ -295,14 +296,32 @@ TEST(StrToFloat, ValuesBeyondTheDoubleRangeOverflowWhenStored) {
   }
 }
 
+// Another decimal separator for as long as it lives. The one before it comes
+// back however the test ends (a failed assertion, an exception), so that no
+// later test in the same program runs with a separator it did not set.
+class DecimalSeparatorScope {
+ public:
+  explicit DecimalSeparatorScope(std::string_view separator)
+      : saved_(runtime::DecimalSeparator()) {
+    runtime::SetDecimalSeparator(separator);
+  }
+  ~DecimalSeparatorScope() { runtime::SetDecimalSeparator(saved_); }
+  DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
+  DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 TEST(DecimalSeparator, FollowsTheSettingBothWays) {
-  runtime::SetDecimalSeparator(",");
-  EXPECT_EQ(runtime::FloatToStr(-0.5), "-0,5");
-  EXPECT_EQ(runtime::FloatToStr(1.5e-7), "1,5E-7");
-  EXPECT_EQ(Stored(" 0,25 "), 0.25);
-  EXPECT_EQ(Stored(","), 0.0);
-  EXPECT_THROW(runtime::StrToFloat("0.25"), runtime::EConvertError);
-  runtime::SetDecimalSeparator(".");
+  {
+    const DecimalSeparatorScope comma(",");
+    EXPECT_EQ(runtime::FloatToStr(-0.5), "-0,5");
+    EXPECT_EQ(runtime::FloatToStr(1.5e-7), "1,5E-7");
+    EXPECT_EQ(Stored(" 0,25 "), 0.25);
+    EXPECT_EQ(Stored(","), 0.0);
+    EXPECT_THROW(runtime::StrToFloat("0.25"), runtime::EConvertError);
+  }
   EXPECT_EQ(runtime::FloatToStr(-0.5), "-0.5");
 }
 

@@ -110,7 +110,7 @@ Outcome Ours(const Case& c) {
   try {
     return Result(c);
   } catch (const runtime::EMathError& failure) {
-    return Outcome::Failed(failure.what());
+    return Outcome::Failed(failure.Message());
   }
 }
 

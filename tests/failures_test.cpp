@@ -42,6 +42,21 @@ TEST(Failures, MathFailuresShareAKindAndCarryTheirMessages) {
   EXPECT_STREQ(runtime::NotAnInteger("").what(), "'' は数値ではありません");
 }
 
+// A quoted text may hold NUL characters: the message keeps every character,
+// and the full stop depends on the real last one, not on where a C string ends.
+TEST(Failures, MessagesCarryTextsWithNulWhole) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"\0"s, "1\0"s, "\0x"s, "a\0\0b"s}) {
+    const std::string as_float = "'" + text + "' は浮動小数点数ではありません";
+    const std::string as_integer = "'" + text + "' は数値ではありません";
+    EXPECT_EQ(runtime::NotAFloat(text).Message(), as_float);
+    EXPECT_EQ(runtime::NotAnInteger(text).Message(), as_integer);
+    EXPECT_EQ(runtime::ErrorBoxText(as_float), as_float + ".");
+  }
+  EXPECT_EQ(runtime::ErrorBoxText("abc\0"s), "abc\0"s);  // NUL sorts before "."
+  EXPECT_EQ(runtime::ErrorBoxText("\0abc"s), "\0abc."s);
+}
+
 // 1 + 2^-63 has a 64-bit significand; at double precision it would be 1.
 TEST(Arithmetic, IntermediatesCarryASixtyFourBitSignificand) {
   EXPECT_NE(runtime::Subtract(1.0, Extended{-0x1p-63}), Extended{1.0});

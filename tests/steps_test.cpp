@@ -75,7 +75,7 @@ class StepRecorder final : public solver::StepSink {
   void AnswerDivided(const solver::AnswerStep& step) override { events.emplace_back(step); }
   void Failed(const solver::FailureStep& step) override {
     events.emplace_back(
-        Failure{step.place, step.del, step.before, step.product, step.failure.what()});
+        Failure{step.place, step.del, step.before, step.product, step.failure.Message()});
   }
 
   // Tells the recorded steps again, as the calculation told them.

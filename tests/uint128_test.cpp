@@ -60,6 +60,13 @@ TEST(Uint128, DivideGivesQuotientAndRemainder) {
       // Divisors without their top bit are normalized first.
       {0, 100, 7, 14, 2},
       {2, 5, 3, 0xAAAAAAAAAAAAAAAC, 1},
+      // Even divisors: powers of two, and even ones with a low run of zeros.
+      {1, 0, 2, kTop, 0},
+      {3, 7, 4, 0xC000000000000001, 3},
+      {kTop - 1, kOnes, kTop, kOnes, kTop - 1},
+      {0, kOnes, 1, kOnes, 0},
+      {5, 0, 6, 0xD555555555555555, 2},
+      {0x123456789, 0xABCDEF, 0x1000000000, 0x1234567890000000, 0xABCDEF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quotient(c.high, c.low, c.divisor), std::make_pair(c.quotient, c.remainder))
@@ -95,8 +102,23 @@ TEST(Uint128, AgreesWithTheCompilersHundredAndTwentyEightBitType) {
     ASSERT_EQ(Product(a, b), std::make_pair(static_cast<std::uint64_t>(product >> 64),
                                             static_cast<std::uint64_t>(product)))
         << std::hex << a << " x " << b;
-    // Half of the divisors normalized, half not.
-    const std::uint64_t divisor = (i % 2 == 0 ? b | kTop : b) | 1;
+    // Divisors of every shape: normalized or not, odd or even, down to
+    // powers of two; never zero.
+    std::uint64_t divisor = b;
+    switch (i % 4) {
+      case 0:
+        divisor |= kTop;
+        break;
+      case 1:
+        divisor <<= random() % 64;
+        break;
+      case 2:
+        divisor = std::uint64_t{1} << (random() % 64);
+        break;
+      default:
+        break;
+    }
+    if (divisor == 0) divisor = kTop >> (random() % 64);
     const std::uint64_t high = a % divisor;
     const std::uint64_t low = word();
     const Reference dividend = (Reference{high} << 64) | low;

@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
     print_system_line();
     controls.PrintAnswers();
     std::fflush(stdout);
-    const std::string box = runtime::ErrorBoxText(failure.what()) + '\n';
+    const std::string box = runtime::ErrorBoxText(failure.Message()) + '\n';
     std::fwrite(box.data(), 1, box.size(), stderr);
     return 1;
   }

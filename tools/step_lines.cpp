@@ -170,7 +170,7 @@ void StepLines::AnswerDivided(const solver::AnswerStep& step) {
 
 void StepLines::Failed(const solver::FailureStep& step) {
   Begin("failure");
-  TextField("message", runtime::ErrorBoxText(step.failure.what()));
+  TextField("message", runtime::ErrorBoxText(step.failure.Message()));
   const solver::StepPlace& place = step.place;
   TextField("during", KindName(place.kind));
   if (place.kind == solver::StepKind::kAnswer) IntField("row", place.row);

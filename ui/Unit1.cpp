@@ -105,7 +105,7 @@ void TForm1::Button1Click() {
     try {
       solver::Calculate(Equations, controls, steps);
     } catch (const runtime::Failure& e) {
-      failure = e.what();
+      failure = e.Message();
     }
   } catch (const std::bad_alloc&) {
     failure = kOutOfMemory;

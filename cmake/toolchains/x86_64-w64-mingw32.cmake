@@ -3,6 +3,14 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
+# The compiler is not part of what `make run` and `make test` install; say
+# how to get it rather than let CMake fail to find it.
+find_program(TAVORETH_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT TAVORETH_MINGW_CXX)
+  message(FATAL_ERROR "The MinGW-w64 compiler is not installed: "
+    "scripts/install-deps.sh mingw installs it (make mingw does so by itself).")
+endif()
+
 # The POSIX thread model: the C++ standard library's threads and mutexes are
 # complete there with GCC 12.
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

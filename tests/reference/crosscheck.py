@@ -17,7 +17,9 @@ from pathlib import Path
 
 MODEL = Path(__file__).with_name("trace_model.py")
 
+# A NUL is a character like any other: the error message must carry it whole.
 CELL_TEXTS = ["0", "1", "-1", "0.5", "-0.3", "2", "1e-300", "1e300", "", "x", " 3 ", ".",
+              "1\0", "\0", "\0x",
               "1e309", "-0", "0.1", "7", "1.5e-7", "123456789.123456789"]
 
 
@@ -34,7 +36,8 @@ def random_cell(rng):
 
 def random_case(rng):
     n = rng.choice([1, 2, 2, 3, 3, 3, 4, 4, 5])
-    count = str(n) if rng.random() < 0.95 else rng.choice(["0", "-1", "$3", "x", "", "3 "])
+    count = str(n) if rng.random() < 0.95 else rng.choice(["0", "-1", "$3", "x", "", "3 ",
+                                                                   "2\0", "\0"])
     rows = []
     for _ in range(n + rng.choice([0, 0, 0, 1, -1])):
         rows.append("\t".join(random_cell(rng) for _ in range(n + 1)))

@@ -65,7 +65,7 @@ class TextWindow final : public solver::Controls {
     try {
       solver::Calculate(store_, *this);
     } catch (const runtime::Failure& e) {
-      failures_ << QString::fromStdString(runtime::ErrorBoxText(e.what()));
+      failures_ << QString::fromStdString(runtime::ErrorBoxText(e.Message()));
     }
   }
 
@@ -120,6 +120,7 @@ class CalculationTest : public QObject {
   void runningOutOfMemoryIsAFailureOfItsOwn();
   void sampleCalculatesWithTheLocalesSeparator_data();
   void sampleCalculatesWithTheLocalesSeparator();
+  void nulInATextReachesTheBoxWhole();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -427,6 +428,21 @@ void CalculationTest::sampleCalculatesWithTheLocalesSeparator() {
   Click("Button1");
   QCOMPARE(Answers(2), (QStringList{local(kSampleAnswers[0]), local(kSampleAnswers[1])}));
   QCOMPARE(Log().size(), kSampleTrace.size() + 1);
+}
+
+// A NUL pasted into the count or a cell is a character like any other: the
+// box quotes the whole text and ends with its full stop.
+void CalculationTest::nulInATextReachesTheBoxWhole() {
+  const QString nul(QChar(u'\0'));
+  Click("SetDefault");
+  grid::SetText(*Find<QTableWidget>(*form_, "StringGrid2"), 2, 2, "1" + nul + "x");
+  Click("Button1");
+  Find<QLineEdit>(*form_, "Edit1")->setText("2" + nul);
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{2});
+  QCOMPARE(boxes[0].text, "'1" + nul + "x' は浮動小数点数ではありません.");
+  QCOMPARE(boxes[1].text, "'2" + nul + "' は数値ではありません.");
 }
 
 QTEST_MAIN(CalculationTest)

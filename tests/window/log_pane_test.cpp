@@ -146,7 +146,8 @@ void LogPaneTest::longLinesPasteAndCopyOutUnchanged() {
   QVERIFY(log_->document()->toPlainText().split(u'\n').size() > lines.count(u'\n') + 1);
   for (QTextBlock b = log_->document()->begin(); b.isValid(); b = b.next()) {
     QVERIFY(!b.text().isEmpty() || b.length() == 1);
-    QVERIFY(!b.text().front().isLowSurrogate() || b.text().isEmpty());
+    // A piece never starts with the second half of a surrogate pair.
+    QVERIFY(b.text().isEmpty() || !b.text().front().isLowSurrogate());
   }
   // ... but comes out again as it went in, and goes as one step.
   QCOMPARE(log_->Text(), "Log" + lines);

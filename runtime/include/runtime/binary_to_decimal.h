@@ -2,6 +2,9 @@
 
 // The leading decimal digits of an extended value, for FloatToStr.
 
+#include <cassert>
+#include <cstdint>
+
 #include "runtime/extended.h"
 
 namespace runtime {
@@ -14,5 +17,22 @@ struct EighteenDigits {
 // The 18 significant digits of a positive magnitude, rounded to nearest with
 // ties to even, exactly, for every value of the extended range.
 EighteenDigits EighteenDigitsOf(Extended magnitude);
+
+// The exponents DecimalExponentOfPowerOfTwo serves: the extended range's
+// (kMinSubnormalExponent to kMaxExponent) with room to spare.
+inline constexpr int kMaxPowerOfTwoExponent = 32768;
+static_assert(kMaxPowerOfTwoExponent >= Extended::kMaxExponent &&
+              kMaxPowerOfTwoExponent >= -Extended::kMinSubnormalExponent);
+
+// floor(log10(2^binary_exponent)), that is the k with 10^k <= 2^binary_exponent
+// < 10^(k+1), in exact integer arithmetic: binary_exponent x floor(log10(2) x 2^31)
+// / 2^31, rounded down, which is exact for |binary_exponent| <= 32768 (checked
+// for each of them by the tests). binary_exponent x the factor stays below 2^45.
+constexpr int DecimalExponentOfPowerOfTwo(int binary_exponent) {
+  assert(binary_exponent >= -kMaxPowerOfTwoExponent && binary_exponent <= kMaxPowerOfTwoExponent);
+  constexpr std::int64_t kLog10Of2Times2To31 = 646'456'993;
+  // >> of a negative number rounds down (C++20).
+  return static_cast<int>((binary_exponent * kLog10Of2Times2To31) >> 31);
+}
 
 }  // namespace runtime

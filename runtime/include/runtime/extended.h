@@ -14,6 +14,7 @@
 // except zero): no operation here needs infinities, NaNs or subnormals.
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "runtime/failures.h"
@@ -57,6 +58,7 @@ class Extended {
   // A value already rounded to 64 bits; significand must be normalized or 0.
   static constexpr Extended FromParts(bool negative, std::int32_t exponent,
                                       std::uint64_t significand) {
+    assert(significand == 0 || significand >> 63 == 1);
     Extended value;
     value.negative_ = negative;
     value.exponent_ = significand == 0 ? 0 : exponent;

@@ -3,15 +3,28 @@
 // The failure kinds a calculation can end with. Each carries the text that
 // the error box shows (after ErrorBoxText); nothing else is attached.
 
-#include <stdexcept>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace runtime {
 
-class Failure : public std::runtime_error {
+class Failure : public std::exception {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Failure(std::string message)
+      : message_(std::make_shared<const std::string>(std::move(message))) {}
+
+  // The whole message. It quotes the text that failed, which may hold any
+  // character, NUL included; what() gives it as a C string, cut at the
+  // first NUL, so the message is read only from here.
+  const std::string& Message() const noexcept { return *message_; }
+  const char* what() const noexcept override { return message_->c_str(); }
+
+ private:
+  // Shared, so that copying a failure (as throwing does) cannot throw.
+  std::shared_ptr<const std::string> message_;
 };
 
 // A text that is not a number of the expected kind.
@@ -20,8 +33,8 @@ class EConvertError : public Failure {
   using Failure::Failure;
 };
 
-// The floating-point failures: the environment raises these instead of
-// producing infinities or NaNs.
+// The floating-point failures: the arithmetic (extended.h) throws these
+// where a result would be an infinity or a NaN.
 class EMathError : public Failure {
  public:
   using Failure::Failure;
@@ -49,7 +62,8 @@ EConvertError NotAnInteger(std::string_view text);
 EConvertError NotAFloat(std::string_view text);
 
 // The text of the error box for a failure message: a full stop is added when
-// the message's last character sorts after "." byte by byte.
+// the message's last character sorts after "." byte by byte. The message is
+// taken whole, whatever characters it holds.
 std::string ErrorBoxText(std::string_view message);
 
 }  // namespace runtime

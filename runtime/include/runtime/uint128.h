@@ -5,6 +5,7 @@
 // 128-bit type, and the compilers' own is not everywhere.
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "runtime/rounding.h"
@@ -24,25 +25,19 @@ struct Uint128 {
     return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(low);
   }
 
-  // shift < 128
+  // 0 <= shift < 128, for both shifts.
   constexpr Uint128 operator<<(int shift) const {
+    assert(shift >= 0 && shift < 128);
     if (shift == 0) return *this;
     if (shift >= 64) return {low << (shift - 64), 0};
     return {(high << shift) | (low >> (64 - shift)), low << shift};
   }
   constexpr Uint128 operator>>(int shift) const {
+    assert(shift >= 0 && shift < 128);
     if (shift == 0) return *this;
     if (shift >= 64) return {0, high >> (shift - 64)};
     return {high >> shift, (low >> shift) | (high << (64 - shift))};
   }
-  // The bits of *this below bit `bits` (bits < 128).
-  constexpr Uint128 LowBits(int bits) const {
-    if (bits >= 64) {
-      return {bits == 64 ? 0 : high & ((std::uint64_t{1} << (bits - 64)) - 1), low};
-    }
-    return {0, low & ((std::uint64_t{1} << bits) - 1)};
-  }
-
   friend constexpr bool operator==(Uint128 a, Uint128 b) = default;
   friend constexpr bool operator<(Uint128 a, Uint128 b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
@@ -51,12 +46,11 @@ struct Uint128 {
 
 // How the bits of value below bit `bits` (0 < bits < 128) compare with half of 2^bits.
 constexpr Rest RestBelow(Uint128 value, int bits) {
-  const Uint128 dropped = value.LowBits(bits);
-  const Uint128 half = Uint128{1} << (bits - 1);
-  return dropped == Uint128{0} ? Rest::kZero
-         : dropped < half      ? Rest::kBelowHalf
-         : dropped == half     ? Rest::kHalf
-                               : Rest::kAboveHalf;
+  assert(bits > 0 && bits < 128);
+  if (bits <= 64) return RestOfFraction(value.low << (64 - bits));
+  // The top 64 of the dropped bits, and a sticky 1 for any set below them.
+  const Uint128 dropped = value << (128 - bits);
+  return RestOfFraction(dropped.high | (dropped.low != 0 ? 1 : 0));
 }
 
 // The full product of two 64-bit numbers, from 32-bit pieces.
@@ -68,19 +62,23 @@ constexpr Uint128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t low_low = a_low * b_low;
   const std::uint64_t high_low = a_high * b_low;
   const std::uint64_t low_high = a_low * b_high;
-  const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
+  const std::uint64_t middle =
+      (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
   return {a_high * b_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
           (middle << 32) | (low_low & 0xFFFFFFFFu)};
 }
 
 // numerator / divisor and its remainder; the quotient must fit 64 bits, that
-// is numerator.high < divisor. Long division in base 2^32 with a normalized
-// divisor, where each estimated quotient digit is at most two too large.
+// is numerator.high < divisor (so divisor > 0). Long division in base 2^32:
+// divisor and numerator are first shifted so that the divisor's top bit is
+// set, which keeps each estimated quotient digit at most two too large.
 constexpr std::uint64_t DivideWide(Uint128 numerator, std::uint64_t divisor,
                                    std::uint64_t& remainder) {
+  assert(numerator.high < divisor);
   constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
   const int shift = std::countl_zero(divisor);
   const std::uint64_t d = divisor << shift;
+  assert(d >> 63 == 1);
   const Uint128 n = numerator << shift;
   const std::uint64_t d_high = d >> 32;
   const std::uint64_t d_low = d & 0xFFFFFFFFu;
