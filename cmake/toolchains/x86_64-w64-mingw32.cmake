@@ -25,7 +25,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained .exe: the C++ runtime, libgcc and winpthread linked in,
 # so it runs on a Windows machine (or wine) with nothing installed beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# A build that links Qt's DLLs shares their runtime DLLs instead
+# (TAVORETH_MINGW_SHARED_RUNTIME), so that one C++ runtime serves the process.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVORETH_MINGW_SHARED_RUNTIME)
+if(NOT TAVORETH_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+endif()
 
 # wine is installed only for the Windows checks; the build works without it.
 find_program(TAVORETH_WINE wine)

@@ -1,0 +1,61 @@
+# The cache of libraries cross-built for Windows (sourced by qt-mingw.sh and
+# gmp-mingw.sh). A library lives in ${TAVORETH_CACHE:-~/.cache/tavoreth}/NAME-KEY,
+# where KEY is a hash of everything that decides its binaries: the source
+# package's version, the configure options, the files named, and the MinGW
+# compilers. A folder is used only once its build has finished.
+
+cache_root=${TAVORETH_CACHE:-$HOME/.cache/tavoreth}
+mingw_cc=x86_64-w64-mingw32-gcc-posix
+mingw_cxx=x86_64-w64-mingw32-g++-posix
+
+# mingw_cache_folder NAME SOURCE OPTIONS [FILE ...]  prints the library's folder
+mingw_cache_folder() {
+  local name=$1 source=$2 options=$3
+  shift 3
+  if ! command -v "$mingw_cxx" > /dev/null; then
+    echo "$name: $mingw_cxx is missing (Debian's g++-mingw-w64-x86-64-posix)" >&2
+    exit 1
+  fi
+  local key
+  key=$({
+    printf '%s\n%s\n' "$source" "$options"
+    cat "$@"
+    "$mingw_cc" --version
+    "$mingw_cxx" --version
+    dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+      mingw-w64-x86-64-dev 2> /dev/null || true
+  } | sha256sum | cut -c1-16)
+  echo "$cache_root/$name-$key"
+}
+
+# The build's parallelism: QT_JOBS, else the processors but at most 8.
+mingw_cache_jobs() {
+  local jobs=${QT_JOBS:-$(nproc)}
+  [ "$jobs" -gt 8 ] && [ -z "${QT_JOBS:-}" ] && jobs=8
+  echo "$jobs"
+}
+
+# mingw_cache_provide FOLDER BUILD_FUNCTION
+# Builds into FOLDER unless a finished build is there, then prints FOLDER.
+# BUILD_FUNCTION PREFIX WORK installs into PREFIX, using WORK as scratch
+# space, which is deleted afterwards. One build at a time per folder.
+mingw_cache_provide() {
+  local folder=$1 build=$2
+  local stamp=$folder/.tavoreth-complete
+  if [ ! -f "$stamp" ]; then
+    mkdir -p "$cache_root"
+    exec 9> "$folder.lock"
+    flock 9
+    if [ ! -f "$stamp" ]; then
+      echo "$(basename "$folder"): building into $folder (once per machine)" >&2
+      local work=$folder.work
+      rm -rf "$folder" "$work"
+      mkdir -p "$work"
+      (set -e; "$build" "$folder" "$work") >&2
+      rm -rf "$work"
+      touch "$stamp"
+    fi
+    exec 9>&-
+  fi
+  echo "$folder"
+}
