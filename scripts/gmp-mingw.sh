@@ -35,6 +35,11 @@ build_gmp() {
   "$root/scripts/debian-source.sh" "$gmp_source" "$work/source"
   local source
   source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'gmp-*')
+  # Debian's tarball has no doc/ (its manual is not free); Debian's own patch
+  # drops it from configure.ac and Makefile.am and regenerates both. The same
+  # two edits on the generated files spare the autotools.
+  sed -i 's| doc/Makefile | |' "$source/configure"
+  sed -i 's|^\(SUBDIRS = .*\) doc$|\1|' "$source/Makefile.in"
   mkdir -p "$work/build"
   cd "$work/build"
   "$source/configure" --prefix="$prefix" "${configure_options[@]}" \

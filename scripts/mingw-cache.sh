@@ -1,17 +1,15 @@
 # The cache of libraries cross-built for Windows (sourced by qt-mingw.sh and
 # gmp-mingw.sh). A library lives in ${TAVORETH_CACHE:-~/.cache/tavoreth}/NAME-KEY,
 # where KEY is a hash of everything that decides its binaries: the source
-# package's version, the configure options, the files named, and the MinGW
-# compilers. A folder is used only once its build has finished.
+# package's version, the configure options and the MinGW compilers. A folder is used only once its build has finished.
 
 cache_root=${TAVORETH_CACHE:-$HOME/.cache/tavoreth}
 mingw_cc=x86_64-w64-mingw32-gcc-posix
 mingw_cxx=x86_64-w64-mingw32-g++-posix
 
-# mingw_cache_folder NAME SOURCE OPTIONS [FILE ...]  prints the library's folder
+# mingw_cache_folder NAME SOURCE OPTIONS  prints the library's folder
 mingw_cache_folder() {
   local name=$1 source=$2 options=$3
-  shift 3
   if ! command -v "$mingw_cxx" > /dev/null; then
     echo "$name: $mingw_cxx is missing (Debian's g++-mingw-w64-x86-64-posix)" >&2
     exit 1
@@ -19,7 +17,6 @@ mingw_cache_folder() {
   local key
   key=$({
     printf '%s\n%s\n' "$source" "$options"
-    cat "$@"
     "$mingw_cc" --version
     "$mingw_cxx" --version
     dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
@@ -51,7 +48,12 @@ mingw_cache_provide() {
       local work=$folder.work
       rm -rf "$folder" "$work"
       mkdir -p "$work"
-      (set -e; "$build" "$folder" "$work") >&2
+      # A failed build leaves nothing behind: its tree can be gigabytes.
+      if ! (set -e; "$build" "$folder" "$work") >&2; then
+        rm -rf "$folder" "$work"
+        echo "$(basename "$folder"): the build failed" >&2
+        exit 1
+      fi
       rm -rf "$work"
       touch "$stamp"
     fi

@@ -2,7 +2,7 @@
 # Qt for 64-bit Windows, built with Debian's MinGW-w64 from Debian's own
 # qt6-base source (the same version as the host's moc, rcc and uic), as shared
 # DLLs. The result is kept in a cache outside the work tree, in a folder keyed
-# by Qt's version, the configure options, the toolchain and the compiler, so
+# by Qt's version, the configure options and the compiler, so
 # that only the first build on a machine pays for it (about 5 minutes at 10
 # jobs, 19 on 2 cores; the build tree of 2.6 GB is deleted after installing).
 #   scripts/qt-mingw.sh          builds Qt if needed, then prints its prefix
@@ -30,16 +30,16 @@ configure_options=(
   -no-feature-sql -no-feature-network -no-feature-printsupport
   -no-feature-tabletevent
 )
-# What CMake needs beyond them: the toolchain, and where Debian keeps the host
-# Qt's CMake files (under the multiarch folder, not lib/cmake).
+# What CMake needs beyond them: the compilers (this project's toolchain file,
+# which names the compilers the key already holds), and where Debian keeps the
+# host Qt's CMake files (under the multiarch folder, not lib/cmake).
 cmake_options=(
   -G Ninja
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DTAVORETH_MINGW_SHARED_RUNTIME=ON
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(gcc -print-multiarch)/cmake
 )
 
-folder=$(mingw_cache_folder qt-mingw "$qt_source" "${configure_options[*]} -- ${cmake_options[*]}" "$toolchain")
+folder=$(mingw_cache_folder qt-mingw "$qt_source" "${configure_options[*]} -- ${cmake_options[*]}")
 if [ "${1:-}" = --key ]; then
   echo "$folder"
   exit 0
@@ -52,9 +52,15 @@ build_qt() {
   source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
   mkdir -p "$work/build"
   cd "$work/build"
-  "$source/configure" -prefix "$prefix" "${configure_options[@]}" -- "${cmake_options[@]}"
+  "$source/configure" -prefix "$prefix" "${configure_options[@]}" -- "${cmake_options[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   cmake --build . --parallel "$(mingw_cache_jobs)"
   cmake --install .
+  # Qt's own texts (qtbase_*.qm) are not in qtbase's source; Debian builds
+  # them for the same Qt version in qt6-translations-l10n, and a .qm file is
+  # the same on every platform.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
 }
 
 mingw_cache_provide "$folder" build_qt
