@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The Windows build's checks under wine (`make test-windows`): the core's test
-# programs through ctest, then every expected trace in tests/data/traces
-# through solve-trace.exe, byte for byte with its exit status, as
-# tests/solve_trace_test.cpp checks the native program, and the two things
-# only Windows can get wrong: line ends and the locale's decimal separator.
-#   scripts/test-windows.sh [BUILD_DIR]    (default build/mingw)
+# The Windows build's checks under wine (`make test-windows`): the test
+# programs through ctest (the core's and the window's Qt tests), then every
+# expected trace in tests/data/traces through solve-trace.exe, byte for byte
+# with its exit status, as tests/solve_trace_test.cpp checks the native
+# program, and the two things only Windows can get wrong: line ends and the
+# locale's decimal separator; last, the installer and the portable zip of
+# `make package-windows` as a user meets them (scripts/windows-blackbox.sh).
+#   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build/mingw}")
+build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
 cases=tests/data/traces
 
@@ -16,7 +18,7 @@ if ! command -v wine > /dev/null; then
   exit 1
 fi
 if [ ! -f "$exe" ]; then
-  echo "test-windows: no $exe; build it with 'make mingw'" >&2
+  echo "test-windows: no $exe; build it with 'make windows'" >&2
   exit 1
 fi
 
@@ -24,6 +26,9 @@ fi
 # Creating it prints wine's own messages, so it is made before anything is
 # compared; no Mono or Gecko installer is wanted.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A session left running in this prefix (a persistent server from a run by
+# hand) would keep the wait below from ever ending.
+wineserver --kill 2> /dev/null
 wine wineboot --init < /dev/null > /dev/null 2>&1
 wineserver --wait
 # One wine session for the whole run, started with none of our descriptors:
@@ -94,5 +99,16 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
-echo "test-windows: $passed passed, $failed failed"
+
+echo "== the installer and the portable zip"
+if scripts/windows-blackbox.sh "tavoreth-$version-setup.exe" "tavoreth-$version-windows-x86_64.zip"
+then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED the installer and the portable zip"
+fi
+
+echo "test-windows: $passed passed, $failed failed (ctest, the traces, the packages)"
+
 [ "$failed" -eq 0 ]

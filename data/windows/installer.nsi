@@ -8,7 +8,10 @@
 ; /S installs (and uninstall.exe /S uninstalls) silently; /D=FOLDER, last on
 ; the command line, installs elsewhere.
 
-Unicode true
+; A 64-bit installer, like the program: it runs where the program does (and
+; under a wine without 32-bit support), and sees the 64-bit registry and
+; Program Files as they are.
+Target amd64-unicode
 ManifestSupportedOS Win10
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -16,7 +19,6 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include x64.nsh
 
 !define APP_ID "io.github.tavoreth.Tavoreth"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
@@ -52,8 +54,6 @@ LangString AllUsersNeedsAdmin ${LANG_ENGLISH} \
   "Installing for all users needs administrator rights: run the installer as administrator."
 LangString AllUsersNeedsAdmin ${LANG_JAPANESE} \
   "すべてのユーザー用のインストールには管理者の権限が必要です。管理者として実行してください。"
-LangString Needs64Bit ${LANG_ENGLISH} "Tavoreth needs 64-bit Windows."
-LangString Needs64Bit ${LANG_JAPANESE} "Tavoreth には 64 ビット版の Windows が必要です。"
 
 ; The registry's view and the folders of the mode chosen: HKLM and the common
 ; Start menu for all users, HKCU and the user's own otherwise (SHCTX follows
@@ -67,11 +67,6 @@ LangString Needs64Bit ${LANG_JAPANESE} "Tavoreth には 64 ビット版の Windo
 !macroend
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "$(Needs64Bit)" /SD IDOK
-    Abort
-  ${EndIf}
-  SetRegView 64
   StrCpy $AllUsers 0
   ${GetParameters} $0
   ClearErrors
@@ -126,7 +121,6 @@ SectionEnd
 
 ; The uninstaller is for all users where the machine's list names its folder.
 Function un.onInit
-  SetRegView 64
   StrCpy $AllUsers 0
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
