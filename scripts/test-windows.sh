@@ -4,7 +4,8 @@
 # expected trace in tests/data/traces through solve-trace.exe, byte for byte
 # with its exit status, as tests/solve_trace_test.cpp checks the native
 # program, and the two things only Windows can get wrong: line ends and the
-# locale's decimal separator; last, the installer and the portable zip of
+# locale's decimal separator; then a program on the cached GMP for Windows;
+# last, the installer and the portable zip of
 # `make package-windows` as a user meets them (scripts/windows-blackbox.sh).
 #   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
@@ -99,6 +100,28 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
+
+# GMP for the exact arithmetic: the cached build, found as the window's build
+# finds it, linked and run.
+echo "== GMP's DLLs (scripts/gmp-mingw.sh)"
+gmp=$(scripts/gmp-mingw.sh)
+probe=$scratch/gmpxx-probe
+runtime_path() {
+  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
+}
+if cmake -S tests/windows/gmpxx_probe -B "$probe" -DCMAKE_BUILD_TYPE=Release \
+     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+     -DTAVORETH_MINGW_SHARED_RUNTIME=ON -DCMAKE_PREFIX_PATH="$gmp" > "$probe.log" 2>&1 &&
+   cmake --build "$probe" >> "$probe.log" 2>&1 &&
+   WINEPATH="Z:$gmp/bin;Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)" \
+     wine "$probe/gmpxx_probe.exe" < /dev/null
+then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED gmpxx"
+  tail -20 "$probe.log"
+fi
 
 echo "== the installer and the portable zip"
 if scripts/windows-blackbox.sh "tavoreth-$version-setup.exe" "tavoreth-$version-windows-x86_64.zip"
