@@ -20,6 +20,8 @@ fi
 
 apt_dir=$(mktemp -d)
 trap 'rm -rf "$apt_dir"' EXIT
+# apt downloads as its own user (_apt) where it can reach the folder.
+chmod 755 "$apt_dir"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 printf 'deb-src [signed-by=%s] %s %s main\n' "$keyring" "$mirror" "$suite" > "$apt_dir/sources.list"
 apt_options=(

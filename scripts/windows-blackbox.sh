@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows packages as a user meets them, under wine on a virtual display
 # (Xvfb): the installer's silent install into a fresh wine prefix, the
-# installed window driven from the keyboard, the silent uninstall, and the
-# portable zip unpacked elsewhere. Part of `make test-windows`.
+# installed window driven from the keyboard, the silent uninstall, the same
+# for all users, and the portable zip unpacked elsewhere. Part of `make test-windows`.
 #   scripts/windows-blackbox.sh SETUP.exe PORTABLE.zip
 # The window is read back through the clipboard, which wine shares with X:
 # the answer grid copies its answers, and an error box (on Windows) copies its
@@ -152,6 +152,22 @@ check "the installed apps no longer list Tavoreth" '! wine reg query "$uninstall
 wine wineboot --restart < /dev/null > /dev/null 2>&1
 files_of_prefix > "$scratch/files-after"
 check "no file of ours is left" 'diff "$scratch/files-before" "$scratch/files-after"'
+
+echo "== the installer and the uninstaller for all users (wine's user is an administrator)"
+everyone="$drive_c/Program Files/Tavoreth"
+common_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.tavoreth.Tavoreth'
+wine "$setup" /S /AllUsers < /dev/null > /dev/null 2>&1
+check "setup /S /AllUsers exits with 0" "[ $? -eq 0 ]"
+check "tavoreth.exe is in Program Files\\Tavoreth" '[ -f "$everyone/tavoreth.exe" ]'
+check "every user's Start menu has Tavoreth" '[ -f "$common_menu/Tavoreth.lnk" ]'
+check "the machine's installed apps list Tavoreth" \
+  'wine reg query "$machine_key" /v InstallLocation 2> /dev/null | grep -q "Program Files"'
+check "nothing went to the current user's folders" '[ ! -e "$installed" ]'
+wine "$everyone/uninstall.exe" /S < /dev/null > /dev/null 2>&1
+check "its uninstaller removes the folder" 'wait_until 30 test ! -e "$everyone"'
+check "and the Start menu entry and the machine's entry" \
+  '[ ! -e "$common_menu/Tavoreth.lnk" ] && ! wine reg query "$machine_key" > /dev/null 2>&1'
 
 echo "== the portable zip, unpacked elsewhere"
 portable="$drive_c/Portable apps"
