@@ -5,6 +5,7 @@
 # platform, on a virtual display. `make screenshot-windows` builds first.
 #   scripts/screenshot-windows.sh [BUILD_DIR]    (default build/windows)
 set -euo pipefail
+source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
 root=$(realpath "$(dirname "$0")/..")
 build=$(realpath "${1:-$root/build/windows}")
 folder=$(find "$build/package" -mindepth 1 -maxdepth 1 -type d -name 'tavoreth-*-windows-x86_64' | head -1)

@@ -9,6 +9,7 @@
 # `make package-windows` as a user meets them (scripts/windows-blackbox.sh).
 #   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
+source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"

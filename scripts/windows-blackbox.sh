@@ -8,6 +8,7 @@
 # the answer grid copies its answers, and an error box (on Windows) copies its
 # caption and text with Ctrl+C.
 set -uo pipefail
+source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 for tool in wine Xvfb xdotool xclip; do
