@@ -21,20 +21,14 @@ configure_options=(
 )
 
 folder=$(mingw_cache_folder gmp-mingw "$gmp_source" "${configure_options[*]}")
-if [ "${1:-}" = --key ]; then
-  echo "$folder"
-  exit 0
-fi
-
 build_gmp() {
   local prefix=$1 work=$2
   if ! command -v m4 > /dev/null; then
     echo "gmp-mingw: m4 is missing (Debian's m4)" >&2
     exit 1
   fi
-  "$root/scripts/debian-source.sh" "$gmp_source" "$work/source"
   local source
-  source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'gmp-*')
+  source=$(mingw_cache_source "$gmp_source" "$work")
   # Debian's tarball has no doc/ (its manual is not free); Debian's own patch
   # drops it from configure.ac and Makefile.am and regenerates both. The same
   # two edits on the generated files spare the autotools.
@@ -48,4 +42,4 @@ build_gmp() {
   make install
 }
 
-mingw_cache_provide "$folder" build_gmp
+mingw_cache_main "$folder" build_gmp "$@"

@@ -61,3 +61,20 @@ mingw_cache_provide() {
   fi
   echo "$folder"
 }
+
+# mingw_cache_source PACKAGE=VERSION WORK: unpacks Debian's source package
+# into WORK/source and prints the unpacked tree.
+mingw_cache_source() {
+  "$(dirname "${BASH_SOURCE[0]}")/debian-source.sh" "$1" "$2/source" >&2
+  find "$2/source" -mindepth 1 -maxdepth 1 -type d
+}
+
+# mingw_cache_main FOLDER BUILD_FUNCTION [--key]: a library script's command
+# line: with --key, prints the folder without building.
+mingw_cache_main() {
+  if [ "${3:-}" = --key ]; then
+    echo "$1"
+  else
+    mingw_cache_provide "$1" "$2"
+  fi
+}

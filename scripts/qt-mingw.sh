@@ -40,16 +40,10 @@ cmake_options=(
 )
 
 folder=$(mingw_cache_folder qt-mingw "$qt_source" "${configure_options[*]} -- ${cmake_options[*]}")
-if [ "${1:-}" = --key ]; then
-  echo "$folder"
-  exit 0
-fi
-
 build_qt() {
   local prefix=$1 work=$2
-  "$root/scripts/debian-source.sh" "$qt_source" "$work/source"
   local source
-  source=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+  source=$(mingw_cache_source "$qt_source" "$work")
   mkdir -p "$work/build"
   cd "$work/build"
   "$source/configure" -prefix "$prefix" "${configure_options[@]}" -- "${cmake_options[@]}" \
@@ -63,4 +57,4 @@ build_qt() {
   cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
 }
 
-mingw_cache_provide "$folder" build_qt
+mingw_cache_main "$folder" build_qt "$@"
