@@ -2,8 +2,8 @@
 # the address space's randomisation off, for it and everything it starts.
 #
 # Why: Debian's wine64 loader is a fixed-address program at 0x7d000000, and
-# Linux places its brk heap at a random start up to 1 GB above it. About one
-# start in 4,000 the heap covers 0x7ffe0000, the address where Windows' shared
+# Linux places its brk heap at a random start up to about 1 GB above it. About
+# one start in 5,000 the heap covers 0x7ffe0000, the address where Windows' shared
 # user data must be mapped; wine then fails before the program runs, with
 # exit status 1, no output, and only "err:virtual:virtual_alloc_first_teb
 # wine: failed to map the shared user data: c0000018" (hidden by WINEDEBUG=-all).
