@@ -4,8 +4,8 @@
 # expected trace in tests/data/traces through solve-trace.exe, byte for byte
 # with its exit status, as tests/solve_trace_test.cpp checks the native
 # program, and the two things only Windows can get wrong: line ends and the
-# locale's decimal separator; then a program on the cached GMP for Windows;
-# last, the installer and the portable zip of
+# locale's decimal separator; then tavoreth.exe's subsystem and resources, and
+# a program on the cached GMP for Windows; last, the installer and the portable zip of
 # `make package-windows` as a user meets them (scripts/windows-blackbox.sh).
 #   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
@@ -13,6 +13,7 @@ source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 cases=tests/data/traces
 
 if ! command -v wine > /dev/null; then
@@ -97,10 +98,23 @@ check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "
   LC_ALL=de_DE.UTF-8
 
 # What solve-trace writes before any calculation is binary too.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
+
+# What Explorer and the taskbar read from the program, without running it.
+echo "== tavoreth.exe's kind and resources"
+program=$build/ui/tavoreth.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$program")
+resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2> /dev/null)
+expect() {
+  if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED $1"; fi
+}
+expect "a GUI-subsystem program" 'grep -q "^Subsystem.*(Windows GUI)" <<< "$headers"'
+expect "the application icon" 'grep -q "RT_GROUP_ICON" <<< "$resources"'
+expect "the version resource" \
+  'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$resources"'
+expect "the manifest" 'grep -q "RT_MANIFEST" <<< "$resources"'
 
 # GMP for the exact arithmetic: the cached build, found as the window's build
 # finds it, linked and run.
