@@ -4,9 +4,10 @@
 # expected trace in tests/data/traces through solve-trace.exe, byte for byte
 # with its exit status, as tests/solve_trace_test.cpp checks the native
 # program, and the two things only Windows can get wrong: line ends and the
-# locale's decimal separator; then tavoreth.exe's subsystem and resources, and
-# a program on the cached GMP for Windows; last, the installer and the portable zip of
-# `make package-windows` as a user meets them (scripts/windows-blackbox.sh).
+# locale's decimal separator; then tavoreth.exe's subsystem and resources,
+# and a program on the cached GMP for Windows; last, the installer and the
+# portable zip of `make package-windows` as a user meets them
+# (scripts/windows-blackbox.sh).
 #   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
 source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
