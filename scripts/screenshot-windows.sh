@@ -14,6 +14,7 @@ if [ -z "$folder" ] || [ ! -f "$build/ui/window-screenshot.exe" ]; then
   exit 1
 fi
 
+unset WINEPATH
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$scratch/display" > /dev/null 2>&1 &

@@ -15,6 +15,12 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# solve-trace.exe loads GMP's DLL from the build's libraries (CMAKE_PREFIX_PATH).
+IFS=';' read -r -a prefixes <<< "$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
+dll_path=
+for prefix in "${prefixes[@]}"; do
+  dll_path+="Z:$prefix/bin;"
+done
 cases=tests/data/traces
 
 if ! command -v wine > /dev/null; then
@@ -56,7 +62,8 @@ check() {
     shift
   done
   [ $# -gt 0 ] && shift
-  env LC_ALL=C "${environment[@]}" wine "$exe" "$@" < "$input" > "$scratch/out" 2> "$scratch/err"
+  env LC_ALL=C WINEPATH="$dll_path" "${environment[@]}" wine "$exe" "$@" < "$input" \
+    > "$scratch/out" 2> "$scratch/err"
   local actual=$?
   if [ "$actual" -eq "$status" ] && cmp -s "$scratch/out" "$out" && cmp -s "$scratch/err" "$err"
   then

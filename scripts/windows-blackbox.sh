@@ -18,6 +18,8 @@ for tool in wine Xvfb xdotool xclip; do
   fi
 done
 
+# The programs find their DLLs where they are installed, and nowhere else.
+unset WINEPATH
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A display of our own; Xvfb picks a free number and tells it.
@@ -174,7 +176,11 @@ echo "== the portable zip, unpacked elsewhere"
 portable="$drive_c/Portable apps"
 mkdir -p "$portable"
 (cd "$portable" && cmake -E tar xf "$zip")
-run_sample portable "$(find "$portable" -maxdepth 2 -name tavoreth.exe | head -1)"
+portable_exe=$(find "$portable" -maxdepth 2 -name tavoreth.exe | head -1)
+run_sample portable "$portable_exe"
+samples=$(dirname "$0")/../tests/data/traces
+LC_ALL=C wine "$(dirname "$portable_exe")/solve-trace.exe" < "$samples/sample.in" > "$scratch/sample.out" 2>&1
+check "portable: solve-trace.exe writes the sample's trace" 'cmp -s "$scratch/sample.out" "$samples/sample.out"'
 
 echo "windows-blackbox: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
