@@ -60,7 +60,7 @@ test-windows:
 	$(MAKE) package-windows
 	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/windows
 
-# docs/window-windows.png, from the installed program under wine.
+# docs/window-windows.png, drawn by the portable folder's Qt under wine.
 screenshot-windows:
 	@scripts/install-deps.sh windows
 	$(MAKE) package-windows
