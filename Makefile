@@ -5,8 +5,8 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test verify deps release sanitize debug aarch64 mingw test-windows bench screenshot \
-  package package-arm64 test-arm64 clean
+.PHONY: run test verify deps release sanitize debug aarch64 mingw windows package-windows \
+  test-windows screenshot-windows bench screenshot package package-arm64 test-arm64 clean
 
 run: deps
 	cmake --preset release
@@ -39,13 +39,32 @@ mingw:
 	cmake --preset $@
 	cmake --build --preset $@ -j$(JOBS)
 
-# The Windows build's tests and expected traces under wine; not part of
-# `make test`, as wine is large. wine is installed first: the mingw
-# configuration looks for it as the tests' runner.
+# The window for 64-bit Windows, on Qt and GMP cross-built from Debian's
+# sources (cached outside the tree: the first build on a machine takes some
+# minutes, later ones none).
+windows:
+	@scripts/install-deps.sh windows-build
+	qt=$$(scripts/qt-mingw.sh) && gmp=$$(scripts/gmp-mingw.sh) && \
+	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp"
+	cmake --build --preset windows -j$(JOBS)
+
+# tavoreth-<version>-windows-x86_64.zip and tavoreth-<version>-setup.exe here.
+package-windows: windows
+	scripts/package-windows.sh build/windows
+
+# The Windows build's tests and expected traces under wine, then the
+# installer and the zip on a virtual display; not part of `make test`, as
+# wine is large.
 test-windows:
 	@scripts/install-deps.sh windows
-	$(MAKE) mingw
-	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/mingw
+	$(MAKE) package-windows
+	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/windows
+
+# docs/window-windows.png, drawn by the portable folder's Qt under wine.
+screenshot-windows:
+	@scripts/install-deps.sh windows
+	$(MAKE) package-windows
+	scripts/screenshot-windows.sh build/windows
 
 bench: release
 	./build/release/bench/trace_bench
@@ -85,4 +104,4 @@ test-arm64:
 	JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) scripts/arm64.sh test
 
 clean:
-	rm -rf build tavoreth_*.deb
+	rm -rf build tavoreth_*.deb tavoreth-*-windows-x86_64.zip tavoreth-*-setup.exe

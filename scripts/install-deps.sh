@@ -3,7 +3,11 @@
 # only those that are missing. Runs apt-get as root, or through sudo.
 #   scripts/install-deps.sh           what `make run` and `make test` need
 #   scripts/install-deps.sh mingw     also the MinGW-w64 compiler, for `make mingw`
-#   scripts/install-deps.sh windows   also that compiler and wine, for `make test-windows`
+#   scripts/install-deps.sh windows-build
+#                                     also what `make package-windows` needs
+#                                     (Qt and GMP built for MinGW, NSIS)
+#   scripts/install-deps.sh windows   also wine and a virtual display, for
+#                                     `make test-windows`
 #   scripts/install-deps.sh arm64     only debootstrap, which makes the arm64
 #                                     build root (scripts/arm64-root.sh); all
 #                                     else the arm64 build needs is in that root
@@ -31,14 +35,21 @@ packages=(
   python3
 )
 # The Windows cross build's compiler (about 630 MB) and wine are large, so
-# only for the Windows targets.
+# only for the Windows targets. The Windows package also needs what builds Qt
+# and GMP (scripts/qt-mingw.sh and scripts/gmp-mingw.sh fetch Debian's sources
+# with apt-get source, which unpacks with dpkg-dev), the font the program
+# carries, Qt's translations and the installer's compiler; its run under wine
+# a display (Xvfb), keys (xdotool) and the clipboard (xclip).
+windows_build=(g++-mingw-w64-x86-64 ninja-build perl m4 debian-archive-keyring fonts-vlgothic
+  qt6-translations-l10n nsis)
 case "${1:-}" in
   "") ;;
   mingw) packages+=(g++-mingw-w64-x86-64) ;;
-  windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
+  windows-build) packages+=("${windows_build[@]}") ;;
+  windows) packages+=("${windows_build[@]}" wine wine64 xvfb xauth xdotool xclip) ;;
   arm64) packages=(debootstrap) ;;
   *)
-    echo "usage: scripts/install-deps.sh [mingw|windows|arm64]" >&2
+    echo "usage: scripts/install-deps.sh [mingw|windows-build|windows|arm64]" >&2
     exit 2
     ;;
 esac

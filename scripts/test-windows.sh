@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# The Windows build's checks under wine (`make test-windows`): the core's test
-# programs through ctest, then every expected trace in tests/data/traces
-# through solve-trace.exe, byte for byte with its exit status, as
-# tests/solve_trace_test.cpp checks the native program, and the two things
-# only Windows can get wrong: line ends and the locale's decimal separator.
-#   scripts/test-windows.sh [BUILD_DIR]    (default build/mingw)
+# The Windows build's checks under wine (`make test-windows`): the test
+# programs through ctest (the core's and the window's Qt tests), then every
+# expected trace in tests/data/traces through solve-trace.exe, byte for byte
+# with its exit status, as tests/solve_trace_test.cpp checks the native
+# program, and the two things only Windows can get wrong: line ends and the
+# locale's decimal separator; then tavoreth.exe's subsystem and resources,
+# and a program on the cached GMP for Windows; last, the installer and the
+# portable zip of `make package-windows` as a user meets them
+# (scripts/windows-blackbox.sh).
+#   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
+source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build/mingw}")
+build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# solve-trace.exe loads GMP's DLL from the build's libraries (CMAKE_PREFIX_PATH).
+IFS=';' read -r -a prefixes <<< "$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
+dll_path=
+for prefix in "${prefixes[@]}"; do
+  dll_path+="Z:$prefix/bin;"
+done
 cases=tests/data/traces
 
 if ! command -v wine > /dev/null; then
@@ -16,7 +28,7 @@ if ! command -v wine > /dev/null; then
   exit 1
 fi
 if [ ! -f "$exe" ]; then
-  echo "test-windows: no $exe; build it with 'make mingw'" >&2
+  echo "test-windows: no $exe; build it with 'make windows'" >&2
   exit 1
 fi
 
@@ -24,6 +36,9 @@ fi
 # Creating it prints wine's own messages, so it is made before anything is
 # compared; no Mono or Gecko installer is wanted.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A session left running in this prefix (a persistent server from a run by
+# hand) would keep the wait below from ever ending.
+wineserver --kill 2> /dev/null
 wine wineboot --init < /dev/null > /dev/null 2>&1
 wineserver --wait
 # One wine session for the whole run, started with none of our descriptors:
@@ -47,7 +62,8 @@ check() {
     shift
   done
   [ $# -gt 0 ] && shift
-  env LC_ALL=C "${environment[@]}" wine "$exe" "$@" < "$input" > "$scratch/out" 2> "$scratch/err"
+  env LC_ALL=C WINEPATH="$dll_path" "${environment[@]}" wine "$exe" "$@" < "$input" \
+    > "$scratch/out" 2> "$scratch/err"
   local actual=$?
   if [ "$actual" -eq "$status" ] && cmp -s "$scratch/out" "$out" && cmp -s "$scratch/err" "$err"
   then
@@ -90,9 +106,55 @@ check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "
   LC_ALL=de_DE.UTF-8
 
 # What solve-trace writes before any calculation is binary too.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
-echo "test-windows: $passed passed, $failed failed"
+
+# What Explorer and the taskbar read from the program, without running it.
+echo "== tavoreth.exe's kind and resources"
+program=$build/ui/tavoreth.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$program")
+resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2> /dev/null)
+expect() {
+  if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED $1"; fi
+}
+expect "a GUI-subsystem program" 'grep -q "^Subsystem.*(Windows GUI)" <<< "$headers"'
+expect "the application icon" 'grep -q "RT_GROUP_ICON" <<< "$resources"'
+expect "the version resource" \
+  'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$resources"'
+expect "the manifest" 'grep -q "RT_MANIFEST" <<< "$resources"'
+
+# GMP for the exact arithmetic: the cached build, found as the window's build
+# finds it, linked and run.
+echo "== GMP's DLLs (scripts/gmp-mingw.sh)"
+gmp=$(scripts/gmp-mingw.sh)
+probe=$scratch/gmpxx-probe
+runtime_path() {
+  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
+}
+if cmake -S tests/windows/gmpxx_probe -B "$probe" -DCMAKE_BUILD_TYPE=Release \
+     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+     -DTAVORETH_MINGW_SHARED_RUNTIME=ON -DCMAKE_PREFIX_PATH="$gmp" > "$probe.log" 2>&1 &&
+   cmake --build "$probe" >> "$probe.log" 2>&1 &&
+   WINEPATH="Z:$gmp/bin;Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)" \
+     wine "$probe/gmpxx_probe.exe" < /dev/null
+then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED gmpxx"
+  tail -20 "$probe.log"
+fi
+
+echo "== the installer and the portable zip"
+if scripts/windows-blackbox.sh "tavoreth-$version-setup.exe" "tavoreth-$version-windows-x86_64.zip"
+then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED the installer and the portable zip"
+fi
+
+echo "test-windows: $passed passed, $failed failed (ctest, the traces, the packages)"
+
 [ "$failed" -eq 0 ]

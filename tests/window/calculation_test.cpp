@@ -1,8 +1,10 @@
 // 計算 driven through the window: the trace in the log, the answers, the
 // error box, and cells read where they stand on screen.
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QHeaderView>
@@ -376,6 +378,8 @@ void CalculationTest::hugeCellTextScrollsWholeInTheBox() {
 void CalculationTest::runningOutOfMemoryIsAFailureOfItsOwn() {
 #if defined(__SANITIZE_ADDRESS__)
   QSKIP("the address sanitizer reports an allocation past the limit instead of failing it");
+#elif defined(_WIN32)
+  QSKIP("the address space is limited with setrlimit, which Windows does not have");
 #else
   TypeRows(kSampleRows);
   Click("Button1");

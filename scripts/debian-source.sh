@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Unpacks a Debian source package into a folder, through a deb-src entry of
+# our own given to apt by options: the machine's apt sources, lists and caches
+# are left as they are.
+#   scripts/debian-source.sh PACKAGE=VERSION DESTINATION
+# DESTINATION ends up holding the unpacked tree (DESTINATION/PACKAGE-UPSTREAM).
+set -euo pipefail
+spec=$1
+destination=$2
+
+# Where the archive is: the same mirror and suite the machine installs from.
+mirror=${TAVORETH_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+suite=${TAVORETH_DEBIAN_SUITE:-bookworm}
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+if ! command -v dpkg-source > /dev/null; then
+  echo "debian-source: dpkg-source is missing (Debian's dpkg-dev)" >&2
+  exit 1
+fi
+
+apt_dir=$(mktemp -d)
+trap 'rm -rf "$apt_dir"' EXIT
+# apt downloads as its own user (_apt) where it can reach the folder.
+chmod 755 "$apt_dir"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+printf 'deb-src [signed-by=%s] %s %s main\n' "$keyring" "$mirror" "$suite" > "$apt_dir/sources.list"
+apt_options=(
+  -o Dir::Etc::sourcelist="$apt_dir/sources.list"
+  -o Dir::Etc::sourceparts=/nonexistent
+  -o Dir::State::Lists="$apt_dir/lists"
+  -o Dir::Cache="$apt_dir/cache"
+)
+
+apt-get "${apt_options[@]}" -qq update
+mkdir -p "$destination"
+(cd "$destination" && apt-get "${apt_options[@]}" -qq source "$spec")

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Qt for 64-bit Windows, built with Debian's MinGW-w64 from Debian's own
+# qt6-base source (the same version as the host's moc, rcc and uic), as shared
+# DLLs. The result is kept in a cache outside the work tree, in a folder keyed
+# by Qt's version, the configure options and the compiler, so
+# that only the first build on a machine pays for it (about 5 minutes at 10
+# jobs, 19 on 2 cores; the build tree of 2.6 GB is deleted after installing).
+#   scripts/qt-mingw.sh          builds Qt if needed, then prints its prefix
+#   scripts/qt-mingw.sh --key    prints the cache folder without building
+# TAVORETH_CACHE (default ~/.cache/tavoreth) holds the cache; QT_JOBS sets the
+# build's parallelism (default: the processors, at most 8).
+set -euo pipefail
+root=$(realpath "$(dirname "$0")/..")
+source "$root/scripts/mingw-cache.sh"
+
+qt_source=qt6-base=6.4.2+dfsg-10
+toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
+
+# The window needs Core, Gui, Widgets and Test, with the windows platform and
+# style plugins. Fonts, images and regular expressions come from the bundled
+# libraries, so that nothing but Windows itself is needed beside the DLLs.
+# Debian's tarball lacks 3rdparty/wintab, hence no tablet events.
+configure_options=(
+  -release -shared
+  -xplatform win32-g++
+  -qt-host-path /usr
+  -nomake examples -nomake tests
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+  -no-opengl -no-dbus -no-icu -no-zstd
+  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-tabletevent
+)
+# What CMake needs beyond them: the compilers (this project's toolchain file,
+# which names the compilers the key already holds), and where Debian keeps the
+# host Qt's CMake files (under the multiarch folder, not lib/cmake).
+cmake_options=(
+  -G Ninja
+  -DTAVORETH_MINGW_SHARED_RUNTIME=ON
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(gcc -print-multiarch)/cmake
+)
+
+folder=$(mingw_cache_folder qt-mingw "$qt_source" "${configure_options[*]} -- ${cmake_options[*]}")
+build_qt() {
+  local prefix=$1 work=$2
+  local source
+  source=$(mingw_cache_source "$qt_source" "$work")
+  mkdir -p "$work/build"
+  cd "$work/build"
+  "$source/configure" -prefix "$prefix" "${configure_options[@]}" -- "${cmake_options[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+  cmake --build . --parallel "$(mingw_cache_jobs)"
+  cmake --install .
+  # Qt's own texts (qtbase_*.qm) are not in qtbase's source; Debian builds
+  # them for the same Qt version in qt6-translations-l10n, and a .qm file is
+  # the same on every platform.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
+}
+
+mingw_cache_main "$folder" build_qt "$@"
