@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -392,6 +393,14 @@ void CalculationTest::runningOutOfMemoryIsAFailureOfItsOwn() {
   statm >> pages;
   limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (64 << 20));
   QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+  // An emulator such as qemu-user reserves the guest's address space up
+  // front, so the limit holds only for its own allocations, not the guest's.
+  void* volatile probe = std::malloc(std::size_t{256} << 20);
+  if (probe) {
+    std::free(probe);
+    setrlimit(RLIMIT_AS, &before);
+    QSKIP("the address-space limit does not bind this process's allocations (an emulator?)");
+  }
   Click("Button1");
   setrlimit(RLIMIT_AS, &before);
   const std::vector<window_test::SeenBox> boxes = boxes_->Take();
