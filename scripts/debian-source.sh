@@ -5,7 +5,7 @@
 #   scripts/debian-source.sh PACKAGE=VERSION DESTINATION
 # DESTINATION ends up holding the unpacked tree (DESTINATION/PACKAGE-UPSTREAM).
 set -euo pipefail
-spec=$1
+source_package=$1
 destination=$2
 
 # Where the archive is: the same mirror and suite the machine installs from.
@@ -33,4 +33,4 @@ apt_options=(
 
 apt-get "${apt_options[@]}" -qq update
 mkdir -p "$destination"
-(cd "$destination" && apt-get "${apt_options[@]}" -qq source "$spec")
+(cd "$destination" && apt-get "${apt_options[@]}" -qq source "$source_package")
