@@ -1,3 +1,4 @@
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -14,15 +15,24 @@ char* WriteSeparator(char* out) {
   return out + separator.size();
 }
 
-// The shown digits of a non-zero magnitude: 18 significant digits
-// rounded to nearest, then rounded half-up to 15, trailing zeros removed.
+// The shown digits of a non-zero magnitude, trailing zeros removed, and the
+// layout's precision: fixed notation for exponents -3 to precision.
 struct ShownDigits {
-  char digits[15];
+  char digits[kMaxSignificantDigits];
   int count;
   int exponent;  // value = 0.d1d2... x 10^exponent
+  int precision;
 };
 
-ShownDigits ShownDigitsOf(const char* eighteen_digits, int exponent) {
+void DropTrailingZeros(ShownDigits& shown) {
+  while (shown.count > 1 && shown.digits[shown.count - 1] == '0') --shown.count;
+}
+
+// The number text's 15: 18 significant digits rounded to nearest, then
+// rounded half-up to 15. This and the layout below are forced inline: every
+// number of a trace goes through the number text, and the calls the compiler
+// would leave between them cost the trace about 1% of its time.
+[[gnu::always_inline]] inline ShownDigits ShownDigitsOf(const char* eighteen_digits, int exponent) {
   ShownDigits shown{};
   std::memcpy(shown.digits, eighteen_digits, 15);
   shown.exponent = exponent + 1;
@@ -37,11 +47,12 @@ ShownDigits ShownDigitsOf(const char* eighteen_digits, int exponent) {
     }
   }
   shown.count = 15;
-  while (shown.count > 1 && shown.digits[shown.count - 1] == '0') --shown.count;
+  shown.precision = 15;
+  DropTrailingZeros(shown);
   return shown;
 }
 
-char* WriteFixed(const ShownDigits& shown, char* out) {
+[[gnu::always_inline]] inline char* WriteFixed(const ShownDigits& shown, char* out) {
   if (shown.exponent <= 0) {
     *out++ = '0';
     out = WriteSeparator(out);
@@ -59,7 +70,7 @@ char* WriteFixed(const ShownDigits& shown, char* out) {
   return out;
 }
 
-char* WriteScientific(const ShownDigits& shown, char* out) {
+[[gnu::always_inline]] inline char* WriteScientific(const ShownDigits& shown, char* out) {
   *out++ = shown.digits[0];
   if (shown.count > 1) {
     out = WriteSeparator(out);
@@ -82,15 +93,31 @@ char* WriteScientific(const ShownDigits& shown, char* out) {
   return out;
 }
 
+[[gnu::always_inline]] inline std::size_t ShownToChars(bool negative, const ShownDigits& shown,
+                                                       char* out) {
+  char* const start = out;
+  if (negative) *out++ = '-';
+  const bool fixed = shown.exponent >= -3 && shown.exponent <= shown.precision;
+  out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
+  return static_cast<std::size_t>(out - start);
+}
+
 }  // namespace
 
 std::size_t DigitsToChars(bool negative, const char* eighteen_digits, int exponent, char* out) {
-  char* const start = out;
-  if (negative) *out++ = '-';
-  const ShownDigits shown = ShownDigitsOf(eighteen_digits, exponent);
-  const bool fixed = shown.exponent >= -3 && shown.exponent <= 15;
-  out = fixed ? WriteFixed(shown, out) : WriteScientific(shown, out);
-  return static_cast<std::size_t>(out - start);
+  return ShownToChars(negative, ShownDigitsOf(eighteen_digits, exponent), out);
+}
+
+std::size_t SignificantDigitsToChars(bool negative, const char* digits, int count, int exponent,
+                                     char* out) {
+  assert(count >= 1 && count <= kMaxSignificantDigits);
+  ShownDigits shown{};
+  std::memcpy(shown.digits, digits, static_cast<std::size_t>(count));
+  shown.count = count;
+  shown.exponent = exponent + 1;
+  shown.precision = count;
+  DropTrailingZeros(shown);
+  return ShownToChars(negative, shown, out);
 }
 
 std::size_t FloatToChars(Extended value, char* out) {
@@ -100,6 +127,14 @@ std::size_t FloatToChars(Extended value, char* out) {
   }
   const EighteenDigits eighteen = EighteenDigitsOf(value.Magnitude());
   return DigitsToChars(value.IsNegative(), eighteen.digits, eighteen.exponent, out);
+}
+
+std::string FloatToStrWithDigits(Extended value, int count) {
+  if (value.IsZero()) return "0";
+  const SignificantDigits rounded = SignificantDigitsOf(value.Magnitude(), count);
+  char buffer[kMaxFloatTextBytes];
+  return std::string(buffer, SignificantDigitsToChars(value.IsNegative(), rounded.digits, count,
+                                                      rounded.exponent, buffer));
 }
 
 std::string FloatToStr(Extended value) {

@@ -1,6 +1,7 @@
-// StrToFloat and the 18 digits behind FloatToStr against glibc's correctly
-// rounded conversions on the hardware x87 long double, which is the
-// reference here and nowhere else. Built on x86-64 Linux only.
+// StrToFloat, the 18 digits behind FloatToStr and the 17 of the steps view
+// against glibc's correctly rounded conversions on the hardware x87 long
+// double, which is the reference here and nowhere else. Built on x86-64
+// Linux only.
 //
 // Random texts and values of every shape; the counts and the seed come from
 // the environment, so that `make verify` can run the same cases far longer:
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -60,7 +62,8 @@ struct Tally {
 template <typename Check>
 Tally RunDifferential(const char* name, Check check) {
   const std::uint64_t cases = Setting("TAVORETH_DIFFERENTIAL_CASES", 1'000'000);
-  const std::uint64_t threads = std::max<std::uint64_t>(1, Setting("TAVORETH_DIFFERENTIAL_THREADS", 1));
+  const std::uint64_t threads =
+      std::max<std::uint64_t>(1, Setting("TAVORETH_DIFFERENTIAL_THREADS", 1));
   const std::uint64_t seed = Setting("TAVORETH_DIFFERENTIAL_SEED", 20261222);
   const auto start = std::chrono::steady_clock::now();
   Tally total;
@@ -84,8 +87,8 @@ Tally RunDifferential(const char* name, Check check) {
   for (std::thread& worker : workers) worker.join();
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::cout << name << ": seed " << seed << " (one per thread from it), " << threads
-            << " thread(s), " << total.cases << " cases, " << total.differences
-            << " differences, " << seconds.count() << " s" << std::endl;
+            << " thread(s), " << total.cases << " cases, " << total.differences << " differences, "
+            << seconds.count() << " s" << std::endl;
   for (const std::string& example : total.examples) ADD_FAILURE() << name << ": " << example;
   return total;
 }
@@ -112,6 +115,16 @@ void CheckReading(std::mt19937_64& random, Tally& tally) {
   }
 }
 
+// Digits d1 d2 ... with value = d1.d2... x 10^exponent as "%.*e" writes
+// them: d.ddd...e+XX.
+std::string AsPrintfWrites(const char* digits, int count, int exponent) {
+  std::string text(digits, static_cast<std::size_t>(count));
+  text.insert(1, ".");
+  char written[16];
+  std::snprintf(written, sizeof written, "e%+03d", exponent);
+  return text + written;
+}
+
 void CheckWriting(std::mt19937_64& random, Tally& tally) {
   const Extended value = testing_support::RandomExtended(random).Magnitude();
   if (value.IsZero()) return;
@@ -119,11 +132,27 @@ void CheckWriting(std::mt19937_64& random, Tally& tally) {
   char printed[64];
   std::snprintf(printed, sizeof printed, "%.17Le", ToLongDouble(value));
   const runtime::EighteenDigits digits = runtime::EighteenDigitsOf(value);
-  std::string ours(digits.digits, 18);
-  ours.insert(1, ".");
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "e%+03d", digits.exponent);
-  ours += exponent;
+  const std::string ours = AsPrintfWrites(digits.digits, 18, digits.exponent);
+  if (ours != printed) tally.Difference(std::string("printf ") + printed + ", ours " + ours);
+}
+
+// Alternately a random extended value against "%.16Le" and random double
+// bits against "%.16e": both exact, to nearest, ties to even.
+void CheckSeventeenDigits(std::mt19937_64& random, Tally& tally) {
+  char printed[64];
+  Extended value;
+  if (random() % 2 == 0) {
+    value = testing_support::RandomExtended(random).Magnitude();
+    std::snprintf(printed, sizeof printed, "%.16Le", ToLongDouble(value));
+  } else {
+    const double bits = std::bit_cast<double>(random() >> 1);  // positive, finite or not
+    if (!std::isfinite(bits)) return;
+    value = bits;
+    std::snprintf(printed, sizeof printed, "%.16e", bits);
+  }
+  if (value.IsZero()) return;
+  const runtime::SignificantDigits digits = runtime::SignificantDigitsOf(value, 17);
+  const std::string ours = AsPrintfWrites(digits.digits, 17, digits.exponent);
   if (ours != printed) tally.Difference(std::string("printf ") + printed + ", ours " + ours);
 }
 
@@ -134,6 +163,11 @@ TEST(Differential, StrToFloatAgreesWithGlibc) {
 
 TEST(Differential, EighteenDigitsAgreeWithGlibc) {
   const Tally tally = RunDifferential("18 digits of FloatToStr", CheckWriting);
+  EXPECT_EQ(tally.differences, 0u);
+}
+
+TEST(Differential, SeventeenDigitsAgreeWithGlibc) {
+  const Tally tally = RunDifferential("17 digits of the steps view", CheckSeventeenDigits);
   EXPECT_EQ(tally.differences, 0u);
 }
 

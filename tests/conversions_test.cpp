@@ -30,8 +30,8 @@ constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
 std::string Describe(Extended value) {
   std::ostringstream out;
-  out << (value.IsNegative() ? "-" : "+") << "0x" << std::hex << value.Significand()
-      << " x 2^(" << std::dec << value.Exponent() << " - 63)";
+  out << (value.IsNegative() ? "-" : "+") << "0x" << std::hex << value.Significand() << " x 2^("
+      << std::dec << value.Exponent() << " - 63)";
   return out.str();
 }
 
@@ -63,7 +63,7 @@ TEST(FloatToStr, FollowsTheNumberTextRules) {
       {1e16, "1E16"},
       {1.25e100, "1.25E100"},
       {Parts(56, 0xdb4da5d31879a700), "1.23456789012346E17"},  // 123456789012345678
-      {-0x1.1p-57, "-7.37257477290143E-18"},                  // -68 x 2^-63
+      {-0x1.1p-57, "-7.37257477290143E-18"},                   // -68 x 2^-63
       // The notation is chosen after rounding: these round up across a boundary.
       {999999999999999.5, "1E15"},
       {0x1.a36e2eb1c432cp-14, "0.0001"},  // the double just below 0.0001
@@ -94,6 +94,48 @@ TEST(FloatToStr, RoundsTo18DigitsThenHalfUpTo15) {
   };
   for (const Shown& c : cases) {
     EXPECT_EQ(runtime::FloatToStr(c.value), c.text) << Describe(c.value);
+  }
+}
+
+struct ShownWithDigits {
+  Extended value;
+  int count;
+  const char* text;
+};
+
+// Rounded once from the exact value: rounding to 18 digits first and then
+// half-up to 17 would give the last digit one too high for about one value
+// in twenty (tails from 0.45 to 0.5 of the 17th digit), and at exact ties.
+TEST(FloatToStrWithDigits, RoundsOnceFromTheExactValue) {
+  const ShownWithDigits cases[] = {
+      // 18 digits, then half-up: 0.0070000000000000002, 0.024000000000000001,
+      // 512.29999999999996.
+      {0x1.cac083126e979p-8, 17, "0.0070000000000000001"},  // 7.000000000000000145E-3
+      {0x1.89374bc6a7efap-6, 17, "0.024"},                  // 2.4000000000000000499E-2
+      {0x1.0026666666666p+9, 17, "512.29999999999995"},     // 512.2999999999999545
+      // Exact ties go to the even last digit.
+      {0x1p-25, 17, "2.9802322387695312E-8"},    // exactly 2.98023223876953125E-8
+      {0x1.8p-23, 17, "1.7881393432617188E-7"},  // exactly 1.78813934326171875E-7
+      {0x1p-25, 18, "2.98023223876953125E-8"},
+      {-0.2, 17, "-0.20000000000000001"},
+      {-0x1.1p-57, 17, "-7.3725747729014302E-18"},
+      {0.0, 17, "0"},
+      {-0.0, 17, "0"},
+      {0.15, 1, "0.1"},  // 0.1499999999999999944
+      // Fixed notation from 0.0001 up to 10^17, after rounding, which may carry.
+      {0x1.a36e2eb1c432cp-14, 17, "9.9999999999999991E-5"},
+      {0.0001, 17, "0.0001"},
+      {1e16, 17, "10000000000000000"},
+      {1e17, 17, "1E17"},
+      {Parts(59, 0xde0b6b3a763ffff0), 17, "1E18"},  // 999999999999999999
+      // The ends of the double and extended ranges.
+      {DBL_MAX, 17, "1.7976931348623157E308"},
+      {0x0.0000000000001p-1022, 17, "4.9406564584124654E-324"},
+      {Parts(16000, kTopBit), 17, "3.0194693372392276E4816"},
+  };
+  for (const ShownWithDigits& c : cases) {
+    EXPECT_EQ(runtime::FloatToStrWithDigits(c.value, c.count), c.text)
+        << Describe(c.value) << ", " << c.count << " digits";
   }
 }
 
@@ -301,8 +343,7 @@ TEST(StrToFloat, ValuesBeyondTheDoubleRangeOverflowWhenStored) {
 // later test in the same program runs with a separator it did not set.
 class DecimalSeparatorScope {
  public:
-  explicit DecimalSeparatorScope(std::string_view separator)
-      : saved_(runtime::DecimalSeparator()) {
+  explicit DecimalSeparatorScope(std::string_view separator) : saved_(runtime::DecimalSeparator()) {
     runtime::SetDecimalSeparator(separator);
   }
   ~DecimalSeparatorScope() { runtime::SetDecimalSeparator(saved_); }

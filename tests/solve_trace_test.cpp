@@ -39,16 +39,19 @@ struct Outcome {
   std::string err;
 };
 
+// Standard output goes to a file read back, or to `output` when one is given.
 Outcome RunSolveTrace(const fs::path& input, const std::string& environment = "LC_ALL=C",
-                      const std::string& arguments = "") {
+                      const std::string& arguments = "", const fs::path& output = {}) {
   const fs::path out =
       fs::temp_directory_path() / ("solve-trace-" + std::to_string(getpid()) + ".out");
   const fs::path err = fs::path(out).replace_extension(".err");
+  const fs::path& written = output.empty() ? out : output;
   const std::string command = "env " + environment + " " + TAVORETH_SOLVE_TRACE_RUNNER + " '" +
                               TAVORETH_SOLVE_TRACE + "' " + arguments + " < '" + input.string() +
-                              "' > '" + out.string() + "' 2> '" + err.string() + "'";
+                              "' > '" + written.string() + "' 2> '" + err.string() + "'";
   const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                  output.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
   fs::remove(out);
   fs::remove(err);
   return outcome;
@@ -96,6 +99,40 @@ TEST(SolveTrace, RejectsInputLargerThanTheGrids) {
   const fs::path input = WriteInput("largest", largest);
   EXPECT_EQ(RunSolveTrace(input).status, 0);
   fs::remove(input);
+}
+
+// Output that cannot be written, to a full device, is said on standard error
+// (after the calculation's own failure, if any) with a status of its own:
+// when the last write fails, and when writes fail long before it (N = 20
+// writes megabytes of trace).
+TEST(SolveTrace, ReportsOutputThatCannotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::string twenty = "20\n";
+  for (int r = 1; r <= 20; ++r) {
+    twenty += std::to_string(r);
+    for (int c = 1; c <= 20; ++c) twenty += c == r ? "\t40" : "\t1";
+    twenty += "\n";
+  }
+  const fs::path large = WriteInput("twenty", twenty);
+  const std::string message =
+      "solve-trace: cannot write the standard output: No space left on device\n";
+  const struct {
+    fs::path input;
+    const char* arguments;
+    std::string calculation_err;
+  } cases[] = {
+      {Cases() / "sample.in", "", ""},
+      {Cases() / "sample.in", "--steps", ""},
+      {Cases() / "identity.in", "", ReadFile(Cases() / "identity.err")},
+      {large, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.string() + " " + c.arguments);
+    const Outcome outcome = RunSolveTrace(c.input, "LC_ALL=C", c.arguments, "/dev/full");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, c.calculation_err + message);
+  }
+  fs::remove(large);
 }
 
 // A locale whose decimal separator is a comma, compiled into a private

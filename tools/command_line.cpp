@@ -27,7 +27,8 @@ constexpr std::string_view kHelp =
     "        rank and condition number of the stored system.\n"
     "\n"
     "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
-    "error); 2 a usage error, or input larger than the grids (99 x 99).\n";
+    "error); 2 a usage error, or input larger than the grids (99 x 99); 3 the\n"
+    "standard output could not be written in full.\n";
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);

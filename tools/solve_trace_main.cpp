@@ -11,18 +11,22 @@
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
 //   or for an argument other than --help, --version or --steps.
+//   Exit status 3 when stdout could not be written in full (a full disk, a
+//   closed pipe), with a message naming the failure on stderr.
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -50,6 +54,9 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
 }
+
+constexpr int kCalculationFailedStatus = 1;
+constexpr int kOutputFailedStatus = 3;
 
 // Streams log lines straight to stdout (a large trace is never held in
 // memory) and keeps the answers for after the log. With --steps, the steps
@@ -81,6 +88,24 @@ class StreamControls final : public solver::Controls {
   const bool steps_;
   std::vector<std::pair<int, std::string>> answers_;
 };
+
+// Writes what is left of stdout's buffer. When that or any earlier write
+// failed, returns the message that says so.
+std::optional<std::string> FlushOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return std::nullopt;
+  // errno names the failure when the last write failed; an earlier write's
+  // failure is known only by the stream's error flag.
+  const std::string reason =
+      errno != 0 ? ": " + std::generic_category().message(errno) : std::string();
+  return "solve-trace: cannot write the standard output" + reason + "\n";
+}
+
+int ReportOutputFailure(const std::string& message) {
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  return kOutputFailedStatus;
+}
 
 }  // namespace
 
@@ -126,12 +151,14 @@ int main(int argc, char* argv[]) {
   } catch (const runtime::Failure& failure) {
     print_system_line();
     controls.PrintAnswers();
-    std::fflush(stdout);
+    const std::optional<std::string> output_failure = FlushOutput();
     const std::string box = runtime::ErrorBoxText(failure.Message()) + '\n';
     std::fwrite(box.data(), 1, box.size(), stderr);
-    return 1;
+    // Output that is not all there outweighs the failure it reports.
+    return output_failure ? ReportOutputFailure(*output_failure) : kCalculationFailedStatus;
   }
   print_system_line();
   controls.PrintAnswers();
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  const std::optional<std::string> output_failure = FlushOutput();
+  return output_failure ? ReportOutputFailure(*output_failure) : 0;
 }

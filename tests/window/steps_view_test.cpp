@@ -361,8 +361,12 @@ void StepsViewTest::followsTheLatestCalculation() {
   Calculate(kSample);
   StepsView* view = OpenWithShortcut();
   QCOMPARE(view->StepCount(), 10);
+  view->ShowStep(5);
+  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 2);
   Calculate(kThree);
   QCOMPARE(view->StepCount(), 33);
+  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 1);
+  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
   QCOMPARE(Label("StepTitle"), QStringLiteral("手順 1 / 33: 段 1、式2、del を求める"));
   // A failed calculation opens at its failure.
   Calculate(kIdentity);
@@ -372,27 +376,31 @@ void StepsViewTest::followsTheLatestCalculation() {
 
 void StepsViewTest::keysMove_data() {
   // N = 3: a pair has 5 steps, a stage 10; the answers are steps 30 to 32.
+  // The go-to fields follow to the stage and member shown; at an answer they
+  // keep the last pair's (the view opens at step 0, stage 1 and member 2).
   QTest::addColumn<int>("from");
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<int>("to");
+  QTest::addColumn<int>("stage");
+  QTest::addColumn<int>("member");
   const int none = Qt::NoModifier;
   const int ctrl = Qt::ControlModifier;
-  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32;
-  QTest::newRow("Home") << 17 << int(Qt::Key_Home) << none << 0;
-  QTest::newRow("Right") << 12 << int(Qt::Key_Right) << none << 13;
-  QTest::newRow("Left") << 12 << int(Qt::Key_Left) << none << 11;
-  QTest::newRow("Left at the first") << 0 << int(Qt::Key_Left) << none << 0;
-  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32;
-  QTest::newRow("Down to the next member") << 12 << int(Qt::Key_Down) << none << 15;
-  QTest::newRow("PageDown") << 15 << int(Qt::Key_PageDown) << none << 20;
-  QTest::newRow("Up to the pair's start") << 12 << int(Qt::Key_Up) << none << 10;
-  QTest::newRow("PageUp from a pair's start") << 10 << int(Qt::Key_PageUp) << none << 5;
-  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30;
-  QTest::newRow("Ctrl+Down to the next stage") << 12 << int(Qt::Key_Down) << ctrl << 20;
-  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30;
-  QTest::newRow("Ctrl+Up to the stage's start") << 12 << int(Qt::Key_Up) << ctrl << 10;
-  QTest::newRow("Ctrl+Up from a stage's start") << 10 << int(Qt::Key_Up) << ctrl << 0;
+  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32 << 1 << 2;
+  QTest::newRow("Home") << 17 << int(Qt::Key_Home) << none << 0 << 1 << 2;
+  QTest::newRow("Right") << 12 << int(Qt::Key_Right) << none << 13 << 2 << 1;
+  QTest::newRow("Left") << 12 << int(Qt::Key_Left) << none << 11 << 2 << 1;
+  QTest::newRow("Left at the first") << 0 << int(Qt::Key_Left) << none << 0 << 1 << 2;
+  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32 << 1 << 2;
+  QTest::newRow("Down to the next member") << 12 << int(Qt::Key_Down) << none << 15 << 2 << 3;
+  QTest::newRow("PageDown") << 15 << int(Qt::Key_PageDown) << none << 20 << 3 << 1;
+  QTest::newRow("Up to the pair's start") << 12 << int(Qt::Key_Up) << none << 10 << 2 << 1;
+  QTest::newRow("PageUp from a pair's start") << 10 << int(Qt::Key_PageUp) << none << 5 << 1 << 3;
+  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30 << 3 << 2;
+  QTest::newRow("Ctrl+Down to the next stage") << 12 << int(Qt::Key_Down) << ctrl << 20 << 3 << 1;
+  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30 << 3 << 2;
+  QTest::newRow("Ctrl+Up to the stage's start") << 12 << int(Qt::Key_Up) << ctrl << 10 << 2 << 1;
+  QTest::newRow("Ctrl+Up from a stage's start") << 10 << int(Qt::Key_Up) << ctrl << 0 << 1 << 2;
 }
 
 void StepsViewTest::keysMove() {
@@ -409,6 +417,8 @@ void StepsViewTest::keysMove() {
   QTest::keyClick(view, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
   QTEST(static_cast<int>(view->CurrentStep()), "to");
   QCOMPARE(Find<QSlider>(*view, "StepSlider")->value(), view->CurrentStep());
+  QTEST(Find<QSpinBox>(*view, "StageField")->value(), "stage");
+  QTEST(Find<QSpinBox>(*view, "MemberField")->value(), "member");
 }
 
 void StepsViewTest::goToFieldAndSlider() {
@@ -419,12 +429,20 @@ void StepsViewTest::goToFieldAndSlider() {
   Find<QPushButton>(*view, "GoTo")->click();
   QCOMPARE(view->CurrentStep(), 15);
   QCOMPARE(Label("StepTitle"), QStringLiteral("手順 16 / 33: 段 2、式3、del を求める"));
+  Find<QSlider>(*view, "StepSlider")->setValue(22);
+  QCOMPARE(view->CurrentStep(), 22);
+  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 3);
+  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 1);
+  Find<QPushButton>(*view, "NextMember")->click();
+  QCOMPARE(view->CurrentStep(), 25);
+  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
   Find<QSlider>(*view, "StepSlider")->setValue(31);
   QCOMPARE(view->CurrentStep(), 31);
 }
 
 // In the go-to fields the arrow keys, Home and End edit the field, as in
-// any spin box, and do not move the view.
+// any spin box, and do not move the view; while one of them is being edited
+// the view's moves leave both as typed.
 void StepsViewTest::goToFieldKeepsItsKeys() {
   Calculate(kThree);
   StepsView* view = OpenWithShortcut();
@@ -432,14 +450,21 @@ void StepsViewTest::goToFieldKeepsItsKeys() {
   QVERIFY(QTest::qWaitForWindowActive(view));
   view->ShowStep(12);
   auto& stage = *Find<QSpinBox>(*view, "StageField");
+  auto& member = *Find<QSpinBox>(*view, "MemberField");
+  QCOMPARE(stage.value(), 2);
+  QCOMPARE(member.value(), 1);
   stage.setFocus();
   QTest::keyClick(&stage, Qt::Key_Up);
-  QCOMPARE(stage.value(), 2);
+  QCOMPARE(stage.value(), 3);
   QTest::keyClick(&stage, Qt::Key_End);
   QTest::keyClick(&stage, Qt::Key_Left);
   QTest::keyClick(&stage, Qt::Key_Down);
-  QCOMPARE(stage.value(), 1);
+  QCOMPARE(stage.value(), 2);
   QCOMPARE(view->CurrentStep(), 12);
+  QTest::keyClick(&stage, Qt::Key_Up);
+  view->ShowStep(5);
+  QCOMPARE(stage.value(), 3);
+  QCOMPARE(member.value(), 1);
 }
 
 void StepsViewTest::numberFormats() {

@@ -254,6 +254,7 @@ void StepsView::ShowStep(std::int64_t index) {
   if (index == shown_.index) return;
   ComputeStep(*record_, index, shown_);
   Refresh();
+  FollowInGoToFields();
   const QString changed = change_->text();
   const QString exact = exact_->ChangeText();
   Announce(title_->text() + QStringLiteral("。") + operation_->text() +
@@ -337,6 +338,16 @@ void StepsView::MoveToStage(int direction) {
   } else {
     ShowStep(index == start && stage > 1 ? numbering.StageStart(stage - 1) : start);
   }
+}
+
+// The go-to fields show the stage and member of the step shown, unless the
+// user is typing in one of them. The answers belong to no pair: there the
+// fields keep the last pair's.
+void StepsView::FollowInGoToFields() {
+  if (stage_field_->hasFocus() || member_field_->hasFocus()) return;
+  if (shown_.place.i < 1 || shown_.place.member < 1) return;
+  stage_field_->setValue(shown_.place.i);
+  member_field_->setValue(shown_.place.member);
 }
 
 void StepsView::GoToField() {

@@ -55,6 +55,7 @@ class StepsView final : public QWidget {
   void MoveToPair(int direction);
   void MoveToStage(int direction);
   void GoToField();
+  void FollowInGoToFields();
   void SaveHtml();
   void Refresh();
   void FitColumns();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The leading decimal digits of an extended value, for FloatToStr.
+// The leading decimal digits of an extended value, for FloatToStr and for
+// texts with more or fewer digits.
 
 #include <cassert>
 #include <cstdint>
@@ -17,6 +18,21 @@ struct EighteenDigits {
 // The 18 significant digits of a positive magnitude, rounded to nearest with
 // ties to even, exactly, for every value of the extended range.
 EighteenDigits EighteenDigitsOf(Extended magnitude);
+
+// The most significant digits SignificantDigitsOf gives.
+inline constexpr int kMaxSignificantDigits = 18;
+
+struct SignificantDigits {
+  char digits[kMaxSignificantDigits];  // the first `count` of them
+  int count;
+  int exponent;  // value = d1.d2d3... x 10^exponent
+};
+
+// The first `count` (1 to kMaxSignificantDigits) significant digits of a
+// positive magnitude, rounded once from its exact value: to nearest, and a
+// value exactly halfway between two takes the one whose last digit is even.
+// EighteenDigitsOf is this for 18.
+SignificantDigits SignificantDigitsOf(Extended magnitude, int count);
 
 // The exponents DecimalExponentOfPowerOfTwo serves: the extended range's
 // (kMinSubnormalExponent to kMaxExponent) with room to spare.

@@ -53,6 +53,18 @@ std::string FloatToStr(Extended value);
 // 10^exponent), for values that are not Extended, such as exact fractions.
 // Writes at most kMaxFloatTextBytes bytes to out and returns their count.
 std::size_t DigitsToChars(bool negative, const char* eighteen_digits, int exponent, char* out);
+// The text of a non-zero value given by its sign and `count` significant
+// digits as they are to be shown (1 to 18; value = d1.d2d3... x 10^exponent):
+// trailing zeros dropped, then the number text's layout with the bound of
+// fixed notation moved to the count, -3 <= E <= count. Writes at most
+// kMaxFloatTextBytes bytes to out and returns their count.
+std::size_t SignificantDigitsToChars(bool negative, const char* digits, int count, int exponent,
+                                     char* out);
+// The text of value with `count` (1 to 18) significant digits, rounded once
+// from its exact value (nearest, a tie to the even last digit; see
+// SignificantDigitsOf), laid out by SignificantDigitsToChars; "0" for zero.
+// Unlike the number text, 17 digits of a double tell it from every other.
+std::string FloatToStrWithDigits(Extended value, int count);
 void AppendFloat(std::string& out, Extended value);
 
 std::string IntToStr(std::int64_t value);
