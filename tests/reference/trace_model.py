@@ -135,16 +135,10 @@ def float_to_str(value):
 
 
 def calculate(count, cell, log, answers):
-    n = str_to_int(count)
-    if n <= 0:
+    stored = read_store(count, cell)
+    if stored is None:
         return
-    oya = [None] * 101
-    k = [[None] * 101 for _ in range(101)]
-    for r in range(1, n + 1):
-        oya[r] = store(str_to_float(cell(0, r) if r <= 99 else ""))
-    for c in range(1, n + 1):
-        for r in range(1, n + 1):
-            k[c][r] = store(str_to_float(cell(c, r)))
+    n, oya, k = stored
     F = float_to_str
     for i in range(1, n + 1):
         pivot = k[i][i]
