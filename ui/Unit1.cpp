@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QString>
 #include <new>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "desktop/WindowRole.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
+#include "grids/GridTeardown.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/steps.h"
@@ -83,7 +85,11 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  for (QTableWidget* grid : {ui_->StringGrid1, ui_->StringGrid2, ui_->StringGrid3}) {
+    grid::ReleaseBeforeDestruction(*grid);
+  }
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) resize(outer_size_ - (frameGeometry().size() - geometry().size()));

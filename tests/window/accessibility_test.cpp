@@ -4,9 +4,11 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "Unit1.h"
 #include "form_driver.h"
@@ -25,6 +27,7 @@ class AccessibilityTest : public QObject {
   void cellsAreReadAsTheyStandAfterADrag();
   void headerCellsAreNamedButShowNothing();
   void theWindowIsAFrame();
+  void closingAfterEveryCellWasReadLetsEveryInterfaceGo();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -128,6 +131,31 @@ void AccessibilityTest::headerCellsAreNamedButShowNothing() {
 
 void AccessibilityTest::theWindowIsAFrame() {
   QCOMPARE(QAccessible::queryAccessibleInterface(form_.get())->role(), QAccessible::Window);
+}
+
+// A screen reader's table navigation asks for every cell it passes; closing
+// the window afterwards must still be quick and leave no interface behind.
+void AccessibilityTest::closingAfterEveryCellWasReadLetsEveryInterfaceGo() {
+  form_->show();
+  QAccessible::setActive(true);
+  std::vector<QAccessible::Id> cells;
+  for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3"}) {
+    auto* grid = form_->findChild<QTableWidget*>(QString::fromLatin1(name));
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        QVERIFY(cell != nullptr);
+        cells.push_back(QAccessible::uniqueId(cell));
+      }
+    }
+  }
+  QCOMPARE(cells.size(), std::size_t{99 + 99 * 99 + 99});
+  form_->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+  QVERIFY(!form_->isVisible());
+  form_.reset();
+  for (const QAccessible::Id id : cells) QVERIFY(QAccessible::accessibleInterface(id) == nullptr);
+  QAccessible::setActive(false);
 }
 
 QTEST_MAIN(AccessibilityTest)
