@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "FailedReading.h"
 #include "WindowControls.h"
 #include "boxes/BoxText.h"
 #include "desktop/ApplicationTitle.h"
@@ -41,6 +42,15 @@ class WaitCursor {
 };
 
 constexpr const char* kOutOfMemory = "メモリが不足しています";
+
+// Empties the answer cells, keeping the grid's selection and scroll position.
+void ClearAnswers(QTableWidget& answers) {
+  for (int r = 0; r < answers.rowCount(); ++r) {
+    for (int c = 0; c < answers.columnCount(); ++c) {
+      if (QTableWidgetItem* item = answers.item(r, c)) item->setText(QString());
+    }
+  }
+}
 
 }  // namespace
 
@@ -98,8 +108,13 @@ void TForm1::showEvent(QShowEvent* event) {
 
 // Running out of memory is a failure of its own: what was done before it
 // stays, and the window goes on, as after any other failure.
+// The answers of the calculation before are cleared first: the grid shows
+// only what this one wrote, so that a failure never stands beside the
+// answers of another system.
 void TForm1::Button1Click() {
   std::optional<std::string> failure;
+  QTableWidget* failedGrid = nullptr;
+  ClearAnswers(*ui_->StringGrid3);
   auto record = std::make_shared<CalculationRecord>(*ui_->Log);
   try {
     const WaitCursor wait;
@@ -107,11 +122,17 @@ void TForm1::Button1Click() {
                             *ui_->Log, log_capacity_);
     // The trace and the steps view's checkpoints hear the same steps.
     solver::Trace trace(controls);
-    solver::StepTee steps(trace, record->Checkpoints());
+    ReadingWatch reading;
+    solver::StepTee traced(trace, reading);
+    solver::StepTee steps(traced, record->Checkpoints());
     try {
       solver::Calculate(Equations, controls, steps);
     } catch (const runtime::Failure& e) {
       failure = e.Message();
+      if (reading.Failed()) {
+        failedGrid =
+            ShowFailedCell(controls.LastCellRead(), *ui_->StringGrid1, *ui_->StringGrid2);
+      }
     }
   } catch (const std::bad_alloc&) {
     failure = kOutOfMemory;
@@ -121,6 +142,8 @@ void TForm1::Button1Click() {
   // The lines traced before a failure are in the log by now, and the cursor
   // is back, when the box comes up.
   if (failure) ShowFailure(*failure);
+  // Then the user can type over the cell that failed.
+  if (failedGrid) failedGrid->setFocus();
 }
 
 // The sample's writes can be undone like any edit, one step on each grid.

@@ -18,10 +18,12 @@ WindowControls::WindowControls(const LineEntry& count, const QTableWidget& const
 std::string WindowControls::CountText() { return count_.Text().toStdString(); }
 
 std::string WindowControls::ConstantCell(int row) {
+  last_read_ = CellRead{.grid = CellRead::Grid::kConstants, .column = 0, .row = row};
   return grid::Text(constants_, 0, row).toStdString();
 }
 
 std::string WindowControls::CoefficientCell(int column, int row) {
+  last_read_ = CellRead{.grid = CellRead::Grid::kCoefficients, .column = column, .row = row};
   return grid::Text(coefficients_, column, row).toStdString();
 }
 

@@ -5,9 +5,11 @@
 // calculation; its trace lines reach the pane at the latest when it goes.
 
 #include <QtGlobal>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "FailedReading.h"
 #include "log/LogWriter.h"
 #include "solver/controls.h"
 
@@ -27,10 +29,14 @@ class WindowControls final : public solver::Controls {
   bool AppendLogLine(std::string_view line) override;
   void SetAnswerCell(int row, std::string_view text) override;
 
+  // The cell the calculation read last, none before the first.
+  std::optional<CellRead> LastCellRead() const { return last_read_; }
+
  private:
   const LineEntry& count_;
   const QTableWidget& constants_;
   const QTableWidget& coefficients_;
   QTableWidget& answers_;
   LogWriter log_;
+  std::optional<CellRead> last_read_;
 };

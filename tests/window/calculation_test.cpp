@@ -64,7 +64,9 @@ class TextWindow final : public solver::Controls {
     }
   }
 
+  // Like the window, a calculation first clears the answers of the one before.
   void Calculate() {
+    answers_.clear();
     try {
       solver::Calculate(store_, *this);
     } catch (const runtime::Failure& e) {
@@ -124,6 +126,10 @@ class CalculationTest : public QObject {
   void sampleCalculatesWithTheLocalesSeparator_data();
   void sampleCalculatesWithTheLocalesSeparator();
   void nulInATextReachesTheBoxWhole();
+  void failureAfterTheSampleLeavesNoOldAnswer_data();
+  void failureAfterTheSampleLeavesNoOldAnswer();
+  void failedReadingSelectsTheCellThatFailed_data();
+  void failedReadingSelectsTheCellThatFailed();
 
  private:
   void MakeForm(qsizetype logCapacity = kLogCapacity);
@@ -456,6 +462,129 @@ void CalculationTest::nulInATextReachesTheBoxWhole() {
   QCOMPARE(boxes.size(), std::size_t{2});
   QCOMPARE(boxes[0].text, "'1" + nul + "x' は浮動小数点数ではありません.");
   QCOMPARE(boxes[1].text, "'2" + nul + "' は数値ではありません.");
+}
+
+void CalculationTest::failureAfterTheSampleLeavesNoOldAnswer_data() {
+  QTest::addColumn<QString>("count");
+  QTest::addColumn<QStringList>("rows");
+  QTest::newRow("while reading") << "3" << QStringList{};
+  QTest::newRow("while eliminating") << "2" << QStringList{"1;1;0", "2;1;1"};
+}
+
+void CalculationTest::failureAfterTheSampleLeavesNoOldAnswer() {
+  QFETCH(QString, count);
+  QFETCH(QStringList, rows);
+  Click("SetDefault");
+  Click("Button1");
+  QCOMPARE(Answers(2), kSampleAnswers);
+  TypeRows(rows);
+  window_test::TypeInto(*Find<QLineEdit>(*form_, "Edit1"), count);
+  Click("Button1");
+  QCOMPARE(boxes_->Take().size(), std::size_t{1});
+  QCOMPARE(Answers(3), (QStringList{"", "", ""}));
+}
+
+namespace {
+
+// A cell of the constants grid ("StringGrid1") or the coefficient grid, by
+// its place on screen.
+struct Place {
+  const char* grid;
+  int column;
+  int row;
+};
+
+// The body cell at `index`, by where it stands on screen.
+QPoint Standing(const QTableWidget& grid, const QModelIndex& index) {
+  return {grid.horizontalHeader()->visualIndex(index.column()) + grid::FirstColumn(grid),
+          grid.verticalHeader()->visualIndex(index.row()) + grid::kFirstRow};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Place)
+
+void CalculationTest::failedReadingSelectsTheCellThatFailed_data() {
+  QTest::addColumn<QString>("count");
+  // Constants 1..`filled` hold "1" before anything else is written.
+  QTest::addColumn<int>("filled");
+  QTest::addColumn<bool>("sample");
+  QTest::addColumn<QString>("bad");
+  QTest::addColumn<Place>("written");
+  // A drag of the coefficient grid's header from visual section `from` to
+  // `to`, when `orientation` is not 0.
+  QTest::addColumn<int>("orientation");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<QString>("message");
+  // Where the selected cell stands at the end; a null grid: none selected.
+  QTest::addColumn<Place>("selected");
+  QTest::newRow("constant") << "2" << 0 << true << "x" << Place{"StringGrid1", 0, 2} << 0 << 0
+                            << 0 << "'x' は浮動小数点数ではありません."
+                            << Place{"StringGrid1", 0, 2};
+  QTest::newRow("coefficient") << "2" << 0 << true << "1e400" << Place{"StringGrid2", 2, 1} << 0
+                               << 0 << 0 << "浮動小数点数のオーバーフロー."
+                               << Place{"StringGrid2", 2, 1};
+  // Far below the rows in view.
+  QTest::newRow("empty constant of row 40")
+      << "40" << 39 << false << "" << Place{"StringGrid1", 0, 40} << 0 << 0 << 0
+      << "'' は浮動小数点数ではありません." << Place{"StringGrid1", 0, 40};
+  QTest::newRow("in a dragged column")
+      << "2" << 0 << true << "z" << Place{"StringGrid2", 1, 2} << int(Qt::Horizontal) << 0 << 1
+      << "'z' は浮動小数点数ではありません." << Place{"StringGrid2", 2, 2};
+  QTest::newRow("in a dragged row")
+      << "2" << 0 << true << "z" << Place{"StringGrid2", 1, 1} << int(Qt::Vertical) << 0 << 1
+      << "'z' は浮動小数点数ではありません." << Place{"StringGrid2", 1, 2};
+  QTest::newRow("count") << "x" << 0 << true << "1" << Place{"StringGrid1", 0, 1} << 0 << 0 << 0
+                         << "'x' は数値ではありません." << Place{nullptr, 0, 0};
+  // Row 100 lies beyond the grid: every cell there is well.
+  QTest::newRow("count beyond the rows")
+      << "100" << 99 << false << "1" << Place{"StringGrid1", 0, 99} << 0 << 0 << 0
+      << "'' は浮動小数点数ではありません." << Place{nullptr, 0, 0};
+}
+
+void CalculationTest::failedReadingSelectsTheCellThatFailed() {
+  QFETCH(QString, count);
+  QFETCH(int, filled);
+  QFETCH(bool, sample);
+  QFETCH(QString, bad);
+  QFETCH(Place, written);
+  QFETCH(int, orientation);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(QString, message);
+  QFETCH(Place, selected);
+  QTableWidget& constants = *Find<QTableWidget>(*form_, "StringGrid1");
+  QTableWidget& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+  for (int r = 1; r <= filled; ++r) grid::SetText(constants, 0, r, "1");
+  if (sample) Click("SetDefault");
+  grid::SetText(*Find<QTableWidget>(*form_, written.grid), written.column, written.row, bad);
+  if (orientation != 0) {
+    window_test::DragSection(orientation == Qt::Horizontal ? *coefficients.horizontalHeader()
+                                                           : *coefficients.verticalHeader(),
+                             from, to);
+  }
+  for (QTableWidget* grid : {&constants, &coefficients}) grid->clearSelection();
+  window_test::TypeInto(*Find<QLineEdit>(*form_, "Edit1"), count);
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, message);
+
+  for (QTableWidget* grid : {&constants, &coefficients}) {
+    const QModelIndexList cells = grid->selectionModel()->selectedIndexes();
+    if (selected.grid == nullptr || grid->objectName() != QLatin1String(selected.grid)) {
+      QCOMPARE(cells.size(), 0);
+      continue;
+    }
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(grid->currentIndex(), cells[0]);
+    QCOMPARE(Standing(*grid, cells[0]), QPoint(selected.column, selected.row));
+    QCOMPARE(cells[0].data().toString(), bad);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(cells[0])));
+    // The user can type the correction at once.
+    QCOMPARE(form_->focusWidget(), grid);
+  }
 }
 
 QTEST_MAIN(CalculationTest)
