@@ -17,6 +17,7 @@
 #include "desktop/ApplicationTitle.h"
 #include "desktop/ContextMenuKey.h"
 #include "desktop/FormFont.h"
+#include "desktop/FormGrowth.h"
 #include "desktop/WindowRole.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
@@ -67,6 +68,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   // Smaller, it would cut off its controls, the buttons among them.
   setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
   new ContextMenuKey(*this);
+  InstallFormGrowth(*this);
   const QString equation = QStringLiteral("方程式");
   const QString variable = QStringLiteral("変数");
   ApplyGridOptions(*ui_->StringGrid1,

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 
 #include "Unit1.h"
@@ -45,6 +47,8 @@ class FormTest : public QObject {
   void shiftF10OpensTheContextMenu_data();
   void shiftF10OpensTheContextMenu();
   void windowShrinksNoSmallerThanItsControls();
+  void largerWindowGivesItsRoomToTheGridsAndTheLog_data();
+  void largerWindowGivesItsRoomToTheGridsAndTheLog();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid_data();
   void tabFromAnOpenCellEditorCommitsAndLeavesTheGrid();
   void keyboardPressesButtons_data();
@@ -130,8 +134,10 @@ void FormTest::controlGeometryAndTexts() {
   QVERIFY(control != nullptr);
   QCOMPARE(control->parentWidget(), form_.get());
   QCOMPARE(control->geometry(), geometry);
-  // Controls keep their place and size when the window is resized.
+  // Back at its starting size after growing, the form is as described again.
+  const QSize start = form_->size();
   form_->resize(900, 500);
+  form_->resize(start);
   QCOMPARE(control->geometry(), geometry);
   QCOMPARE(control->toolTip(), toolTip);
   if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
@@ -339,6 +345,61 @@ void FormTest::windowShrinksNoSmallerThanItsControls() {
   form_->resize(1, 1);
   for (const QWidget* control : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     QVERIFY2(form_->rect().contains(control->geometry()), qPrintable(control->objectName()));
+  }
+}
+
+void FormTest::largerWindowGivesItsRoomToTheGridsAndTheLog_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("1200 x 800") << QSize(1200, 800);
+  QTest::newRow("one pixel larger each way") << QSize(665, 321);
+  QTest::newRow("wider only") << QSize(1000, 320);
+  QTest::newRow("taller only") << QSize(664, 700);
+  QTest::newRow("smaller than at the start") << QSize(650, 300);
+}
+
+void FormTest::largerWindowGivesItsRoomToTheGridsAndTheLog() {
+  QFETCH(QSize, size);
+  const QSize start = form_->size();
+  const auto geometry = [this](const char* name) { return Find<QWidget>(*form_, name)->geometry(); };
+  QMap<QString, QRect> before;
+  const QList<QWidget*> controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* control : controls) before[control->objectName()] = control->geometry();
+  form_->resize(size);
+  QCOMPARE(form_->size(), size);
+  const int wider = std::max(0, size.width() - start.width());
+  const int taller = std::max(0, size.height() - start.height());
+
+  // The coefficient grid and the log take all the added width; the log most
+  // of the added height, the grids the rest.
+  QCOMPARE(geometry("StringGrid2").width(), 401 + wider);
+  QCOMPARE(geometry("Log").width(), 465 + wider);
+  const int gridsGrew = geometry("StringGrid2").height() - 193;
+  const int logGrew = geometry("Log").height() - 57;
+  QCOMPARE(gridsGrew + logGrew, taller);
+  QVERIFY(logGrew >= 2 * gridsGrew);
+  for (const char* grid : {"StringGrid1", "StringGrid3"}) {
+    QCOMPARE(geometry(grid).height(), 193 + gridsGrew);
+  }
+  // The buttons, the answers and the count keep their sizes; the right and
+  // bottom margins stay.
+  for (const char* fixedSize : {"Edit1", "Label1", "Label2", "StringGrid1", "StringGrid3",
+                                "SetDefault", "Button1", "Button2"}) {
+    QCOMPARE(geometry(fixedSize).width(), before[fixedSize].width());
+  }
+  QCOMPARE(geometry("Edit1"), before["Edit1"]);
+  QCOMPARE(geometry("Button2").right() - before["Button2"].right(), wider);
+  QCOMPARE(geometry("Button2").bottom() - before["Button2"].bottom(), taller);
+  QCOMPARE(geometry("Button1").bottom(), geometry("Log").bottom());
+  QCOMPARE(geometry("SetDefault").top(), geometry("Log").top());
+
+  // Nothing overlaps, and everything is inside the window.
+  for (const QWidget* control : controls) {
+    QVERIFY2(form_->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    for (const QWidget* other : controls) {
+      if (other == control) continue;
+      QVERIFY2(!control->geometry().intersects(other->geometry()),
+               qPrintable(control->objectName() + u' ' + other->objectName()));
+    }
   }
 }
 
