@@ -22,6 +22,7 @@
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "grids/GridTeardown.h"
+#include "grids/UsedCells.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/steps.h"
@@ -88,6 +89,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
+  new UsedCells(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2);
   connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
   auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   steps->setObjectName(QStringLiteral("ShowStepsShortcut"));

@@ -118,7 +118,8 @@ void AccessibilityTest::headerCellsAreNamedButShowNothing() {
   QCOMPARE(table->child(1 + 2)->text(QAccessible::Name), QStringLiteral("変数 3"));
   QCOMPARE(table->child(2 * perRow)->role(), QAccessible::RowHeader);
   QCOMPARE(table->child(2 * perRow)->text(QAccessible::Name), QStringLiteral("方程式 2"));
-  QCOMPARE(coefficients.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+  // Beyond the count (2), a header shows nothing.
+  QCOMPARE(coefficients.model()->headerData(2, Qt::Vertical, Qt::DisplayRole).toString(),
            QString());
   QCOMPARE(coefficients.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
            QString());

@@ -90,8 +90,12 @@ void FormTest::startsWithCountTwoEmptyGridsAndLog() {
     }
     for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
       const int sections = orientation == Qt::Horizontal ? grid.columnCount() : grid.rowCount();
+      // Only the coefficient grid's headers number the two equations and
+      // variables the count asks for.
       for (int s = 0; s < sections; ++s) {
-        QVERIFY2(grid.model()->headerData(s, orientation).toString().isEmpty(), name);
+        const bool numbered = grid.objectName() == QLatin1String("StringGrid2") && s < 2;
+        QCOMPARE(grid.model()->headerData(s, orientation).toString(),
+                 numbered ? QString::number(s + 1) : QString());
       }
     }
   }

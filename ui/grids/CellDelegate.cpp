@@ -190,6 +190,10 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
+  const bool inUse = !in_use_ || in_use_(index);
+  // A cell the calculation does not read stands on the window's background,
+  // its text greyed, as a disabled control's would.
+  if (!inUse) cell.backgroundBrush = cell.palette.brush(QPalette::Window);
   const QString text =
       FittedText(cell.text, QFontMetrics(cell.font), cell.rect.width() - kTextLeft);
   // The style draws the background, the selection and the focus; the text
@@ -200,7 +204,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   if (text.isEmpty()) return;
 
   const bool enabled = cell.state & QStyle::State_Enabled;
-  const QPalette::ColorGroup group = !enabled                              ? QPalette::Disabled
+  const QPalette::ColorGroup group = !enabled || !inUse                    ? QPalette::Disabled
                                      : (cell.state & QStyle::State_Active) ? QPalette::Normal
                                                                            : QPalette::Inactive;
   const QPalette::ColorRole role =

@@ -22,6 +22,11 @@ class CellDelegate : public QStyledItemDelegate {
   using EntryWriter = std::function<void(const QModelIndex& cell, const QString& text)>;
   void WriteEntriesWith(EntryWriter writer) { writer_ = std::move(writer); }
 
+  // Which cells a calculation reads; the others are drawn as not in use.
+  // Without it every cell is drawn as in use.
+  using InUse = std::function<bool(const QModelIndex& cell)>;
+  void MarkCellsInUse(InUse inUse) { in_use_ = std::move(inUse); }
+
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
   QString displayText(const QVariant& value, const QLocale& locale) const override;
@@ -43,6 +48,7 @@ class CellDelegate : public QStyledItemDelegate {
   void Write(QAbstractItemModel& model, const QModelIndex& cell, const QString& text) const;
 
   EntryWriter writer_;
+  InUse in_use_;
 };
 
 // The start of `text` that can show in `width` pixels, whatever the font.
