@@ -1,6 +1,6 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install
-# missing system packages first (scripts/install-deps.sh), then configure and
-# build with the CMake presets.
+# missing system packages first (scripts/install-deps.sh; `make run` only
+# what the window needs), then configure and build with the CMake presets.
 
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
@@ -8,14 +8,17 @@ CTEST_JOBS ?= $(JOBS)
 .PHONY: run test verify deps release sanitize debug aarch64 mingw windows package-windows \
   test-windows screenshot-windows bench screenshot package package-arm64 test-arm64 clean
 
-run: deps
-	cmake --preset release
-	cmake --build --preset release -j$(JOBS) --target tavoreth
+# The window alone, in build/window: no test or benchmark is configured, so
+# their packages are not needed.
+run:
+	@scripts/install-deps.sh window
+	cmake --preset window
+	cmake --build --preset window -j$(JOBS) --target tavoreth
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run it on a desktop" >&2; \
 	  exit 1; \
 	fi
-	./build/release/ui/tavoreth
+	./build/window/ui/tavoreth
 
 test: release sanitize aarch64
 	ctest --preset release -j$(CTEST_JOBS)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, and
 # only those that are missing. Runs apt-get as root, or through sudo.
-#   scripts/install-deps.sh           what `make run` and `make test` need
+#   scripts/install-deps.sh           what `make test` needs (and `make run`)
+#   scripts/install-deps.sh window    only what building and running the
+#                                     window needs, for `make run`
 #   scripts/install-deps.sh mingw     also the MinGW-w64 compiler, for `make mingw`
 #   scripts/install-deps.sh windows-build
 #                                     also what `make package-windows` needs
@@ -13,20 +15,24 @@
 #                                     else the arm64 build needs is in that root
 set -euo pipefail
 
-packages=(
+# Building and running the window.
+window=(
   cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   # Exact fractions for the exact side (its C++ interface, gmpxx).
   libgmp-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  # A Japanese font, so that the window's texts render as glyphs.
-  fonts-ipafont-gothic fontconfig
+  # A Japanese font, so that the window's texts render as glyphs; the form's
+  # font (a full stop that reads as one); Qt's own texts in the user's
+  # language.
+  fonts-ipafont-gothic fontconfig fonts-vlgothic qt6-translations-l10n
+)
+# Everything else `make test` builds and runs.
+tests=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   # Locale sources, from which a test compiles a locale with a decimal comma.
   locales
-  # The desktop application: the form's font (a full stop that reads as one),
-  # Qt's own texts in the user's language, the validators of the desktop entry
-  # and metainfo, and the Debian package tools (CPack's shlibdeps, lintian).
-  fonts-vlgothic qt6-translations-l10n
+  # The validators of the desktop entry and metainfo, and the Debian package
+  # tools (CPack's shlibdeps, lintian).
   desktop-file-utils appstream dpkg-dev lintian
   # The aarch64 cross check: compiler, user-mode emulator, and GoogleTest's
   # sources to build it for that target.
@@ -34,6 +40,7 @@ packages=(
   # The independent exact model that the tests compare solve-trace with.
   python3
 )
+packages=("${window[@]}" "${tests[@]}")
 # The Windows cross build's compiler (about 630 MB) and wine are large, so
 # only for the Windows targets. The Windows package also needs what builds Qt
 # and GMP (scripts/qt-mingw.sh and scripts/gmp-mingw.sh fetch Debian's sources
@@ -44,12 +51,13 @@ windows_build=(g++-mingw-w64-x86-64 ninja-build perl m4 debian-archive-keyring f
   qt6-translations-l10n nsis)
 case "${1:-}" in
   "") ;;
+  window) packages=("${window[@]}") ;;
   mingw) packages+=(g++-mingw-w64-x86-64) ;;
   windows-build) packages+=("${windows_build[@]}") ;;
   windows) packages+=("${windows_build[@]}" wine wine64 xvfb xauth xdotool xclip) ;;
   arm64) packages=(debootstrap) ;;
   *)
-    echo "usage: scripts/install-deps.sh [mingw|windows-build|windows|arm64]" >&2
+    echo "usage: scripts/install-deps.sh [window|mingw|windows-build|windows|arm64]" >&2
     exit 2
     ;;
 esac
