@@ -85,8 +85,11 @@ verify: release
 	TAVORETH_DIFFERENTIAL_CASES=$(VERIFY_CASES) TAVORETH_DIFFERENTIAL_THREADS=$(VERIFY_THREADS) \
 	  ./build/release/tests/conversions_differential_tests
 
-screenshot: release
-	scripts/screenshot.sh
+# docs/window.png and docs/steps.png, the same bytes on every run.
+screenshot:
+	@scripts/install-deps.sh window
+	cmake --preset window
+	scripts/screenshot.sh build/window
 
 # The Debian package, built in build/release and copied here for
 # `apt install ./tavoreth_*.deb`.

@@ -24,6 +24,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   runtime::LoadDecimalSeparatorFromLocale();
+  // A text cursor that never blinks is drawn the same whenever the picture
+  // is taken.
+  QApplication::setCursorFlashTime(0);
   TForm1 form;
   Form1 = &form;
   form.show();
