@@ -16,6 +16,7 @@
 #include "desktop/ContextMenuKey.h"
 #include "desktop/FormFont.h"
 #include "desktop/WindowRole.h"
+#include "files/SystemDocument.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "runtime/conversions.h"
@@ -47,6 +48,10 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   InstallFormFontSubstitutes();
   InstallWindowRole();
   ui_->setupUi(this);
+  const auto showSteps = [this] {
+    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
+                                   : std::nullopt);
+  };
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
   outer_size_ = size();
@@ -54,6 +59,10 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   move(199, 109);
   // Smaller, it would cut off its controls, the buttons among them.
   setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
+  // The menu bar goes above the controls, and the window grows by its height.
+  document_ = new SystemDocument(
+      {*this, {*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2}, *ui_->Log}, showSteps);
+  outer_size_ = size();
   new ContextMenuKey(*this);
   const QString equation = QStringLiteral("方程式");
   const QString variable = QStringLiteral("変数");
@@ -77,10 +86,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
   auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   steps->setObjectName(QStringLiteral("ShowStepsShortcut"));
-  connect(steps, &QShortcut::activated, this, [this] {
-    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
-                                   : std::nullopt);
-  });
+  connect(steps, &QShortcut::activated, this, showSteps);
 }
 
 TForm1::~TForm1() = default;
