@@ -42,7 +42,7 @@ QString LastFolder() {
   const QString last = QSettings().value(kLastFolder).toString();
   if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : documents;
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void RememberFolderOf(const QString& file) {
