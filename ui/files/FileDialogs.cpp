@@ -1,20 +1,43 @@
 #include "files/FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
 const QString kLastFolder = QStringLiteral("files/lastFolder");
 
+QFileDialog* open_dialog = nullptr;
+QFileDialog* save_dialog = nullptr;
+
+// As the application ends. Where Qt's state would go to a file (not on
+// Windows, where it goes to the registry), the dialogs are deleted, so that
+// they free what they hold, with that state sent to a folder that is then
+// removed.
+void EndDialogs() {
+#ifndef Q_OS_WIN
+  QTemporaryDir discarded;
+  if (!discarded.isValid()) return;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, discarded.path());
+  delete open_dialog;
+  delete save_dialog;
+  open_dialog = nullptr;
+  save_dialog = nullptr;
+#endif
+}
+
 QFileDialog& Dialog(QFileDialog::AcceptMode mode) {
-  // Made once and never deleted (see FileDialogs.h).
-  static QFileDialog* const open = new QFileDialog;
-  static QFileDialog* const save = new QFileDialog;
-  QFileDialog& dialog = mode == QFileDialog::AcceptOpen ? *open : *save;
+  if (open_dialog == nullptr) {
+    open_dialog = new QFileDialog;
+    save_dialog = new QFileDialog;
+    qAddPostRoutine(EndDialogs);
+  }
+  QFileDialog& dialog = mode == QFileDialog::AcceptOpen ? *open_dialog : *save_dialog;
   dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog")
                                                        : QStringLiteral("SaveDialog"));
   dialog.setAcceptMode(mode);

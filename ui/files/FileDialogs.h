@@ -2,9 +2,9 @@
 
 // The file dialogs: each starts in the folder last used (the user's documents
 // folder the first time) and remembers the folder chosen. They live as long
-// as the program, never destroyed: Qt's file dialog writes its own state as
-// it is destroyed, into a settings place of Qt's (the registry on Windows),
-// which this program keeps clean.
+// as the program: Qt's file dialog writes its own state as it is destroyed,
+// into a settings place of Qt's (the registry on Windows, QtProject.conf
+// elsewhere), which this program keeps clean.
 
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -151,6 +152,13 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
     connect(grid->verticalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::ScheduleTitle);
   }
   connect(&fields_.count, &QLineEdit::textChanged, this, &SystemDocument::ScheduleTitle);
+  // The desktop's logout may end the program without closing the window
+  // and without room for a question: the texts go to the recovery copy.
+  connect(qApp, &QGuiApplication::commitDataRequest, this,
+          [this] {
+            if (Modified()) WriteRecoveryCopy();
+          },
+          Qt::DirectConnection);
 }
 
 void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
