@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
-#include <chrono>
 #include <memory>
 
 #include "runtime/conversions.h"
@@ -22,10 +21,6 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   Form1 = &form;
   form.show();
-  // A kill loses no more than the texts of the last few seconds.
-  form.Document().KeepRecoveryCopies(RecoveryFolder(), std::chrono::seconds(3));
-  form.Document().OfferRecovery();
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form.Document().Open(arguments[1]);
+  form.Document().Start(QApplication::arguments(), RecoveryFolder());
   return application.exec();
 }

@@ -123,6 +123,7 @@ class FilesTest : public QObject {
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
+  void startOpensTheFileNamedOnTheCommandLine();
   void portableCopyKeepsItsSettingsInItsFolder();
 
  private:
@@ -349,6 +350,14 @@ void FilesTest::unsavedTextsWithoutAFileComeBackAtTheNextStart() {
   auto* offer = form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"));
   QVERIFY(offer != nullptr && offer->isVisible() && !offer->isModal());
   QCOMPARE(Cell("StringGrid2", 2, 3), QString());
+  // Put off, the copy waits for the next start, also past a close.
+  offer->findChild<QPushButton*>(QStringLiteral("LaterButton"))->click();
+  QVERIFY(Form().close());
+  ShowNewForm();
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  Form().Document().OfferRecovery();
+  offer = form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+  QVERIFY(offer != nullptr);
   offer->findChild<QPushButton*>(QStringLiteral("RestoreButton"))->click();
   QCOMPARE(Cell("StringGrid2", 2, 3), QStringLiteral("typed"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("Tavoreth"));
@@ -379,6 +388,17 @@ void FilesTest::aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy() {
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("work.tsv[*] - Tavoreth"));
   QVERIFY(Form().isWindowModified());
+}
+
+void FilesTest::startOpensTheFileNamedOnTheCommandLine() {
+  const QString path = Path(QStringLiteral("argument.tsv"));
+  WriteBytes(path, "3\n\t\t5\n");
+  Form().Document().Start({QStringLiteral("tavoreth"), path}, Path(QStringLiteral("recovery")));
+  QCOMPARE(Find<QLineEdit>(Form(), "Edit1")->text(), QStringLiteral("3"));
+  QCOMPARE(Cell("StringGrid2", 2, 1), QStringLiteral("5"));
+  QCOMPARE(Form().windowTitle(), QStringLiteral("argument.tsv[*] - Tavoreth"));
+  // With no recovery copy there is nothing to offer.
+  QVERIFY(form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer")) == nullptr);
 }
 
 void FilesTest::portableCopyKeepsItsSettingsInItsFolder() {

@@ -371,6 +371,13 @@ void SystemDocument::KeepRecoveryCopies(const QString& folder, std::chrono::mill
   recovery_timer_->start(interval);
 }
 
+void SystemDocument::Start(const QStringList& arguments, const QString& recoveryFolder) {
+  // A kill loses no more than the texts of the last few seconds.
+  KeepRecoveryCopies(recoveryFolder, std::chrono::seconds(3));
+  OfferRecovery();
+  if (arguments.size() > 1) Open(arguments[1]);
+}
+
 QString SystemDocument::RecoveryFile() const {
   return QDir(recovery_folder_).filePath(QStringLiteral("recovery.tsv"));
 }
@@ -410,9 +417,12 @@ void SystemDocument::OfferRecovery() {
   restore->setObjectName(QStringLiteral("RestoreButton"));
   QPushButton* discard = box->addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
   discard->setObjectName(QStringLiteral("DiscardButton"));
-  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole);
+  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)
+      ->setObjectName(QStringLiteral("LaterButton"));
   offer_open_ = true;
+  // 後で, Escape or the box's close button leave the copy for the next start.
   connect(box, &QMessageBox::buttonClicked, this, [this, restore, discard](QAbstractButton* button) {
+    if (button != restore && button != discard) return;
     offer_open_ = false;
     if (button == restore) Restore();
     if (button == discard) RemoveRecoveryCopy();

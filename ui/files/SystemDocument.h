@@ -56,6 +56,11 @@ class SystemDocument final : public QObject {
   // ignore; the form keeps its texts unless the user takes it.
   void OfferRecovery();
 
+  // What the program does as it starts: keeps recovery copies in
+  // `recoveryFolder`, offers the one left, and opens the file named on the
+  // command line (`arguments` as QCoreApplication::arguments gives them).
+  void Start(const QStringList& arguments, const QString& recoveryFolder);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
