@@ -3,7 +3,9 @@
 // of what a closed or killed window had not saved. Settings go to a folder
 // of the test's own.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -289,13 +291,20 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   WriteBytes(second, "1\n4\t2\n");
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(first)});
-  QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(&Form(), &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(&Form(), &drop);
-  QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("0,5"));
-  QCOMPARE(Cell("StringGrid2", 2, 1), QStringLiteral("2"));
+  // Onto the form, a grid, or the log, which would otherwise take the file's
+  // name as text.
+  for (QWidget* target : {static_cast<QWidget*>(&Form()), Grid("StringGrid2").viewport(),
+                          Find<QPlainTextEdit>(Form(), "Log")->viewport()}) {
+    QVERIFY(Form().Document().Open(second));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("0,5"));
+    QCOMPARE(Cell("StringGrid2", 2, 1), QStringLiteral("2"));
+  }
+  QCOMPARE(Find<QPlainTextEdit>(Form(), "Log")->toPlainText(), QStringLiteral("Log"));
   QVERIFY(Form().Document().Open(second));
   QCOMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("4"));
   // The latest first; choosing the other one opens it again.
@@ -410,11 +419,14 @@ void FilesTest::portableCopyKeepsItsSettingsInItsFolder() {
   WriteBytes(folder + QStringLiteral("/uninstall.exe"), "MZ");
   QCOMPARE(PortableSettingsFolder(folder, true), QString());
   QFile::remove(folder + QStringLiteral("/uninstall.exe"));
+#ifndef _WIN32
+  // A folder the program cannot write (root writes any).
   if (geteuid() != 0) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     QCOMPARE(PortableSettingsFolder(folder, true), QString());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+#endif
 }
 
 QTEST_MAIN(FilesTest)

@@ -142,8 +142,10 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
   for (QMenu* menu : menu_bar_->findChildren<QMenu*>()) menu->setFont(form_.font());
   saved_ = ReadForm(fields_);
   form_.setAcceptDrops(true);
-  for (QObject* watched : {static_cast<QObject*>(&form_), static_cast<QObject*>(log_.viewport()),
-                           static_cast<QObject*>(&fields_.count)}) {
+  // A file dropped anywhere on the form opens, also where a control takes
+  // dropped text.
+  for (QWidget* watched : {&form_, log_.viewport(), static_cast<QWidget*>(&fields_.count),
+                           fields_.constants.viewport(), fields_.coefficients.viewport()}) {
     watched->installEventFilter(this);
   }
   for (QTableWidget* grid : {&fields_.constants, &fields_.coefficients}) {
