@@ -145,6 +145,9 @@ class FilesTest : public QObject {
 void FilesTest::initTestCase() {
   QCoreApplication::setOrganizationName(QStringLiteral("tavoreth-test"));
   QCoreApplication::setApplicationName(QStringLiteral("files-test"));
+  // An INI file in a folder of each test's own, also where the native
+  // format is the registry.
+  QSettings::setDefaultFormat(QSettings::IniFormat);
 }
 
 void FilesTest::init() {
