@@ -100,6 +100,7 @@ printf '2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n' > "$scratch/comma.in"
 tr . , < "$cases/sample.out" > "$scratch/comma.out"
 : > "$scratch/none"
 check comma-locale 0 "$scratch/comma.out" "$scratch/none" "$scratch/comma.in" LC_ALL=de_DE.UTF-8
+printf '\n' > "$scratch/answers-only.out"
 printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.err"
 check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
   LC_ALL=de_DE.UTF-8

@@ -265,6 +265,7 @@ void SystemDocument::FillRecentMenu() {
     const QString& path = files[i];
     QAction* action =
         recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
     action->setToolTip(QDir::toNativeSeparators(path));
     action->setStatusTip(QDir::toNativeSeparators(path));
     connect(action, &QAction::triggered, this, [this, path] { Open(path); });
