@@ -59,7 +59,8 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   move(199, 109);
   // Smaller, it would cut off its controls, the buttons among them.
   setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
-  // The menu bar goes above the controls, and the window grows by its height.
+  // The menu bar goes above the controls: the window, and the outer size it
+  // starts with, grow by its height.
   document_ = new SystemDocument(
       {*this, {*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2}, *ui_->Log}, showSteps);
   outer_size_ = size();
