@@ -120,6 +120,7 @@ class FilesTest : public QObject {
   void openingRefusesWhatDoesNotFit();
   void savedFileRunThroughSolveTraceGivesTheWindowsLogAndAnswers();
   void titleNamesTheFileAndMarksChanges();
+  void savingTakesTheCellBeingEdited();
   void droppedFileAndRecentFilesOpen();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
@@ -285,6 +286,20 @@ void FilesTest::titleNamesTheFileAndMarksChanges() {
   Grid("StringGrid1").setFocus();
   QTest::keyClick(&Grid("StringGrid1"), Qt::Key_Z, Qt::ControlModifier);
   QTRY_VERIFY(!Form().isWindowModified());
+}
+
+void FilesTest::savingTakesTheCellBeingEdited() {
+  const QString file = Path(QStringLiteral("editing.tsv"));
+  QVERIFY(Form().Document().SaveTo(file));
+  QTableWidget& grid = Grid("StringGrid1");
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, window_test::CellCentre(grid, 0, 2));
+  // The first key opens the cell's editor, which takes the next.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+  QVERIFY(QApplication::focusWidget()->parentWidget() == grid.viewport());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(file), QByteArray("2\n\n42\n"));
+  QCOMPARE(Cell("StringGrid1", 0, 2), QStringLiteral("42"));
 }
 
 void FilesTest::droppedFileAndRecentFilesOpen() {

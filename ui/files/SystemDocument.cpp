@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -219,7 +221,22 @@ bool SystemDocument::Open(const QString& path) {
   return true;
 }
 
+// A cell being edited counts as typed: its editor takes the Return a user
+// would press, which commits it.
+void SystemDocument::CommitOpenEditor() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return;
+  for (QTableWidget* grid : {&fields_.constants, &fields_.coefficients}) {
+    // Inside a grid's viewport, only an editor takes the focus.
+    if (focus != grid->viewport() && grid->viewport()->isAncestorOf(focus)) {
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(focus, &enter);
+    }
+  }
+}
+
 bool SystemDocument::SaveTo(const QString& path) {
+  CommitOpenEditor();
   const files::SystemText text = ReadForm(fields_);
   const std::string bytes = files::WriteSystem(text, SeparatorToWrite(path));
   QString error;
@@ -305,6 +322,7 @@ void SystemDocument::UpdateTitle() {
 }
 
 bool SystemDocument::MayClose() {
+  CommitOpenEditor();
   if (!Modified()) {
     if (!offer_open_) RemoveRecoveryCopy();
     return true;

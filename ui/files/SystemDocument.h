@@ -70,6 +70,7 @@ class SystemDocument final : public QObject {
   void SaveLog();
   void FillRecentMenu();
   void RememberRecent(const QString& path);
+  void CommitOpenEditor();
   void ScheduleTitle();
   void UpdateTitle();
   // Whether the window may close; asks where a file is open.
