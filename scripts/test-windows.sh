@@ -88,12 +88,11 @@ for input in "$cases"/*.in; do
   check "$(basename "$base")" "$status" "$base.out" "$base.err" "$input"
 done
 
-# Windows line ends are not the program's: a "\r\n" read stays two bytes
-# (the count text "2\r" is not a number, as on any other system).
+# Notepad's line ends read as any other: the sample with CRLF gives the
+# sample's trace, and no "\r" is added to the output.
 printf '2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n' > "$scratch/crlf.in"
-printf '\n' > "$scratch/answers-only.out"
-printf "'2\r' は数値ではありません.\n" > "$scratch/crlf.err"
-check crlf-input 1 "$scratch/answers-only.out" "$scratch/crlf.err" "$scratch/crlf.in"
+: > "$scratch/crlf.err"
+check crlf-input 0 "$cases/sample.out" "$scratch/crlf.err" "$scratch/crlf.in"
 
 # wine derives the Windows user locale from LC_ALL; setlocale(LC_ALL, "")
 # then gives German's decimal comma.
@@ -101,6 +100,7 @@ printf '2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n' > "$scratch/comma.in"
 tr . , < "$cases/sample.out" > "$scratch/comma.out"
 : > "$scratch/none"
 check comma-locale 0 "$scratch/comma.out" "$scratch/none" "$scratch/comma.in" LC_ALL=de_DE.UTF-8
+printf '\n' > "$scratch/answers-only.out"
 printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.err"
 check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
   LC_ALL=de_DE.UTF-8

@@ -153,7 +153,11 @@ check "the program's folder is gone" 'wait_until 30 test ! -e "$installed"'
 check "the Start menu entry is gone" '[ ! -e "$start_menu/Tavoreth.lnk" ]'
 check "the installed apps no longer list Tavoreth" '! wine reg query "$uninstall_key" > /dev/null 2>&1'
 wine wineboot --restart < /dev/null > /dev/null 2>&1
-files_of_prefix > "$scratch/files-after"
+# The sample SetDefault wrote was never saved: it waits in the user's
+# recovery copy, which is the user's own data, kept as the user's files are.
+recovery="$drive_c/users/$user/AppData/Roaming/tavoreth/tavoreth"
+check "the unsaved sample waits in the recovery copy" 'grep -q "0.7" "$recovery/recovery.tsv"'
+files_of_prefix | grep -v '^\./users/[^/]*/AppData/Roaming/tavoreth/' > "$scratch/files-after"
 check "no file of ours is left" 'diff "$scratch/files-before" "$scratch/files-after"'
 
 echo "== the installer and the uninstaller for all users (wine's user is an administrator)"

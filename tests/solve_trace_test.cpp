@@ -135,6 +135,137 @@ TEST(SolveTrace, ReportsOutputThatCannotBeWritten) {
   fs::remove(large);
 }
 
+// Runs a shell command line in which SOLVE_TRACE stands for the program (with
+// its emulator in a cross build), and gives its exit status.
+int RunShell(const std::string& command) {
+  const std::string program =
+      std::string(TAVORETH_SOLVE_TRACE_RUNNER) + " '" + TAVORETH_SOLVE_TRACE + "'";
+  std::string line = command;
+  for (std::size_t at; (at = line.find("SOLVE_TRACE")) != std::string::npos;) {
+    line.replace(at, 11, program);
+  }
+  const int raw = std::system(line.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+// The sample as Notepad, a spreadsheet or another editor writes it, named on
+// the command line or on standard input, gives the sample's trace exactly.
+TEST(SolveTrace, ReadsTheSampleAsEditorsAndSpreadsheetsWriteIt) {
+  const std::string expected = ReadFile(Cases() / "sample.out");
+  const struct {
+    const char* file_name;
+    std::string bytes;
+    bool csv = false;
+  } cases[] = {
+      {"sample.tsv", "2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n"},
+      {"crlf.tsv", "2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n"},
+      {"cr.txt", "2\r0.7\t1\t-0.2\r0.6\t-0.3\t1\r"},
+      {"utf8-mark.tsv", "\xEF\xBB\xBF" "2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n"},
+      {"utf16.tsv", Utf16LittleEndian("2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n")},
+      {"comma.csv", "2,,\r\n0.7,1,-0.2\r\n\"0.6\",-0.3,1\r\n", true},
+      {"semicolon.CSV", "2;;\n0.7;1;-0.2\n0.6;-0.3;1\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    const fs::path file = fs::temp_directory_path() / (std::to_string(getpid()) + c.file_name);
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const Outcome named = RunSolveTrace("/dev/null", "LC_ALL=C", "'" + file.string() + "'");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, expected);
+    // Standard input is TAB-separated, whatever it holds.
+    if (!c.csv) {
+      const Outcome piped = RunSolveTrace(file, "LC_ALL=C", "-");
+      EXPECT_EQ(piped.status, 0) << piped.err;
+      EXPECT_EQ(piped.out, expected);
+    }
+    fs::remove(file);
+  }
+}
+
+// A file that cannot be read is refused before any calculation, with its
+// name and the place.
+TEST(SolveTrace, NamesTheFileAndThePlaceOfWhatItCannotRead) {
+  const fs::path file = fs::temp_directory_path() / (std::to_string(getpid()) + "latin1.tsv");
+  std::ofstream(file, std::ios::binary) << "2\n1\t\xE9t\xE9\n";
+  const Outcome named = RunSolveTrace("/dev/null", "LC_ALL=C", "'" + file.string() + "'");
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.out, "");
+  EXPECT_EQ(named.err, "solve-trace: " + file.string() +
+                           ": line 2: byte 4 of the file is not UTF-8 or UTF-16 text\n");
+  const Outcome piped = RunSolveTrace(file);
+  EXPECT_EQ(piped.err,
+            "solve-trace: standard input: line 2: byte 4 of the file is not UTF-8 or UTF-16 text\n");
+  fs::remove(file);
+  const Outcome folder = RunSolveTrace("/dev/null", "LC_ALL=C", "/");
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "solve-trace: cannot read '/': Is a directory\n");
+}
+
+std::string Largest() {
+  std::string text = "99\n";
+  for (int r = 1; r <= 99; ++r) {
+    text += std::to_string(r);
+    for (int c = 1; c <= 99; ++c) text += c == r ? "\t100" : "\t1";
+    text += "\n";
+  }
+  return text;
+}
+
+// At N = 99 the trace is hundreds of megabytes, so a write that fails near
+// its start must end the program there: to a full device, and to a pipe whose
+// reader has gone (no signal ends it unseen). `timeout` turns a program that
+// writes on into a failure instead of a hang.
+TEST(SolveTrace, EndsAtOnceWhenItsOutputFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const fs::path input = WriteInput("largest", Largest());
+  const fs::path err = fs::path(input).replace_extension(".err");
+  const fs::path status = fs::path(input).replace_extension(".status");
+  for (const char* arguments : {"", "--steps"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunShell(std::string("timeout 60 SOLVE_TRACE ") + arguments + " < '" +
+                       input.string() + "' > /dev/full 2> '" + err.string() + "'"),
+              3);
+    EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: No space left on device\n");
+    RunShell(std::string("(timeout 60 SOLVE_TRACE ") + arguments + " < '" + input.string() +
+             "' 2> '" + err.string() + "'; echo $? > '" + status.string() + "') | head -c 10 > /dev/null");
+    EXPECT_EQ(ReadFile(status), "3\n");
+    EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: Broken pipe\n");
+  }
+  for (const fs::path& file : {input, err, status}) fs::remove(file);
+}
+
+// A gibibyte of input costs no more memory than the grids: reading stops at
+// the first row or cell past them.
+TEST(SolveTrace, StopsReadingAtTheFirstRowOrCellPastTheGrids) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit";
+#endif
+  if (std::string(TAVORETH_SOLVE_TRACE_RUNNER).size() > 0) {
+    GTEST_SKIP() << "an emulator needs more address space than the limit";
+  }
+  const fs::path err = fs::temp_directory_path() / (std::to_string(getpid()) + "gib.err");
+  const struct {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"yes 1", "line 101: more rows than the grids hold (99)"},
+      {"{ echo 1; yes 1 | tr '\\n' '\\t'; }", "line 2, cell 101: more coefficients than the grid holds (99)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int status = RunShell(std::string("(") + c.input + ") | head -c 1073741824 | (ulimit -v 65536; SOLVE_TRACE 2> '" + err.string() + "')");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(ReadFile(err), std::string("solve-trace: standard input: ") + c.message + "\n");
+  }
+  fs::remove(err);
+}
+
 // A locale whose decimal separator is a comma, compiled into a private
 // directory (LOCPATH) so that the test needs no change to the system.
 std::string CommaLocaleEnvironment(const fs::path& directory) {
@@ -368,7 +499,9 @@ TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
   }
 }
 
-const char kUsage[] = "Usage: solve-trace [--help | --version | --steps [--exact]]\n";
+const char kUsage[] =
+    "Usage: solve-trace [--steps [--exact]] [FILE]\n"
+    "       solve-trace --help | --version\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveTraceCommandLine,
@@ -379,8 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     "solve-trace: unexpected argument '-h'\nUsage:"},
                     CommandLineCase{"MisspelledOption", "--versio", 2, "",
                                     "solve-trace: unexpected argument '--versio'\n"},
-                    CommandLineCase{"FileName", "input.txt", 2, "",
-                                    "solve-trace: unexpected argument 'input.txt'\n"},
+                    CommandLineCase{"MissingFile", "missing.tsv", 2, "",
+                                    "solve-trace: cannot open 'missing.tsv': No such file"},
+                    CommandLineCase{"TwoFiles", "- -", 2, "",
+                                    "solve-trace: unexpected argument '-'\nUsage:"},
                     CommandLineCase{"TwoOptions", "--help --version", 2, "",
                                     "solve-trace: unexpected argument '--version'"},
                     CommandLineCase{"StepsAndMore", "--steps --steps", 2, "",

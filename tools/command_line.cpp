@@ -7,16 +7,19 @@ namespace tools {
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: solve-trace [--help | --version | --steps [--exact]]\n";
+constexpr std::string_view kUsage =
+    "Usage: solve-trace [--steps [--exact]] [FILE]\n"
+    "       solve-trace --help | --version\n";
 
 constexpr std::string_view kHelp =
     "Runs one calculation of Tavoreth without its window: reads a system of\n"
-    "linear equations from standard input and prints the elimination trace and\n"
-    "the answers.\n"
+    "linear equations from FILE (standard input when there is none or it is -)\n"
+    "and prints the elimination trace and the answers.\n"
     "\n"
-    "Input:  line 1 the count of variables; line 1 + r the cells of row r,\n"
-    "        TAB-separated: the constant term, then the coefficients of\n"
-    "        variables 1, 2, ...\n"
+    "Input:  a system file as Tavoreth saves it: line 1 the count of variables;\n"
+    "        line 1 + r the cells of row r, TAB-separated (in a .csv file,\n"
+    "        comma- or semicolon-separated): the constant term, then the\n"
+    "        coefficients of variables 1, 2, ... UTF-8 or UTF-16, any line ends.\n"
     "Output: every trace line, an empty line, then \"r<TAB>answer\" for each\n"
     "        answer written.\n"
     "        With --steps, instead: one JSON object per line for each step of\n"
@@ -27,47 +30,63 @@ constexpr std::string_view kHelp =
     "        rank and condition number of the stored system.\n"
     "\n"
     "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
-    "error); 2 a usage error, or input larger than the grids (99 x 99); 3 the\n"
-    "standard output could not be written in full.\n";
+    "error); 2 a usage error, an input that cannot be read, or one larger than\n"
+    "the grids (99 x 99); 3 the standard output could not be written in full.\n";
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+CommandLine EndingWith(int status) {
+  CommandLine line;
+  line.exit_status = status;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]) {
-  if (argc <= 1) return {};
-  const std::string_view argument = argv[1];
-  if (argc == 2 && argument == "--steps") return {.exit_status = std::nullopt, .steps = true};
-  if (argc == 3) {
-    const std::string_view second = argv[2];
-    if ((argument == "--steps" && second == "--exact") ||
-        (argument == "--exact" && second == "--steps")) {
-#ifdef TAVORETH_WITH_EXACT
-      return {.exit_status = std::nullopt, .steps = true, .exact = true};
-#else
-      std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
-      return {.exit_status = 2};
-#endif
-    }
-  }
-  if (argc == 2 && argument == "--help") {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
     Print(stdout, kUsage);
     Print(stdout, kHelp);
-    return {.exit_status = 0};
+    return EndingWith(0);
   }
-  if (argc == 2 && argument == "--version") {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::printf("solve-trace (Tavoreth) %s\n", TAVORETH_VERSION);
-    return {.exit_status = 0};
+    return EndingWith(0);
   }
-  // Any option is fine alone; then the argument after it is the one too many.
-  const bool option = argument == "--help" || argument == "--version" || argument == "--steps";
-  const std::string_view unexpected = option ? argv[2] : argv[1];
-  std::fprintf(stderr, "solve-trace: unexpected argument '%.*s'\n",
-               static_cast<int>(unexpected.size()), unexpected.data());
-  Print(stderr, kUsage);
-  return {.exit_status = 2};
+  CommandLine line;
+  bool file_given = false;
+  const auto unexpected = [](std::string_view argument) {
+    std::fprintf(stderr, "solve-trace: unexpected argument '%.*s'\n",
+                 static_cast<int>(argument.size()), argument.data());
+    Print(stderr, kUsage);
+    return EndingWith(2);
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--steps" && !line.steps) {
+      line.steps = true;
+    } else if (argument == "--exact" && !line.exact) {
+      line.exact = true;
+    } else if (argument == "--help" || argument == "--version") {
+      // Fine alone; then the argument after it is the one too many.
+      return unexpected(i == 1 ? argv[2] : argument);
+    } else if (!file_given && !argument.empty() && (argument == "-" || !argument.starts_with('-'))) {
+      file_given = true;
+      if (argument != "-") line.file = std::string(argument);
+    } else {
+      return unexpected(argument);
+    }
+  }
+  if (line.exact && !line.steps) return unexpected("--exact");
+#ifndef TAVORETH_WITH_EXACT
+  if (line.exact) {
+    std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
+    return EndingWith(2);
+  }
+#endif
+  return line;
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace tools {
 
@@ -11,10 +12,12 @@ struct CommandLine {
   bool steps = false;
   // --exact beside --steps: the exact values too.
   bool exact = false;
+  // The input file; standard input when there is none (or it is "-").
+  std::optional<std::string> file;
 };
 
-// solve-trace takes no argument but one of --help, --version and --steps,
-// or --steps with --exact (in either order).
+// solve-trace takes --help or --version alone, or --steps, --steps with
+// --exact, and an input file, each at most once and in any order.
 // Prints what --help and --version ask for, or the usage on standard error
 // for anything else.
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

@@ -1,8 +1,10 @@
 // solve-trace: runs one calculation headless and prints what the window
 // would show.
 //
-//   stdin:  line 1 the count text; line 1 + r the cells of row r, TAB-separated
-//           (constant term, then coefficients of variables 1, 2, ...).
+//   input:  the file named, or stdin when none is or it is "-": a system file
+//           (files/system_file.h): line 1 the count text; line 1 + r the cells
+//           of row r, TAB-separated (constant term, then coefficients of
+//           variables 1, 2, ...).
 //   stdout: every log line the calculation appends, then an empty line, then
 //           "r<TAB>text" for each answer cell written, in order.
 //   With --steps, stdout has instead one JSON object per step (step_lines.h);
@@ -12,25 +14,23 @@
 //   Exit status 2, before any calculation, for input the grids cannot hold
 //   or for an argument other than --help, --version or --steps.
 //   Exit status 3 when stdout could not be written in full (a full disk, a
-//   closed pipe), with a message naming the failure on stderr.
+//   closed pipe), with a message naming the failure on stderr, at once.
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "command_line.h"
+#include "input_file.h"
+#include "output_failure.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/controls.h"
@@ -56,7 +56,6 @@ void UseBinaryStandardStreams() {
 }
 
 constexpr int kCalculationFailedStatus = 1;
-constexpr int kOutputFailedStatus = 3;
 
 // Streams log lines straight to stdout (a large trace is never held in
 // memory) and keeps the answers for after the log. With --steps, the steps
@@ -71,6 +70,7 @@ class StreamControls final : public solver::Controls {
   bool AppendLogLine(std::string_view line) override {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    tools::EndIfOutputFailed();
     return true;
   }
   void SetAnswerCell(int row, std::string_view text) override {
@@ -89,28 +89,16 @@ class StreamControls final : public solver::Controls {
   std::vector<std::pair<int, std::string>> answers_;
 };
 
-// Writes what is left of stdout's buffer. When that or any earlier write
-// failed, returns the message that says so.
-std::optional<std::string> FlushOutput() {
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  if (flushed && !std::ferror(stdout)) return std::nullopt;
-  // errno names the failure when the last write failed; an earlier write's
-  // failure is known only by the stream's error flag.
-  const std::string reason =
-      errno != 0 ? ": " + std::generic_category().message(errno) : std::string();
-  return "solve-trace: cannot write the standard output" + reason + "\n";
-}
-
 int ReportOutputFailure(const std::string& message) {
   std::fwrite(message.data(), 1, message.size(), stderr);
-  return kOutputFailedStatus;
+  return tools::kOutputFailedStatus;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
+  tools::TreatClosedPipeAsWriteFailure();
   const tools::CommandLine command_line = tools::ReadCommandLine(argc, argv);
   if (command_line.exit_status) return *command_line.exit_status;
   std::setlocale(LC_ALL, "");
@@ -118,16 +106,14 @@ int main(int argc, char* argv[]) {
   static char output_buffer[1 << 20];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  std::ios::sync_with_stdio(false);
-  const std::string text(std::istreambuf_iterator<char>(std::cin), {});
-  const tools::ParsedInput parsed = tools::ParseTraceInput(text);
-  if (!parsed.input) {
-    std::fprintf(stderr, "solve-trace: %s\n", parsed.error.c_str());
+  const tools::InputRead read = tools::ReadInput(command_line.file);
+  if (!read.text) {
+    std::fprintf(stderr, "solve-trace: %s\n", read.error.c_str());
     return 2;
   }
 
   solver::EquationStore store;
-  StreamControls controls(*parsed.input, command_line.steps);
+  StreamControls controls(*read.text, command_line.steps);
 #ifdef TAVORETH_WITH_EXACT
   tools::ExactStepTexts exact;
   tools::StepLines step_lines(stdout, command_line.exact ? &exact : nullptr);
@@ -144,14 +130,15 @@ int main(int argc, char* argv[]) {
 #endif
   try {
     if (command_line.steps) {
-      solver::Calculate(store, controls, steps);
+      tools::EndingOnOutputFailure ending(steps);
+      solver::Calculate(store, controls, ending);
     } else {
       solver::Calculate(store, controls);
     }
   } catch (const runtime::Failure& failure) {
     print_system_line();
     controls.PrintAnswers();
-    const std::optional<std::string> output_failure = FlushOutput();
+    const std::optional<std::string> output_failure = tools::FlushOutput();
     const std::string box = runtime::ErrorBoxText(failure.Message()) + '\n';
     std::fwrite(box.data(), 1, box.size(), stderr);
     // Output that is not all there outweighs the failure it reports.
@@ -159,6 +146,6 @@ int main(int argc, char* argv[]) {
   }
   print_system_line();
   controls.PrintAnswers();
-  const std::optional<std::string> output_failure = FlushOutput();
+  const std::optional<std::string> output_failure = tools::FlushOutput();
   return output_failure ? ReportOutputFailure(*output_failure) : 0;
 }

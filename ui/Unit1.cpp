@@ -19,6 +19,7 @@
 #include "desktop/FormFont.h"
 #include "desktop/FormGrowth.h"
 #include "desktop/WindowRole.h"
+#include "files/SystemDocument.h"
 #include "grids/GridClipboard.h"
 #include "grids/GridOptions.h"
 #include "grids/GridTeardown.h"
@@ -61,6 +62,10 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   InstallFormFontSubstitutes();
   InstallWindowRole();
   ui_->setupUi(this);
+  const auto showSteps = [this] {
+    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
+                                   : std::nullopt);
+  };
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
   outer_size_ = size();
@@ -68,6 +73,11 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   move(199, 109);
   // Smaller, it would cut off its controls, the buttons among them.
   setMinimumSize(childrenRect().bottomRight().x() + 1, childrenRect().bottomRight().y() + 1);
+  // The menu bar goes above the controls: the window, and the outer size it
+  // starts with, grow by its height.
+  document_ = new SystemDocument(
+      {*this, {*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2}, *ui_->Log}, showSteps);
+  outer_size_ = size();
   new ContextMenuKey(*this);
   InstallFormGrowth(*this);
   const QString equation = QStringLiteral("方程式");
@@ -93,10 +103,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
   auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   steps->setObjectName(QStringLiteral("ShowStepsShortcut"));
-  connect(steps, &QShortcut::activated, this, [this] {
-    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
-                                   : std::nullopt);
-  });
+  connect(steps, &QShortcut::activated, this, showSteps);
 }
 
 TForm1::~TForm1() {

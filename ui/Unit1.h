@@ -18,6 +18,7 @@
 #include "steps/CalculationRecord.h"
 
 class StepsView;
+class SystemDocument;
 
 namespace Ui {
 class TForm1;
@@ -30,6 +31,9 @@ class TForm1 : public QWidget {
   // A smaller log capacity serves tests that fill the log.
   explicit TForm1(QWidget* parent = nullptr, qsizetype logCapacity = kLogCapacity);
   ~TForm1() override;
+
+  // The form's system as a file, and the menus.
+  SystemDocument& Document() { return *document_; }
 
  public slots:
   void Button1Click();
@@ -51,6 +55,7 @@ class TForm1 : public QWidget {
   QSize outer_size_;
   SharedRecord latest_;
   QPointer<StepsView> steps_view_;
+  SystemDocument* document_ = nullptr;
 };
 
 // The main window; main creates it.

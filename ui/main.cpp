@@ -6,11 +6,14 @@
 #include "runtime/conversions.h"
 #include "desktop/DesktopIdentity.h"
 #include "desktop/QtTranslations.h"
+#include "files/AppSettings.h"
+#include "files/SystemDocument.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   InstallDesktopIdentity();
+  InstallSettings();
   const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QLocale());
   // QApplication has set the C locale from the environment, so the decimal
   // separator is now the user's.
@@ -18,5 +21,6 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   Form1 = &form;
   form.show();
+  form.Document().Start(QApplication::arguments(), RecoveryFolder());
   return application.exec();
 }

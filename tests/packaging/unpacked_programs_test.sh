@@ -61,15 +61,18 @@ window="$(timeout 120 xdotool search --sync --onlyvisible --name '^Tavoreth$' | 
   { cat "$work/tavoreth.log" >&2; fail "the window did not appear"; }
 
 # click_centre NAME: a click on the middle of the form's control NAME, where
-# the form description places it (no window manager moves the window here).
+# the form description places it (no window manager moves the window here),
+# below the menu bar: the controls move down by its height, about 20 px (a
+# bar of 8 to 32 px still puts the click on a button of 25 px).
+menu_bar=20
 click_centre() {
   local geometry
-  geometry="$(awk -v name="$1" '
+  geometry="$(awk -v name="$1" -v below="$menu_bar" '
     $0 ~ "name=\"" name "\"" { found = 1 }
     found && /<x>/ { gsub(/[^0-9]/, ""); x = $0 }
     found && /<y>/ { gsub(/[^0-9]/, ""); y = $0 }
     found && /<width>/ { gsub(/[^0-9]/, ""); w = $0 }
-    found && /<height>/ { gsub(/[^0-9]/, ""); print x + int(w / 2), y + int($0 / 2); exit }
+    found && /<height>/ { gsub(/[^0-9]/, ""); print x + int(w / 2), below + y + int($0 / 2); exit }
   ' "$here/../../ui/Unit1.ui")"
   [ -n "$geometry" ] || fail "no control $1 in the form"
   # shellcheck disable=SC2086

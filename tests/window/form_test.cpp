@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -60,6 +61,8 @@ class FormTest : public QObject {
  private:
   std::unique_ptr<window_test::MessageBoxes> boxes_;
   std::unique_ptr<TForm1> form_;
+
+  int MenuBarHeight() const { return form_->findChild<QMenuBar*>("MenuBar")->height(); }
 };
 
 void FormTest::init() {
@@ -103,7 +106,8 @@ void FormTest::startsWithCountTwoEmptyGridsAndLog() {
 
 void FormTest::windowCaptionPlaceAndSize() {
   QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
-  QCOMPARE(form_->frameGeometry(), QRect(199, 109, 664, 320));
+  // The form description's size, and the menu bar above it.
+  QCOMPARE(form_->frameGeometry(), QRect(199, 109, 664, 320 + MenuBarHeight()));
   QVERIFY(form_->windowFlags() & Qt::WindowMinMaxButtonsHint);
   QVERIFY(form_->windowFlags() & Qt::WindowCloseButtonHint);
 }
@@ -137,12 +141,14 @@ void FormTest::controlGeometryAndTexts() {
   const QWidget* control = form_->findChild<QWidget*>(name);
   QVERIFY(control != nullptr);
   QCOMPARE(control->parentWidget(), form_.get());
-  QCOMPARE(control->geometry(), geometry);
+  // The form description's places, below the menu bar.
+  const QRect placed = geometry.translated(0, MenuBarHeight());
+  QCOMPARE(control->geometry(), placed);
   // Back at its starting size after growing, the form is as described again.
   const QSize start = form_->size();
   form_->resize(900, 500);
   form_->resize(start);
-  QCOMPARE(control->geometry(), geometry);
+  QCOMPARE(control->geometry(), placed);
   QCOMPARE(control->toolTip(), toolTip);
   if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), text);
   if (const auto* button = qobject_cast<const QPushButton*>(control))

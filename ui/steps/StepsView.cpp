@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "files/FileDialogs.h"
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
 #include "steps/ExactTexts.h"
@@ -376,9 +376,8 @@ void StepsView::CopyLatex() const {
 }
 
 void StepsView::SaveHtml() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("HTML に保存"), QStringLiteral("手順.html"),
-                                   QStringLiteral("HTML (*.html)"));
+  const QString path = AskFileToSave(QStringLiteral("HTML に保存"), QStringLiteral("HTML (*.html)"),
+                                     QStringLiteral("手順.html"), QStringLiteral("html"));
   if (!path.isEmpty()) ExportHtml(path);
 }
 

@@ -1,0 +1,57 @@
+#include "input_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "runtime/conversions.h"
+
+namespace tools {
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 16;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string Reason() { return std::generic_category().message(errno); }
+
+}  // namespace
+
+InputRead ReadInput(const std::optional<std::string>& path) {
+  const std::string name = path ? *path : "standard input";
+  std::unique_ptr<std::FILE, FileCloser> opened;
+  std::FILE* in = stdin;
+  if (path) {
+    opened.reset(std::fopen(path->c_str(), "rb"));
+    if (!opened) return {.text = {}, .error = "cannot open '" + name + "': " + Reason()};
+    in = opened.get();
+  }
+  std::vector<char> piece(kPiece);
+  std::optional<files::SystemReader> reader;
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(piece.data(), 1, piece.size(), in);
+    if (std::ferror(in)) {
+      return {.text = {}, .error = "cannot read '" + name + "': " + Reason()};
+    }
+    const std::string_view bytes(piece.data(), got);
+    // The first piece shows a CSV file's separator.
+    if (!reader) {
+      reader.emplace(files::SeparatorOf(path.value_or(""), bytes, runtime::DecimalSeparator()));
+    }
+    if (got == 0) break;
+    if (!reader->Read(bytes)) break;
+  }
+  if (reader->Failure() || !reader->Finish()) {
+    return {.text = {}, .error = name + ": " + files::Describe(*reader->Failure())};
+  }
+  return {.text = std::move(reader->Text()), .error = {}};
+}
+
+}  // namespace tools

@@ -1,0 +1,24 @@
+#pragma once
+
+// The form's count entry and grids as a system file's texts, and back: every
+// cell by where it stands on screen, as the calculation reads it.
+
+#include <QString>
+
+#include "files/system_file.h"
+
+class LineEntry;
+class QTableWidget;
+
+struct FormFields {
+  LineEntry& count;
+  QTableWidget& constants;
+  QTableWidget& coefficients;
+};
+
+files::SystemText ReadForm(const FormFields& form);
+
+// Replaces the count and every cell by the file's texts, as one step of the
+// coefficient grid's undo history (the constant grid's own history, whose
+// texts it replaces, is cleared).
+void WriteForm(const FormFields& form, const files::SystemText& text, const QString& name);
