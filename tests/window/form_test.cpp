@@ -359,17 +359,20 @@ void FormTest::windowShrinksNoSmallerThanItsControls() {
 }
 
 void FormTest::largerWindowGivesItsRoomToTheGridsAndTheLog_data() {
-  QTest::addColumn<QSize>("size");
-  QTest::newRow("1200 x 800") << QSize(1200, 800);
-  QTest::newRow("one pixel larger each way") << QSize(665, 321);
-  QTest::newRow("wider only") << QSize(1000, 320);
-  QTest::newRow("taller only") << QSize(664, 700);
-  QTest::newRow("smaller than at the start") << QSize(650, 300);
+  // How much larger than at the start, so that a menu bar above the form's
+  // controls changes nothing here.
+  QTest::addColumn<QSize>("growth");
+  QTest::newRow("540 x 484 more") << QSize(540, 484);
+  QTest::newRow("one pixel larger each way") << QSize(1, 1);
+  QTest::newRow("wider only") << QSize(340, 0);
+  QTest::newRow("taller only") << QSize(0, 384);
+  QTest::newRow("smaller than at the start") << QSize(-10, -16);
 }
 
 void FormTest::largerWindowGivesItsRoomToTheGridsAndTheLog() {
-  QFETCH(QSize, size);
+  QFETCH(QSize, growth);
   const QSize start = form_->size();
+  const QSize size = start + growth;
   const auto geometry = [this](const char* name) { return Find<QWidget>(*form_, name)->geometry(); };
   QMap<QString, QRect> before;
   const QList<QWidget*> controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
