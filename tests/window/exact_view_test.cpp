@@ -134,7 +134,9 @@ class ExactViewTest : public QObject {
     QFile page(path);
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    QVERIFY(html.contains("class=\"residue\""));
+    // The residue of 式2's x1 after its update (cell 3) is marked in the
+    // data the page draws that step's matrix from.
+    QVERIFY(html.contains("[3,\"-7.37257477290143E-18\",1"));
     QVERIFY(html.contains("<th>正確な解</th>"));
   }
 

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,9 +21,15 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#ifdef TAVORETH_PRINTING
+#include <QPrintDialog>
+#include <QPrinter>
+#endif
 
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
@@ -29,6 +37,9 @@
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StepsHtml.h"
+#include "steps/StepsLatex.h"
+#include "steps/StepsPrint.h"
+#include "steps/StepsTsv.h"
 #include "steps/TextLabel.h"
 
 namespace {
@@ -171,12 +182,32 @@ StepsView::StepsView(QWidget* parent)
   }
 
   auto* output = new QHBoxLayout;
+  auto* scopeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
+  scopeLabel->setObjectName(QStringLiteral("HandoutScopeLabel"));
+  scope_ = new QComboBox(this);
+  scope_->setObjectName(QStringLiteral("HandoutScope"));
+  scope_->setAccessibleName(QStringLiteral("保存と印刷の範囲"));
+  // In the order of HandoutScope.
+  scope_->addItem(QStringLiteral("この手順"));
+  scope_->addItem(QStringLiteral("この段"));
+  scope_->addItem(QStringLiteral("すべての手順"));
+  scope_->setCurrentIndex(static_cast<int>(HandoutScope::kAll));
+  scopeLabel->setBuddy(scope_);
+  scope_->installEventFilter(new KeepsEditingKeys(this));
   output->addWidget(button("CopyTsv", QStringLiteral("表をコピー"),
                            QStringLiteral("行列をタブ区切りでコピー"), [this] { CopyTsv(); }));
   output->addWidget(button("CopyLatex", QStringLiteral("LaTeX をコピー"),
                            QStringLiteral("行列を LaTeX でコピー"), [this] { CopyLatex(); }));
+  output->addWidget(scopeLabel);
+  output->addWidget(scope_);
   output->addWidget(button("SaveHtml", QStringLiteral("HTML に保存…"),
-                           QStringLiteral("全手順を HTML に保存"), [this] { SaveHtml(); }));
+                           QStringLiteral("範囲の手順を HTML に保存"), [this] { SaveHtml(); }));
+#ifdef TAVORETH_PRINTING
+  output->addWidget(button("Print", QStringLiteral("印刷…"),
+                           QStringLiteral("範囲の手順を印刷 (PDF にも)"), [this] { Print(); }));
+#endif
+  handout_status_ = TextLabel("HandoutStatus", QStringLiteral("保存の結果"), this);
+  output->addWidget(handout_status_);
   output->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -213,6 +244,8 @@ StepsView::~StepsView() = default;
 
 std::int64_t StepsView::StepCount() const { return record_ ? record_->StepCount() : 0; }
 
+HandoutScope StepsView::Scope() const { return static_cast<HandoutScope>(scope_->currentIndex()); }
+
 NumberFormat StepsView::Format() const {
   return static_cast<NumberFormat>(format_->currentIndex());
 }
@@ -228,12 +261,19 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->blockSignals(false);
   stage_field_->setRange(1, std::max(n, 1));
   member_field_->setRange(1, std::max(n, 1));
-  auto* save = findChild<QPushButton*>(QStringLiteral("SaveHtml"));
-  save->setEnabled(count > 0 && n <= kHtmlLargestCount);
-  save->setToolTip(
-      n > kHtmlLargestCount
-          ? QStringLiteral("HTML に保存できるのは %1 元までです").arg(kHtmlLargestCount)
-          : QString());
+  findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
+  if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setEnabled(count > 0);
+  // Every step of a larger system would be hundreds of MB, or pages.
+  QStandardItem* all =
+      static_cast<QStandardItemModel*>(scope_->model())->item(static_cast<int>(HandoutScope::kAll));
+  const bool large = n > kHtmlLargestCount;
+  all->setEnabled(!large);
+  all->setToolTip(large ? QStringLiteral("すべての手順を保存・印刷できるのは %1 元までです")
+                              .arg(kHtmlLargestCount)
+                        : QString());
+  if (large && Scope() == HandoutScope::kAll) {
+    scope_->setCurrentIndex(static_cast<int>(HandoutScope::kStage));
+  }
   shown_.index = -1;
   ShowStep(index);
 }
@@ -368,7 +408,7 @@ void StepsView::CopyTsv() const {
 
 void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
-  QString latex = MatrixLatex(shown_, Format());
+  QString latex = MatrixLatex(shown_, StepCount(), Format());
   if (const auto results = exact_->Results()) {
     latex += ExactMatrixLatex(shown_, *results);
   }
@@ -395,15 +435,64 @@ bool StepsView::ExportHtml(const QString& path) {
   progress.setObjectName(QStringLiteral("HtmlProgress"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
+  const StepRange range = RangeOf(*record_, Scope(), shown_.index);
   const bool written = WriteStepsHtml(
-      *record_, Format(), file,
+      record_, range, Format(), file,
       [&progress](std::int64_t done, std::int64_t total) {
         progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
         QApplication::processEvents();
         return !progress.wasCanceled();
       },
-      exact_->Results().get());
+      exact_->Results());
   file.close();
-  if (!written) file.remove();
-  return written;
+  if (!written) {
+    file.remove();
+    return false;
+  }
+  // The size a browser will open, said where the user looks and to a screen
+  // reader.
+  handout_status_->setText(QStringLiteral("%1 に手順 %2 個を保存しました (%3)")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(range.Count())
+                               .arg(FileSizeText(QFileInfo(path).size())));
+  Announce(handout_status_->text());
+  return true;
+}
+
+void StepsView::Print() {
+#ifdef TAVORETH_PRINTING
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("計算の手順"));
+  // Wide matrices read better across the page.
+  if (shown_.Count() > 6) printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  dialog.setWindowTitle(QStringLiteral("手順を印刷"));
+  if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+#endif
+}
+
+bool StepsView::PrintTo(QPrinter& printer) {
+#ifdef TAVORETH_PRINTING
+  if (!record_ || StepCount() == 0) return false;
+  const StepRange range = RangeOf(*record_, Scope(), shown_.index);
+  QProgressDialog progress(QStringLiteral("印刷しています…"), QStringLiteral("中止"), 0, 1000,
+                           this);
+  progress.setObjectName(QStringLiteral("PrintProgress"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  const bool printed = PrintSteps(
+      record_, range, Format(), printer,
+      [&progress](std::int64_t done, std::int64_t total) {
+        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+      },
+      exact_->Results());
+  if (!printed) printer.abort();
+  return printed;
+#else
+  (void)printer;
+  return false;
+#endif
 }
