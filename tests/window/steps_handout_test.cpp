@@ -6,10 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -21,10 +25,12 @@
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StepWalk.h"
+#include "steps/StepsCompare.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsLatex.h"
 #include "steps/StepsPrint.h"
 #include "steps/StepsTsv.h"
+#include "steps/StepsView.h"
 
 using handout_test::Calculated;
 using handout_test::Rows;
@@ -101,6 +107,8 @@ class StepsHandoutTest : public QObject {
   void tsvReadsBackAsTheStoredDoubles();
   void printsEachScope_data();
   void printsEachScope();
+  void comparesTwoSteps_data();
+  void comparesTwoSteps();
 };
 
 void StepsHandoutTest::rangesOfEachScope_data() {
@@ -426,6 +434,69 @@ void StepsHandoutTest::printsEachScope() {
              qPrintable(QString::number(c)));
   }
   QVERIFY(text.contains(QStringLiteral("定数項")));
+}
+
+void StepsHandoutTest::comparesTwoSteps_data() {
+  QTest::addColumn<int>("current");
+  QTest::addColumn<int>("a");
+  QTest::addColumn<int>("b");
+  QTest::addColumn<int>("expectedA");
+  QTest::addColumn<int>("expectedB");
+  // Typed 1-based into the fields; 0 leaves the window as it opened.
+  QTest::newRow("stage 2 before and after") << 15 << 0 << 0 << 10 << 19;
+  QTest::newRow("the answers") << 31 << 0 << 0 << 30 << 32;
+  QTest::newRow("first and last") << 15 << 1 << 33 << 0 << 32;
+  QTest::newRow("a step with itself") << 15 << 7 << 7 << 6 << 6;
+}
+
+// Opened from the view at a step: the stage's matrix as it began beside it
+// as it ended, or two steps typed in; B's entries that differ from A's
+// stored doubles are the shaded ones.
+void StepsHandoutTest::comparesTwoSteps() {
+  QFETCH(int, current);
+  QFETCH(int, a);
+  QFETCH(int, b);
+  const SharedRecord record = Calculated(3, Rows(kThree));
+  StepsView view;
+  view.ShowRecord(record, current);
+  view.findChild<QPushButton*>(QStringLiteral("CompareSteps"))->click();
+  auto* compare = view.findChild<StepsCompare*>(QStringLiteral("StepsCompare"));
+  QVERIFY(compare && compare->isVisible());
+  if (a > 0) {
+    compare->findChild<QSpinBox*>(QStringLiteral("CompareStepA"))->setValue(a);
+    compare->findChild<QSpinBox*>(QStringLiteral("CompareStepB"))->setValue(b);
+    compare->findChild<QPushButton*>(QStringLiteral("CompareShow"))->click();
+  }
+  QTEST(static_cast<int>(compare->StepA()), "expectedA");
+  QTEST(static_cast<int>(compare->StepB()), "expectedB");
+  const ShownStep first = StepOf(record, compare->StepA());
+  const ShownStep second = StepOf(record, compare->StepB());
+  const QAbstractItemModel& left =
+      *compare->findChild<QTableView*>(QStringLiteral("CompareMatrixA"))->model();
+  const QAbstractItemModel& right =
+      *compare->findChild<QTableView*>(QStringLiteral("CompareMatrixB"))->model();
+  int differences = 0;
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 4; ++c) {
+      QCOMPARE(left.index(r - 1, c - 1).data().toString(),
+               CellText(first, r, c, NumberFormat::kText));
+      QCOMPARE(right.index(r - 1, c - 1).data().toString(),
+               CellText(second, r, c, NumberFormat::kText));
+      const double x = c > 3 ? first.store.oya[r] : first.store.keisuu[c][r];
+      const double y = c > 3 ? second.store.oya[r] : second.store.keisuu[c][r];
+      const bool differs = std::memcmp(&x, &y, sizeof x) != 0;
+      differences += differs ? 1 : 0;
+      QCOMPARE(right.index(r - 1, c - 1)
+                   .data(Qt::AccessibleDescriptionRole)
+                   .toString()
+                   .contains(QStringLiteral("手順 A と違う値")),
+               differs);
+    }
+  }
+  const QString summary = compare->findChild<QLabel*>(QStringLiteral("CompareSummary"))->text();
+  QCOMPARE(summary, differences == 0
+                        ? QStringLiteral("A と B の行列は同じです。")
+                        : QStringLiteral("B で A と違う値: %1 個 (緑)").arg(differences));
 }
 
 QTEST_MAIN(StepsHandoutTest)

@@ -36,6 +36,7 @@
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/StepsCompare.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsLatex.h"
 #include "steps/StepsPrint.h"
@@ -198,6 +199,8 @@ StepsView::StepsView(QWidget* parent)
                            QStringLiteral("行列をタブ区切りでコピー"), [this] { CopyTsv(); }));
   output->addWidget(button("CopyLatex", QStringLiteral("LaTeX をコピー"),
                            QStringLiteral("行列を LaTeX でコピー"), [this] { CopyLatex(); }));
+  output->addWidget(button("CompareSteps", QStringLiteral("比べる…"),
+                           QStringLiteral("二つの手順の行列を比べる"), [this] { Compare(); }));
   output->addWidget(scopeLabel);
   output->addWidget(scope_);
   output->addWidget(button("SaveHtml", QStringLiteral("HTML に保存…"),
@@ -262,6 +265,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   stage_field_->setRange(1, std::max(n, 1));
   member_field_->setRange(1, std::max(n, 1));
   findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
+  findChild<QPushButton*>(QStringLiteral("CompareSteps"))->setEnabled(count > 0);
   if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setEnabled(count > 0);
   // Every step of a larger system would be hundreds of MB, or pages.
   QStandardItem* all =
@@ -495,4 +499,11 @@ bool StepsView::PrintTo(QPrinter& printer) {
   (void)printer;
   return false;
 #endif
+}
+
+void StepsView::Compare() {
+  if (!record_ || StepCount() == 0) return;
+  auto* compare = new StepsCompare(record_, Format(), shown_.index, this);
+  compare->setAttribute(Qt::WA_DeleteOnClose);
+  compare->show();
 }

@@ -66,6 +66,7 @@ class StepsView final : public QWidget {
   void FollowInGoToFields();
   void SaveHtml();
   void Print();
+  void Compare();
   void Refresh();
   void FitColumns();
   void Announce(const QString& text);
