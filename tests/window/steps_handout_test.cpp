@@ -3,6 +3,7 @@
 // script draws the matrices from gives every step's matrix and marks).
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -109,6 +111,8 @@ class StepsHandoutTest : public QObject {
   void printsEachScope();
   void comparesTwoSteps_data();
   void comparesTwoSteps();
+  void viewsScopeGoesToThePrinter_data();
+  void viewsScopeGoesToThePrinter();
 };
 
 void StepsHandoutTest::rangesOfEachScope_data() {
@@ -497,6 +501,52 @@ void StepsHandoutTest::comparesTwoSteps() {
   QCOMPARE(summary, differences == 0
                         ? QStringLiteral("A と B の行列は同じです。")
                         : QStringLiteral("B で A と違う値: %1 個 (緑)").arg(differences));
+}
+
+void StepsHandoutTest::viewsScopeGoesToThePrinter_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("chosen");
+  QTest::addColumn<int>("scope");
+  QTest::addColumn<bool>("allOffered");
+  QTest::newRow("N = 20, every step")
+      << 20 << int(HandoutScope::kAll) << int(HandoutScope::kAll) << true;
+  QTest::newRow("N = 3, one step")
+      << 3 << int(HandoutScope::kStep) << int(HandoutScope::kStep) << true;
+  QTest::newRow("N = 3, a stage") << 3 << int(HandoutScope::kStage) << int(HandoutScope::kStage)
+                                  << true;
+  // Every step of N = 21 would be over 10,000 pages: the stage instead.
+  QTest::newRow("N = 21, every step")
+      << 21 << int(HandoutScope::kAll) << int(HandoutScope::kStage) << false;
+}
+
+// What 範囲 chooses is what the view prints (here into a PDF, as the
+// print dialog's file printer does).
+void StepsHandoutTest::viewsScopeGoesToThePrinter() {
+  QFETCH(int, n);
+  QFETCH(int, chosen);
+  const SharedRecord record = Calculated(n, handout_test::Dominant(n));
+  StepsView view;
+  auto& scope = *view.findChild<QComboBox*>(QStringLiteral("HandoutScope"));
+  scope.setCurrentIndex(chosen);
+  view.ShowRecord(record, 5);
+  QTEST(static_cast<int>(view.Scope()), "scope");
+  QTEST(static_cast<QStandardItemModel*>(scope.model())->item(int(HandoutScope::kAll))->isEnabled(),
+        "allOffered");
+  // Larger printouts are hundreds of pages (printsEachScope prints them).
+  if (n > 3) return;
+  QTemporaryDir directory;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(directory.filePath(QStringLiteral("steps.pdf")));
+  QVERIFY(view.PrintTo(printer));
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils): pages not read");
+  QProcess reader;
+  reader.start(pdftotext, {printer.outputFileName(), QStringLiteral("-")});
+  QVERIFY(reader.waitForFinished(30000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  const StepRange range = RangeOf(*record, view.Scope(), 5);
+  QCOMPARE(static_cast<std::int64_t>(text.count(QStringLiteral("手順 "))), range.Count());
 }
 
 QTEST_MAIN(StepsHandoutTest)
