@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -126,7 +129,10 @@ class ExactViewTest : public QObject {
              qPrintable(verdict));
 
     Find<QPushButton>(view, "CopyLatex")->click();
-    QVERIFY(QApplication::clipboard()->text().contains("正確な値 (丸めなし)"));
+    const QString latex = QApplication::clipboard()->text();
+    QVERIFY(latex.contains("正確な値 (丸めなし)"));
+    // 式2's x1 is exactly 0 in both matrices, and a residue in the 64-bit one.
+    QCOMPARE(latex.count("\\colorbox[RGB]{217,198,242}{$-7.37257477290143 \\times 10^{-18}$}"), 1);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("steps.html");
@@ -138,6 +144,20 @@ class ExactViewTest : public QObject {
     // data the page draws that step's matrix from.
     QVERIFY(html.contains("[3,\"-7.37257477290143E-18\",1"));
     QVERIFY(html.contains("<th>正確な解</th>"));
+
+    // The printout has the answers beside the exact solution too.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("steps.pdf"));
+    QVERIFY(view.PrintTo(printer));
+    QProcess reader;
+    reader.start(pdftotext, {printer.outputFileName(), "-"});
+    QVERIFY(reader.waitForFinished(30000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    QVERIFY2(text.contains("x2: 64 ビットの答え 0.861702127659575、正確な解 0.861702127659574"),
+             qPrintable(text.right(1500)));
   }
 
   void identityFailsForTheMethodNotTheSystem() {

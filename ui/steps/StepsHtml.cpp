@@ -151,7 +151,8 @@ class PageWriter {
     Put(QByteArrayLiteral(
         "。二重線の右が定数項です。</p>\n"
         "<p class=\"tools\"><button id=\"open-all\">すべての行列を開く</button> "
-        "<button id=\"close-all\">すべて閉じる</button></p>\n"
+        "<button id=\"close-all\">すべて閉じる</button> "
+        "ブラウザーで印刷すると、開いた行列が印刷されます。</p>\n"
         "<noscript><p>行列を表示するにはスクリプトを有効にしてください。</p></noscript>\n"));
   }
 

@@ -69,7 +69,8 @@ QString MarkedArray(const ShownStep& step, const std::function<QString(int, int)
 
 }  // namespace
 
-QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat format) {
+QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat format,
+                    const exact::ExactResults* exact) {
   if (step.Count() == 0) return {};
   QString latex = Comment(StepTitle(step, count)) + Comment(OperationText(step, format)) +
                   QString::fromUtf8(kLegend);
@@ -78,7 +79,8 @@ QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat form
     return format == NumberFormat::kHex ? QStringLiteral("\\mathtt{%1}").arg(text)
                                         : PowerOfTen(text);
   };
-  return latex + MarkedArray(step, cell, [](int, int) { return false; });
+  const auto residue = [&](int r, int c) { return exact && IsResidueCell(step, *exact, r, c); };
+  return latex + MarkedArray(step, cell, residue);
 }
 
 QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results) {

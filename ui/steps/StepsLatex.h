@@ -15,8 +15,10 @@
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
-// The stored doubles in `format`.
-QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat format);
+// The stored doubles in `format`; with `exact` (the exact side's results),
+// the residues of rounding marked as the view marks them.
+QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat format,
+                    const exact::ExactResults* exact = nullptr);
 // The exact values, where the exact side reached the step; empty otherwise.
 // Residues of rounding (exactly 0, held as something else) are marked.
 QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results);

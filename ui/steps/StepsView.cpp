@@ -412,10 +412,9 @@ void StepsView::CopyTsv() const {
 
 void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
-  QString latex = MatrixLatex(shown_, StepCount(), Format());
-  if (const auto results = exact_->Results()) {
-    latex += ExactMatrixLatex(shown_, *results);
-  }
+  const auto results = exact_->Results();
+  QString latex = MatrixLatex(shown_, StepCount(), Format(), results.get());
+  if (results) latex += ExactMatrixLatex(shown_, *results);
   QApplication::clipboard()->setText(latex);
 }
 
