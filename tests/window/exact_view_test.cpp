@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#ifdef TAVORETH_PRINTING
 #include <QPrinter>
+#endif
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,6 +147,7 @@ class ExactViewTest : public QObject {
     QVERIFY(html.contains("[3,\"-7.37257477290143E-18\",1"));
     QVERIFY(html.contains("<th>正確な解</th>"));
 
+#ifdef TAVORETH_PRINTING
     // The printout has the answers beside the exact solution too.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
@@ -158,6 +161,7 @@ class ExactViewTest : public QObject {
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     QVERIFY2(text.contains("x2: 64 ビットの答え 0.861702127659575、正確な解 0.861702127659574"),
              qPrintable(text.right(1500)));
+#endif
   }
 
   void identityFailsForTheMethodNotTheSystem() {

@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#ifdef TAVORETH_PRINTING
 #include <QPrinter>
+#endif
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -392,6 +394,9 @@ void StepsHandoutTest::printsEachScope_data() {
 // Written as the print dialog's PDF is: the pages hold every step of the
 // scope, in order, each with its matrix.
 void StepsHandoutTest::printsEachScope() {
+#ifndef TAVORETH_PRINTING
+  QSKIP("built without Qt's print support");
+#else
   QFETCH(int, n);
   QFETCH(int, scope);
   QFETCH(int, current);
@@ -438,6 +443,7 @@ void StepsHandoutTest::printsEachScope() {
              qPrintable(QString::number(c)));
   }
   QVERIFY(text.contains(QStringLiteral("定数項")));
+#endif
 }
 
 void StepsHandoutTest::comparesTwoSteps_data() {
@@ -532,6 +538,7 @@ void StepsHandoutTest::viewsScopeGoesToThePrinter() {
   QTEST(static_cast<int>(view.Scope()), "scope");
   QTEST(static_cast<QStandardItemModel*>(scope.model())->item(int(HandoutScope::kAll))->isEnabled(),
         "allOffered");
+#ifdef TAVORETH_PRINTING
   // Larger printouts are hundreds of pages (printsEachScope prints them).
   if (n > 3) return;
   QTemporaryDir directory;
@@ -547,6 +554,7 @@ void StepsHandoutTest::viewsScopeGoesToThePrinter() {
   const QString text = QString::fromUtf8(reader.readAllStandardOutput());
   const StepRange range = RangeOf(*record, view.Scope(), 5);
   QCOMPARE(static_cast<std::int64_t>(text.count(QStringLiteral("手順 "))), range.Count());
+#endif
 }
 
 QTEST_MAIN(StepsHandoutTest)
