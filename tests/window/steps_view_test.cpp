@@ -547,6 +547,9 @@ void StepsViewTest::savesEveryStepAsHtml() {
   QCOMPARE(stage.count(QStringLiteral("<section id=")), 10);
   QVERIFY(stage.contains(QStringLiteral("<section id=\"step-11\">")));
   QVERIFY(stage.contains(QStringLiteral("<section id=\"step-20\">")));
+  // A new calculation has not been saved.
+  Calculate(kSample);
+  QCOMPARE(Label("HandoutStatus"), QString());
 
   // A cancel stops the writing at once.
   QPlainTextEdit log;

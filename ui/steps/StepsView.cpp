@@ -254,7 +254,11 @@ NumberFormat StepsView::Format() const {
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
-  if (record != record_) exact_->Start(record);
+  if (record != record_) {
+    exact_->Start(record);
+    // What was saved belongs to the calculation before.
+    handout_status_->clear();
+  }
   record_ = std::move(record);
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
