@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #ifdef TAVORETH_PRINTING
 #include <QPrintDialog>
@@ -73,6 +74,23 @@ class KeepsEditingKeys final : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+using Progress = std::function<bool(std::int64_t, std::int64_t)>;
+
+// Runs `work` (a handout being written) under a progress dialog whose 中止
+// cancels it; returns what `work` returns.
+bool WithProgress(QWidget* parent, const char* name, const QString& label,
+                  const std::function<bool(const Progress&)>& work) {
+  QProgressDialog progress(label, QStringLiteral("中止"), 0, 1000, parent);
+  progress.setObjectName(QLatin1String(name));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  return work([&progress](std::int64_t done, std::int64_t total) {
+    progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
+    QApplication::processEvents();
+    return !progress.wasCanceled();
+  });
+}
 
 }  // namespace
 
@@ -437,20 +455,11 @@ bool StepsView::ExportHtml(const QString& path) {
                          QStringLiteral("%1 に書けません: %2").arg(path, file.errorString()));
     return false;
   }
-  QProgressDialog progress(QStringLiteral("HTML を書いています…"), QStringLiteral("中止"), 0, 1000,
-                           this);
-  progress.setObjectName(QStringLiteral("HtmlProgress"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
   const StepRange range = RangeOf(*record_, Scope(), shown_.index);
-  const bool written = WriteStepsHtml(
-      record_, range, Format(), file,
-      [&progress](std::int64_t done, std::int64_t total) {
-        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-      },
-      exact_->Results());
+  const bool written = WithProgress(
+      this, "HtmlProgress", QStringLiteral("HTML を書いています…"), [&](const Progress& progress) {
+        return WriteStepsHtml(record_, range, Format(), file, progress, exact_->Results());
+      });
   file.close();
   if (!written) {
     file.remove();
@@ -483,19 +492,10 @@ bool StepsView::PrintTo(QPrinter& printer) {
 #ifdef TAVORETH_PRINTING
   if (!record_ || StepCount() == 0) return false;
   const StepRange range = RangeOf(*record_, Scope(), shown_.index);
-  QProgressDialog progress(QStringLiteral("印刷しています…"), QStringLiteral("中止"), 0, 1000,
-                           this);
-  progress.setObjectName(QStringLiteral("PrintProgress"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
-  const bool printed = PrintSteps(
-      record_, range, Format(), printer,
-      [&progress](std::int64_t done, std::int64_t total) {
-        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-      },
-      exact_->Results());
+  const bool printed = WithProgress(
+      this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
+        return PrintSteps(record_, range, Format(), printer, progress, exact_->Results());
+      });
   if (!printed) printer.abort();
   return printed;
 #else
