@@ -11,6 +11,8 @@
 #ifdef TAVORETH_PRINTING
 #include <QPrinter>
 #endif
+#include <unistd.h>
+
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -92,6 +95,18 @@ DrawnStep Draw(const QJsonObject& data, int k) {
   return drawn;
 }
 
+// Step `index` of the dominant system of `n` variables (or of `rows`).
+ShownStep StepOf(const SharedRecord& record, std::int64_t index) {
+  ShownStep shown;
+  ComputeStep(*record, index, shown);
+  return shown;
+}
+
+SharedRecord System(int n, const QStringList& rows) {
+  return rows.isEmpty() ? Calculated(n, handout_test::Dominant(n))
+                        : Calculated(static_cast<int>(rows.size()), Rows(rows));
+}
+
 }  // namespace
 
 class StepsHandoutTest : public QObject {
@@ -102,6 +117,8 @@ class StepsHandoutTest : public QObject {
   void rangesOfEachScope();
   void pageDrawsEachStepsMatrix_data();
   void pageDrawsEachStepsMatrix();
+  void browserDrawsTheMatrices_data();
+  void browserDrawsTheMatrices();
   void everyStepOfTwentyIsAPageOfAFewMegabytes();
   void latexArrayOfAnyCount_data();
   void latexArrayOfAnyCount();
@@ -206,6 +223,80 @@ void StepsHandoutTest::pageDrawsEachStepsMatrix() {
   }
 }
 
+void StepsHandoutTest::browserDrawsTheMatrices_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<QString>("address");
+  QTest::addColumn<int>("drawn");
+  // 33 steps: every matrix opens with the page.
+  QTest::newRow("every step open") << 3 << QString() << 33;
+  // 145 steps: only the one the address names.
+  QTest::newRow("opened at step 100") << 5 << QStringLiteral("#step-100") << 1;
+}
+
+// The page's own script, run by headless Chromium: each drawn table holds
+// the step's entries and marks as the view computes them.
+void StepsHandoutTest::browserDrawsTheMatrices() {
+  QFETCH(int, n);
+  QFETCH(QString, address);
+  QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+  if (browser.isEmpty()) QSKIP("Chromium is not installed (scripts/install-deps.sh handout)");
+  const SharedRecord record = Calculated(n, handout_test::Dominant(n));
+  QTemporaryDir directory;
+  QFile file(directory.filePath(QStringLiteral("steps.html")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText));
+  file.close();
+  QStringList arguments = {QStringLiteral("--headless"),
+                           QStringLiteral("--disable-gpu"),
+                           QStringLiteral("--no-first-run"),
+                           QStringLiteral("--disable-background-networking"),
+                           QStringLiteral("--disable-component-update"),
+                           QStringLiteral("--disable-sync"),
+                           QStringLiteral("--user-data-dir=") + directory.filePath("profile"),
+                           QStringLiteral("--dump-dom"),
+                           QUrl::fromLocalFile(file.fileName()).toString() + address};
+  if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+  QProcess chromium;
+  chromium.start(browser, arguments);
+  QVERIFY(chromium.waitForFinished(60000));
+  const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+
+  static const QRegularExpression table(QStringLiteral(
+      "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><table>(.*?)</table>"));
+  static const QRegularExpression row(
+      QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
+  static const QRegularExpression cell(
+      QStringLiteral("<td( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
+  int drawn = 0;
+  for (const QRegularExpressionMatch& match : table.globalMatch(dom)) {
+    ++drawn;
+    const ShownStep shown = StepOf(record, match.captured(1).toInt() - 1);
+    StepMatrixModel model;
+    model.Show(&shown, NumberFormat::kText);
+    const auto changed = model.ChangedCell();
+    int r = 0;
+    for (const QRegularExpressionMatch& line : row.globalMatch(match.captured(2))) {
+      ++r;
+      QCOMPARE(line.captured(3).toInt(), r);
+      const QString mark = r == PivotEquation(shown)    ? QStringLiteral("pivot")
+                           : r == MemberEquation(shown) ? QStringLiteral("member")
+                                                        : QString();
+      QCOMPARE(line.captured(2), mark);
+      int c = 0;
+      for (const QRegularExpressionMatch& entry : cell.globalMatch(line.captured(4))) {
+        ++c;
+        QCOMPARE(entry.captured(3), CellText(shown, r, c, NumberFormat::kText));
+        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("changed")),
+                 (changed == std::pair{r - 1, c - 1}));
+        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("constant")), c == n + 1);
+      }
+      QCOMPARE(c, n + 1);
+    }
+    QCOMPARE(r, n);
+  }
+  QTEST(drawn, "drawn");
+}
+
 // Every step of N = 20 (8,380) in the longest number format: a page of a
 // few MB where it used to be 160 MB, with every step's section and data.
 void StepsHandoutTest::everyStepOfTwentyIsAPageOfAFewMegabytes() {
@@ -219,22 +310,6 @@ void StepsHandoutTest::everyStepOfTwentyIsAPageOfAFewMegabytes() {
   QCOMPARE(PageData(page).value("steps").toArray().size(), 8380);
   QVERIFY(page.endsWith("</script>\n</body>\n</html>\n"));
 }
-
-namespace {
-
-// Step `index` of the dominant system of `n` variables (or of `rows`).
-ShownStep StepOf(const SharedRecord& record, std::int64_t index) {
-  ShownStep shown;
-  ComputeStep(*record, index, shown);
-  return shown;
-}
-
-SharedRecord System(int n, const QStringList& rows) {
-  return rows.isEmpty() ? Calculated(n, handout_test::Dominant(n))
-                        : Calculated(static_cast<int>(rows.size()), Rows(rows));
-}
-
-}  // namespace
 
 void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::addColumn<int>("n");
