@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Opens the steps handouts as a reader would: writes them with handout_bench
-# (the HTML pages of N = 20 and 99, by default), then times headless
-# Chromium loading each page at its last step with the matrix drawn, and
-# checks that the drawn page has the step's table. Exits 77 when Chromium
-# is not installed (apt-get install chromium), 1 when a page does not open
-# within 10 s or without its table.
+# (the HTML pages, PDFs and LaTeX copies of N = 20 and 99, by default), then
+# times headless Chromium loading each page at its last step with the matrix
+# drawn, checks that the drawn page has the step's table, and compiles each
+# LaTeX copy with pdfLaTeX where it is installed. Exits 77 when Chromium is
+# not installed (scripts/install-deps.sh handout), 1 when a page does not
+# open within 10 s or without its table, or a LaTeX copy does not compile.
 #   scripts/check-handout.sh [BUILD_DIR] [N ...]     (default: build/release)
 set -euo pipefail
 
@@ -46,5 +47,13 @@ for n in "${counts[@]}"; do
   printf 'N=%-3d page %s, opened at step %s in %d ms, matrix drawn: %s\n' \
     "$n" "$size" "$last" "$milliseconds" "$drawn"
   [ "$milliseconds" -le 10000 ] || status=1
+  if command -v pdflatex >/dev/null; then
+    if (cd "$work" && pdflatex -interaction=nonstopmode -halt-on-error "step-$n.tex" >/dev/null); then
+      echo "N=$n LaTeX copy of step 4: compiles with pdflatex and the color package"
+    else
+      echo "N=$n LaTeX copy of step 4: does NOT compile" >&2
+      status=1
+    fi
+  fi
 done
 exit $status

@@ -1,10 +1,10 @@
 // The steps handouts of the benchmark system, written into a folder for a
 // browser and a TeX installation to open (scripts/check-handout.sh): for
-// each N, the HTML page and the PDF of every step (up to N = 20) or of
-// stage 1, and the LaTeX copy of one update, with how long each took and its
-// size. Not a test.
+// each N, the HTML page (and with --pdf the printout as a PDF) of every step
+// (up to N = 20) or of stage 1, and the LaTeX copy of one update, with how
+// long each took and its size. Not a test.
 //
-//   handout_bench FOLDER [N ...]     (default: 20 99)
+//   handout_bench [--pdf] FOLDER [N ...]     (default: 20 99)
 
 #include <QApplication>
 #include <QDir>
@@ -13,8 +13,8 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QStringList>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,7 +48,7 @@ double Seconds(const QElapsedTimer& clock) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-bool Write(const QString& folder, int n) {
+bool Write(const QString& folder, int n, bool pdf) {
   QPlainTextEdit log;
   auto record = std::make_shared<CalculationRecord>(log);
   solver::EquationStore store;
@@ -68,17 +68,20 @@ bool Write(const QString& folder, int n) {
               written ? "written" : "NOT written", static_cast<long long>(range.Count()),
               all ? "all" : "stage 1", Seconds(clock), qPrintable(FileSizeText(file.size())));
 
-  const QString pdf = QStringLiteral("steps-%1.pdf").arg(n);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QDir(folder).filePath(pdf));
-  if (n > 6) printer.setPageOrientation(QPageLayout::Landscape);
-  clock.restart();
-  const bool printed = PrintSteps(record, range, NumberFormat::kText, printer,
-                                  [](std::int64_t, std::int64_t) { return true; });
-  std::printf("N=%-3d %s: %s in %.2f s, %s\n", n, qPrintable(pdf),
-              printed ? "printed" : "NOT printed", Seconds(clock),
-              qPrintable(FileSizeText(QFileInfo(QDir(folder).filePath(pdf)).size())));
+  bool printed = true;
+  if (pdf) {
+    const QString pdf_name = QStringLiteral("steps-%1.pdf").arg(n);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(pdf_name));
+    if (n > 6) printer.setPageOrientation(QPageLayout::Landscape);
+    clock.restart();
+    printed = PrintSteps(record, range, NumberFormat::kText, printer,
+                         [](std::int64_t, std::int64_t) { return true; });
+    std::printf("N=%-3d %s: %s in %.2f s, %s\n", n, qPrintable(pdf_name),
+                printed ? "printed" : "NOT printed", Seconds(clock),
+                qPrintable(FileSizeText(QFileInfo(printer.outputFileName()).size())));
+  }
 
   ShownStep shown;
   ComputeStep(*record, 3, shown);
@@ -96,15 +99,17 @@ bool Write(const QString& folder, int n) {
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: handout_bench FOLDER [N ...]\n");
+  QStringList arguments = QApplication::arguments().mid(1);
+  const bool pdf = arguments.removeAll(QStringLiteral("--pdf")) > 0;
+  if (arguments.isEmpty()) {
+    std::fprintf(stderr, "usage: handout_bench [--pdf] FOLDER [N ...]\n");
     return 2;
   }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
+  const QString folder = arguments.takeFirst();
   std::vector<int> counts = {20, 99};
-  if (argc > 2) counts.clear();
-  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (!arguments.isEmpty()) counts.clear();
+  for (const QString& count : arguments) counts.push_back(count.toInt());
   bool ok = true;
-  for (const int n : counts) ok = Write(folder, n) && ok;
+  for (const int n : counts) ok = Write(folder, n, pdf) && ok;
   return ok ? 0 : 1;
 }
