@@ -46,6 +46,7 @@ namespace {
 
 const QStringList kThree = {"1;4;1;2", "2;1;5;1", "3;2;1;6"};
 const QStringList kIdentity = {"1;1;0", "1;0;1"};
+const QStringList kUnreadable = {"1;1;x", "1;0;1"};
 // Stage 1 leaves equation 2 without x2, and x2 cannot be divided out.
 const QStringList kLaterZero = {"1;1;1;1", "2;1;1;2", "3;2;3;1"};
 
@@ -149,6 +150,7 @@ void StepsHandoutTest::rangesOfEachScope_data() {
   QTest::newRow("all") << kThree << int(HandoutScope::kAll) << 4 << 0 << 32;
   // A failure ends the stage it is in.
   QTest::newRow("failed at once") << kIdentity << int(HandoutScope::kStage) << 0 << 0 << 0;
+  QTest::newRow("failed reading") << kUnreadable << int(HandoutScope::kStage) << 0 << 0 << 0;
   QTest::newRow("failed at the first answer")
       << kLaterZero << int(HandoutScope::kStage) << 30 << 30 << 30;
   QTest::newRow("all of a failure") << kLaterZero << int(HandoutScope::kAll) << 0 << 0 << 30;
@@ -178,6 +180,8 @@ void StepsHandoutTest::pageDrawsEachStepsMatrix_data() {
   QTest::newRow("a failure") << kLaterZero << int(HandoutScope::kAll) << 0
                              << int(NumberFormat::kText);
   QTest::newRow("failed at once") << kIdentity << int(HandoutScope::kAll) << 0
+                                  << int(NumberFormat::kText);
+  QTest::newRow("failed reading") << kUnreadable << int(HandoutScope::kAll) << 0
                                   << int(NumberFormat::kText);
 }
 
