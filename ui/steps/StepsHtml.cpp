@@ -31,9 +31,10 @@ th, td { border: 1px solid #bbb; padding: 0.1em 0.4em; }
 td { text-align: right; }
 tr.pivot td, tr.pivot th, .legend .pivot { background: #ddebf7; }
 tr.member td, tr.member th, .legend .member { background: #fce9d9; }
-td.changed, .legend .changed { background: #ffd966; font-weight: bold; }
-td.failed, .legend .failed { background: #f4b0b0; font-weight: bold; }
-td.residue, .legend .residue { background: #d9c6f2; }
+/* A cell's own mark before its row's shade. */
+tr td.changed, .legend .changed { background: #ffd966; font-weight: bold; }
+tr td.failed, .legend .failed { background: #f4b0b0; font-weight: bold; }
+tr td.residue, .legend .residue { background: #d9c6f2; }
 td.constant, th.constant { border-left: 3px double #555; }
 .legend span { padding: 0 0.4em; border: 1px solid #bbb; }
 .exact { color: #224; }
