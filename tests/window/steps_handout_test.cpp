@@ -264,6 +264,12 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
   chromium.start(browser, arguments);
   QVERIFY(chromium.waitForFinished(60000));
   const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+  // A browser that cannot start here (no sandbox for this user, say) says
+  // nothing of the page.
+  if (chromium.exitCode() != 0 && dom.isEmpty()) {
+    QSKIP(qPrintable(QStringLiteral("Chromium did not start: ") +
+                     QString::fromLocal8Bit(chromium.readAllStandardError().left(300))));
+  }
 
   static const QRegularExpression table(QStringLiteral(
       "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><table>(.*?)</table>"));
