@@ -11,10 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#ifdef TAVORETH_PRINTING
+#include <QPrinter>
+#endif
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -126,7 +131,10 @@ class ExactViewTest : public QObject {
              qPrintable(verdict));
 
     Find<QPushButton>(view, "CopyLatex")->click();
-    QVERIFY(QApplication::clipboard()->text().contains("正確な値 (丸めなし)"));
+    const QString latex = QApplication::clipboard()->text();
+    QVERIFY(latex.contains("正確な値 (丸めなし)"));
+    // 式2's x1 is exactly 0 in both matrices, and a residue in the 64-bit one.
+    QCOMPARE(latex.count("\\colorbox[RGB]{217,198,242}{$-7.37257477290143 \\times 10^{-18}$}"), 1);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("steps.html");
@@ -134,8 +142,26 @@ class ExactViewTest : public QObject {
     QFile page(path);
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    QVERIFY(html.contains("class=\"residue\""));
+    // The residue of 式2's x1 after its update (cell 3) is marked in the
+    // data the page draws that step's matrix from.
+    QVERIFY(html.contains("[3,\"-7.37257477290143E-18\",1"));
     QVERIFY(html.contains("<th>正確な解</th>"));
+
+#ifdef TAVORETH_PRINTING
+    // The printout has the answers beside the exact solution too.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("steps.pdf"));
+    QVERIFY(view.PrintTo(printer));
+    QProcess reader;
+    reader.start(pdftotext, {printer.outputFileName(), "-"});
+    QVERIFY(reader.waitForFinished(30000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    QVERIFY2(text.contains("x2: 64 ビットの答え 0.861702127659575、正確な解 0.861702127659574"),
+             qPrintable(text.right(1500)));
+#endif
   }
 
   void identityFailsForTheMethodNotTheSystem() {

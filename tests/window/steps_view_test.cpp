@@ -497,16 +497,25 @@ void StepsViewTest::copiesTsvAndLatex() {
   StepsView* view = OpenWithShortcut();
   view->ShowStep(1);
   Find<QPushButton>(*view, "CopyTsv")->click();
+  // With its headers, in digits that read back as the stored doubles.
   QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("1\t-0.2\t0.7\n-7.37257477290143E-18\t1\t0.6\n"));
+           QStringLiteral("\tx1\tx2\t定数項\n式1\t1\t-0.20000000000000001\t0.69999999999999996\n"
+                          "式2\t-7.3725747729014302E-18\t1\t0.59999999999999998\n"));
   Find<QPushButton>(*view, "CopyLatex")->click();
-  QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("\\begin{table}[h]\n\\centering\n"
-                          "\\caption{式2 $\\leftarrow$ 式1 $-$ del $\\times$ 式2 (del = 1 $\\div$ "
-                          "($-$0.3) = $-$3.33333333333333)}\n"
-                          "\\[\n\\begin{bmatrix}\n1 & -0.2 & 0.7 \\\\\n"
-                          "-7.37257477290143 \\times 10^{-18} & 1 & 0.6\n"
-                          "\\end{bmatrix}\n\\]\n\\end{table}\n"));
+  const QString latex = QApplication::clipboard()->text();
+  QVERIFY2(latex.startsWith(
+               QStringLiteral("% 手順 2 / 10: 段 1、式2、x1 の更新\n"
+                              "% 式2 ← 式1 − del × 式2 (del = 1 ÷ (−0.3) = −3.33333333333333)\n")),
+           qPrintable(latex));
+  QVERIFY2(
+      latex.endsWith(QStringLiteral(
+          "\\left[\\begin{array}{*{2}{r}|r}\n"
+          "\\colorbox[RGB]{221,235,247}{$1$} & \\colorbox[RGB]{221,235,247}{$-0.2$} & "
+          "\\colorbox[RGB]{221,235,247}{$0.7$} \\\\\n"
+          "\\fcolorbox[RGB]{0,0,0}{255,217,102}{$\\mathbf{-7.37257477290143 \\times 10^{-18}}$} & "
+          "\\colorbox[RGB]{252,233,217}{$1$} & \\colorbox[RGB]{252,233,217}{$0.6$}\n"
+          "\\end{array}\\right]\n\\]}\n")),
+      qPrintable(latex));
 }
 
 void StepsViewTest::savesEveryStepAsHtml() {
@@ -520,25 +529,42 @@ void StepsViewTest::savesEveryStepAsHtml() {
   const QString html = QString::fromUtf8(file.readAll());
   QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
   QVERIFY(html.endsWith(QStringLiteral("</html>\n")));
-  QCOMPARE(html.count(QStringLiteral("<section>")), 33);
-  // Every step but the six pairs' starts changes an entry.
-  QCOMPARE(html.count(QStringLiteral("<td class=\"changed\">")), 27);
+  QCOMPARE(html.count(QStringLiteral("<section id=")), 33);
+  // Each step's matrix opens on demand.
+  QCOMPARE(html.count(QStringLiteral("<details data-step=")), 33);
   QVERIFY(html.contains(QStringLiteral("<h2>手順 33 / 33: 答え x3</h2>")));
-  QVERIFY(!html.contains(QStringLiteral("<script")));
+  // The user is told the page's real size.
+  QCOMPARE(
+      Label("HandoutStatus"),
+      QStringLiteral("steps.html に手順 33 個を保存しました (%1)").arg(FileSizeText(file.size())));
+  // この段 writes the stage of the step shown.
+  view->ShowStep(15);
+  Find<QComboBox>(*view, "HandoutScope")->setCurrentIndex(1);
+  QVERIFY(view->ExportHtml(path));
+  file.close();
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QString stage = QString::fromUtf8(file.readAll());
+  QCOMPARE(stage.count(QStringLiteral("<section id=")), 10);
+  QVERIFY(stage.contains(QStringLiteral("<section id=\"step-11\">")));
+  QVERIFY(stage.contains(QStringLiteral("<section id=\"step-20\">")));
+  // A new calculation has not been saved.
+  Calculate(kSample);
+  QCOMPARE(Label("HandoutStatus"), QString());
 
   // A cancel stops the writing at once.
   QPlainTextEdit log;
-  CalculationRecord record(log);
+  auto record = std::make_shared<CalculationRecord>(log);
   solver::EquationStore store;
   GridInput input(kFive);
-  solver::Calculate(store, input, record.Checkpoints());
+  solver::Calculate(store, input, record->Checkpoints());
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   int calls = 0;
-  QVERIFY(!WriteStepsHtml(record, NumberFormat::kText, buffer, [&](std::int64_t, std::int64_t) {
-    ++calls;
-    return false;
-  }));
+  QVERIFY(!WriteStepsHtml(record, {0, record->StepCount() - 1}, NumberFormat::kText, buffer,
+                          [&](std::int64_t, std::int64_t) {
+                            ++calls;
+                            return false;
+                          }));
   QCOMPARE(calls, 1);
   QVERIFY(buffer.data().count("<section>") < 145);
 }

@@ -223,23 +223,3 @@ std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResul
   }
   return rows;
 }
-
-QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results) {
-  const int n = step.Count();
-  if (n == 0 || !ExactCell(step, results, 1, 1)) return {};
-  QString latex = QStringLiteral(
-      "\\begin{table}[h]\n\\centering\n\\caption{正確な値 (丸めなし)}\n\\[\n\\begin{bmatrix}\n");
-  for (int r = 1; r <= n; ++r) {
-    QStringList row;
-    for (int c = 1; c <= n + 1; ++c) {
-      const QString text =
-          QString::fromStdString(exact::NumberText(*ExactCell(step, results, r, c)));
-      const qsizetype e = text.indexOf(u'E');
-      row << (e < 0 ? text
-                    : QStringLiteral("%1 \\times 10^{%2}").arg(text.left(e), text.mid(e + 1)));
-    }
-    latex += row.join(QStringLiteral(" & "));
-    latex += r < n ? QStringLiteral(" \\\\\n") : QStringLiteral("\n");
-  }
-  return latex + QStringLiteral("\\end{bmatrix}\n\\]\n\\end{table}\n");
-}

@@ -49,7 +49,3 @@ struct AnswerRow {
   QString ulps;
 };
 std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResults& results);
-
-// The exact matrix as an amsmath bmatrix, for the LaTeX copy; empty where
-// the exact side did not reach the step.
-QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results);

@@ -43,3 +43,11 @@ void ComputeStep(const CalculationRecord& record, std::int64_t index, ShownStep&
     shown.divisor = shown.store.keisuu[i][member];
   }
 }
+
+int PivotEquation(const ShownStep& shown) {
+  return shown.place.kind == solver::StepKind::kAnswer ? 0 : shown.place.i;
+}
+
+int MemberEquation(const ShownStep& shown) {
+  return shown.place.kind == solver::StepKind::kAnswer ? shown.place.row : shown.place.member;
+}

@@ -30,3 +30,9 @@ struct ShownStep {
 
 // Step `index` (0..record.StepCount() - 1) of the record.
 void ComputeStep(const CalculationRecord& record, std::int64_t index, ShownStep& shown);
+
+// The equations the view marks at the step: the pivot equation (0 at the
+// answers and at the reading), and the member equation, or at an answer the
+// equation it is divided out of.
+int PivotEquation(const ShownStep& shown);
+int MemberEquation(const ShownStep& shown);

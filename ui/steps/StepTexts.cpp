@@ -1,8 +1,6 @@
 #include "steps/StepTexts.h"
 
-#include <QStringList>
 
-#include "grids/CellBlockText.h"
 #include "runtime/failures.h"
 #include "solver/step_numbering.h"
 
@@ -197,49 +195,4 @@ QString FailureText(const ShownStep& step, NumberFormat format) {
 
 QString CellText(const ShownStep& step, int row, int column, NumberFormat format) {
   return FormatNumber(StoredValue(step, row, column), format);
-}
-
-QString MatrixTsv(const ShownStep& step, NumberFormat format) {
-  grid::CellBlock block;
-  for (int r = 1; r <= step.Count(); ++r) {
-    QStringList row;
-    for (int c = 1; c <= step.Count() + 1; ++c) row << CellText(step, r, c, format);
-    block << row;
-  }
-  return grid::BlockToText(block);
-}
-
-namespace {
-
-// A number in LaTeX math: "E" exponents as powers of ten, hex in typewriter.
-QString LatexNumber(double value, NumberFormat format) {
-  const QString text = FormatNumber(value, format);
-  if (format == NumberFormat::kHex) return QStringLiteral("\\mathtt{%1}").arg(text);
-  const qsizetype e = text.indexOf(u'E');
-  if (e < 0) return text;
-  return QStringLiteral("%1 \\times 10^{%2}").arg(text.left(e), text.mid(e + 1));
-}
-
-QString LatexText(QString text) {
-  return text.replace(u'←', QStringLiteral("$\\leftarrow$"))
-      .replace(u'−', QStringLiteral("$-$"))
-      .replace(u'×', QStringLiteral("$\\times$"))
-      .replace(u'÷', QStringLiteral("$\\div$"))
-      .replace(u'_', QStringLiteral("\\_"));
-}
-
-}  // namespace
-
-QString MatrixLatex(const ShownStep& step, NumberFormat format) {
-  QString latex =
-      QStringLiteral("\\begin{table}[h]\n\\centering\n\\caption{%1}\n\\[\n\\begin{bmatrix}\n")
-          .arg(LatexText(OperationText(step, format)));
-  for (int r = 1; r <= step.Count(); ++r) {
-    QStringList row;
-    for (int c = 1; c <= step.Count() + 1; ++c) row << LatexNumber(StoredValue(step, r, c), format);
-    latex += row.join(QStringLiteral(" & "));
-    latex += r < step.Count() ? QStringLiteral(" \\\\\n") : QStringLiteral("\n");
-  }
-  latex += QStringLiteral("\\end{bmatrix}\n\\]\n\\end{table}\n");
-  return latex;
 }

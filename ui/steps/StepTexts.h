@@ -2,8 +2,7 @@
 
 // The words of the steps view for one step: where it stands, the operation
 // in words and symbols, the entry it changed, the log lines it wrote, what
-// went wrong when it failed, and the current matrix as TAB-separated text
-// and as LaTeX.
+// went wrong when it failed, and the text of each entry of the matrix.
 
 #include <QString>
 #include <cstdint>
@@ -23,11 +22,6 @@ QString LinesText(const ShownStep& step);
 // For the failed step, what happened in plain words; empty otherwise.
 QString FailureText(const ShownStep& step, NumberFormat format);
 
-// The matrix after the step, a row per equation: the coefficients, then the
-// constant term; each row ended by "\n".
-QString MatrixTsv(const ShownStep& step, NumberFormat format);
-// An amsmath bmatrix of the same, with the operation as its caption.
-QString MatrixLatex(const ShownStep& step, NumberFormat format);
 
 // The text of one cell: row r (1..N), column c (1..N, or N + 1 for the
 // constant term).

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,9 +20,16 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+
+#ifdef TAVORETH_PRINTING
+#include <QPrintDialog>
+#include <QPrinter>
+#endif
 
 #include "files/FileDialogs.h"
 #include "solver/step_numbering.h"
@@ -28,7 +37,11 @@
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/StepsCompare.h"
 #include "steps/StepsHtml.h"
+#include "steps/StepsLatex.h"
+#include "steps/StepsPrint.h"
+#include "steps/StepsTsv.h"
 #include "steps/TextLabel.h"
 
 namespace {
@@ -61,6 +74,23 @@ class KeepsEditingKeys final : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+using Progress = std::function<bool(std::int64_t, std::int64_t)>;
+
+// Runs `work` (a handout being written) under a progress dialog whose 中止
+// cancels it; returns what `work` returns.
+bool WithProgress(QWidget* parent, const char* name, const QString& label,
+                  const std::function<bool(const Progress&)>& work) {
+  QProgressDialog progress(label, QStringLiteral("中止"), 0, 1000, parent);
+  progress.setObjectName(QLatin1String(name));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  return work([&progress](std::int64_t done, std::int64_t total) {
+    progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
+    QApplication::processEvents();
+    return !progress.wasCanceled();
+  });
+}
 
 }  // namespace
 
@@ -171,12 +201,34 @@ StepsView::StepsView(QWidget* parent)
   }
 
   auto* output = new QHBoxLayout;
+  auto* scopeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
+  scopeLabel->setObjectName(QStringLiteral("HandoutScopeLabel"));
+  scope_ = new QComboBox(this);
+  scope_->setObjectName(QStringLiteral("HandoutScope"));
+  scope_->setAccessibleName(QStringLiteral("保存と印刷の範囲"));
+  // In the order of HandoutScope.
+  scope_->addItem(QStringLiteral("この手順"));
+  scope_->addItem(QStringLiteral("この段"));
+  scope_->addItem(QStringLiteral("すべての手順"));
+  scope_->setCurrentIndex(static_cast<int>(HandoutScope::kAll));
+  scopeLabel->setBuddy(scope_);
+  scope_->installEventFilter(new KeepsEditingKeys(this));
   output->addWidget(button("CopyTsv", QStringLiteral("表をコピー"),
                            QStringLiteral("行列をタブ区切りでコピー"), [this] { CopyTsv(); }));
   output->addWidget(button("CopyLatex", QStringLiteral("LaTeX をコピー"),
                            QStringLiteral("行列を LaTeX でコピー"), [this] { CopyLatex(); }));
+  output->addWidget(button("CompareSteps", QStringLiteral("比べる…"),
+                           QStringLiteral("二つの手順の行列を比べる"), [this] { Compare(); }));
+  output->addWidget(scopeLabel);
+  output->addWidget(scope_);
   output->addWidget(button("SaveHtml", QStringLiteral("HTML に保存…"),
-                           QStringLiteral("全手順を HTML に保存"), [this] { SaveHtml(); }));
+                           QStringLiteral("範囲の手順を HTML に保存"), [this] { SaveHtml(); }));
+#ifdef TAVORETH_PRINTING
+  output->addWidget(button("Print", QStringLiteral("印刷…"),
+                           QStringLiteral("範囲の手順を印刷 (PDF にも)"), [this] { Print(); }));
+#endif
+  handout_status_ = TextLabel("HandoutStatus", QStringLiteral("保存の結果"), this);
+  output->addWidget(handout_status_);
   output->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -213,12 +265,18 @@ StepsView::~StepsView() = default;
 
 std::int64_t StepsView::StepCount() const { return record_ ? record_->StepCount() : 0; }
 
+HandoutScope StepsView::Scope() const { return static_cast<HandoutScope>(scope_->currentIndex()); }
+
 NumberFormat StepsView::Format() const {
   return static_cast<NumberFormat>(format_->currentIndex());
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
-  if (record != record_) exact_->Start(record);
+  if (record != record_) {
+    exact_->Start(record);
+    // What was saved belongs to the calculation before.
+    handout_status_->clear();
+  }
   record_ = std::move(record);
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
@@ -228,12 +286,20 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->blockSignals(false);
   stage_field_->setRange(1, std::max(n, 1));
   member_field_->setRange(1, std::max(n, 1));
-  auto* save = findChild<QPushButton*>(QStringLiteral("SaveHtml"));
-  save->setEnabled(count > 0 && n <= kHtmlLargestCount);
-  save->setToolTip(
-      n > kHtmlLargestCount
-          ? QStringLiteral("HTML に保存できるのは %1 元までです").arg(kHtmlLargestCount)
-          : QString());
+  findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
+  findChild<QPushButton*>(QStringLiteral("CompareSteps"))->setEnabled(count > 0);
+  if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setEnabled(count > 0);
+  // Every step of a larger system would be hundreds of MB, or pages.
+  QStandardItem* all =
+      static_cast<QStandardItemModel*>(scope_->model())->item(static_cast<int>(HandoutScope::kAll));
+  const bool large = n > kHtmlLargestCount;
+  all->setEnabled(!large);
+  all->setToolTip(large ? QStringLiteral("すべての手順を保存・印刷できるのは %1 元までです")
+                              .arg(kHtmlLargestCount)
+                        : QString());
+  if (large && Scope() == HandoutScope::kAll) {
+    scope_->setCurrentIndex(static_cast<int>(HandoutScope::kStage));
+  }
   shown_.index = -1;
   ShowStep(index);
 }
@@ -368,10 +434,9 @@ void StepsView::CopyTsv() const {
 
 void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
-  QString latex = MatrixLatex(shown_, Format());
-  if (const auto results = exact_->Results()) {
-    latex += ExactMatrixLatex(shown_, *results);
-  }
+  const auto results = exact_->Results();
+  QString latex = MatrixLatex(shown_, StepCount(), Format(), results.get());
+  if (results) latex += ExactMatrixLatex(shown_, *results);
   QApplication::clipboard()->setText(latex);
 }
 
@@ -389,20 +454,58 @@ bool StepsView::ExportHtml(const QString& path) {
                          QStringLiteral("%1 に書けません: %2").arg(path, file.errorString()));
     return false;
   }
-  QProgressDialog progress(QStringLiteral("HTML を書いています…"), QStringLiteral("中止"), 0, 1000,
-                           this);
-  progress.setObjectName(QStringLiteral("HtmlProgress"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
-  const bool written = WriteStepsHtml(
-      *record_, Format(), file,
-      [&progress](std::int64_t done, std::int64_t total) {
-        progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-      },
-      exact_->Results().get());
+  const StepRange range = RangeOf(*record_, Scope(), shown_.index);
+  const bool written = WithProgress(
+      this, "HtmlProgress", QStringLiteral("HTML を書いています…"), [&](const Progress& progress) {
+        return WriteStepsHtml(record_, range, Format(), file, progress, exact_->Results());
+      });
   file.close();
-  if (!written) file.remove();
-  return written;
+  if (!written) {
+    file.remove();
+    return false;
+  }
+  // The size a browser will open, said where the user looks and to a screen
+  // reader.
+  handout_status_->setText(QStringLiteral("%1 に手順 %2 個を保存しました (%3)")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(range.Count())
+                               .arg(FileSizeText(QFileInfo(path).size())));
+  Announce(handout_status_->text());
+  return true;
+}
+
+void StepsView::Print() {
+#ifdef TAVORETH_PRINTING
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("計算の手順"));
+  // Wide matrices read better across the page.
+  if (shown_.Count() > 6) printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  dialog.setWindowTitle(QStringLiteral("手順を印刷"));
+  if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+#endif
+}
+
+bool StepsView::PrintTo(QPrinter& printer) {
+#ifdef TAVORETH_PRINTING
+  if (!record_ || StepCount() == 0) return false;
+  const StepRange range = RangeOf(*record_, Scope(), shown_.index);
+  const bool printed = WithProgress(
+      this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
+        return PrintSteps(record_, range, Format(), printer, progress, exact_->Results());
+      });
+  if (!printed) printer.abort();
+  return printed;
+#else
+  (void)printer;
+  return false;
+#endif
+}
+
+void StepsView::Compare() {
+  if (!record_ || StepCount() == 0) return;
+  auto* compare = new StepsCompare(record_, Format(), shown_.index, this);
+  compare->setAttribute(Qt::WA_DeleteOnClose);
+  compare->show();
 }

@@ -17,9 +17,11 @@
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
+#include "steps/StepWalk.h"
 
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -46,10 +48,16 @@ class StepsView final : public QWidget {
 
   void CopyTsv() const;
   void CopyLatex() const;
-  // Writes every step of the calculation into one HTML page, with a progress
-  // dialog that can cancel it. Returns false when cancelled or the file
-  // cannot be written (the page is then removed).
+  // What 範囲 chooses for HTML and printing: the step shown, its stage, or
+  // every step (up to N = kHtmlLargestCount).
+  HandoutScope Scope() const;
+  // Writes the steps of Scope() into one HTML page, with a progress dialog
+  // that can cancel it, and tells the user the page's size. Returns false
+  // when cancelled or the file cannot be written (the page is then removed).
   bool ExportHtml(const QString& path);
+  // Prints the steps of Scope() on `printer` (a PDF where the print dialog
+  // chose a file), with a progress dialog that can cancel it.
+  bool PrintTo(QPrinter& printer);
 
  private:
   void MoveToPair(int direction);
@@ -57,6 +65,8 @@ class StepsView final : public QWidget {
   void GoToField();
   void FollowInGoToFields();
   void SaveHtml();
+  void Print();
+  void Compare();
   void Refresh();
   void FitColumns();
   void Announce(const QString& text);
@@ -75,5 +85,7 @@ class StepsView final : public QWidget {
   QSpinBox* stage_field_;
   QSpinBox* member_field_;
   QComboBox* format_;
+  QComboBox* scope_;
+  QLabel* handout_status_;
   ExactPanel* exact_;
 };
