@@ -74,12 +74,12 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   new GridClipboard(*ui_->StringGrid1, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
-  connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
+  connect(ui_->Log, &LogPane::StepsRequested, this, [this](LineOrigin line) { OpenSteps(line); });
+  ui_->Log->SetStepTest([this](LineOrigin line) { return latest_ && latest_->StepOfLine(line); });
   auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   steps->setObjectName(QStringLiteral("ShowStepsShortcut"));
   connect(steps, &QShortcut::activated, this, [this] {
-    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
-                                   : std::nullopt);
+    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->OriginAtCaret()) : std::nullopt);
   });
 }
 
@@ -98,7 +98,7 @@ void TForm1::Button1Click() {
   try {
     const WaitCursor wait;
     WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
-                            *ui_->Log, log_capacity_);
+                            *ui_->Log, log_capacity_, record->Calculation());
     // The trace and the steps view's checkpoints hear the same steps.
     solver::Trace trace(controls);
     solver::StepTee steps(trace, record->Checkpoints());
@@ -136,10 +136,10 @@ void TForm1::SetDefaultClick() {
 
 void TForm1::Button2Click() { close(); }
 
-void TForm1::OpenSteps(std::optional<int> block) {
+void TForm1::OpenSteps(std::optional<LineOrigin> line) {
   if (!steps_view_) steps_view_ = new StepsView(this);
   std::optional<std::int64_t> step;
-  if (latest_ && block) step = latest_->StepOfBlock(*block);
+  if (latest_ && line) step = latest_->StepOfLine(*line);
   steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));
   steps_view_->show();
   steps_view_->raise();

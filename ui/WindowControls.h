@@ -5,6 +5,7 @@
 // calculation; its trace lines reach the pane at the latest when it goes.
 
 #include <QtGlobal>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,14 @@
 #include "solver/controls.h"
 
 class LineEntry;
-class QPlainTextEdit;
+class LogPane;
 class QTableWidget;
 
 class WindowControls final : public solver::Controls {
  public:
   WindowControls(const LineEntry& count, const QTableWidget& constants,
-                 const QTableWidget& coefficients, QTableWidget& answers, QPlainTextEdit& log,
-                 qsizetype logCapacity);
+                 const QTableWidget& coefficients, QTableWidget& answers, LogPane& log,
+                 qsizetype logCapacity, std::int64_t calculation);
 
   std::string CountText() override;
   std::string ConstantCell(int row) override;
