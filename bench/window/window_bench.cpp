@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -112,6 +113,15 @@ bool Run(int n) {
       core.lines(), core.full() ? " + the full-log note" : "",
       static_cast<long long>(lines.Size()),
       answered ? "written" : "MISSING", PeakMegabytes());
+  std::fflush(stdout);
+  // The first key that writes hands the text to the editor.
+  log.setFocus();
+  clock.restart();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(&log, &press);
+  QApplication::processEvents();
+  std::printf("N=%-3d first key typed into the log %8.3f s\n", n,
+              static_cast<double>(clock.nsecsElapsed()) / 1e9);
   std::fflush(stdout);
   return answered && window_lines == expected && noted == core.full();
 }
