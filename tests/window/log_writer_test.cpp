@@ -27,6 +27,10 @@ void LogWriterTest::utf16Length_data() {
   QTest::newRow("three-byte characters") << "一列終了";
   QTest::newRow("two-byte characters") << "été";
   QTest::newRow("outside the BMP") << "a😀b";
+  // Longer than the words counted between two sums of the lanes, every
+  // width of character falling on every byte of a word.
+  QTest::newRow("a long line of every width") << QString("x一é😀 ").repeated(700);
+  QTest::newRow("a long line of continuation bytes") << QString("一").repeated(1000) + "a";
 }
 
 void LogWriterTest::utf16Length() {

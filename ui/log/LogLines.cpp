@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -14,6 +13,15 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080ULL;
 
+// The sum of a word's eight byte lanes, each at most 255: pairs of lanes
+// first, into four 16-bit lanes that cannot overflow, then one multiplication
+// adds those into the top 16 bits.
+qsizetype LaneSum(std::uint64_t lanes) {
+  constexpr std::uint64_t kEvenBytes = 0x00FF'00FF'00FF'00FFULL;
+  const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+  return static_cast<qsizetype>((pairs * 0x0001'0001'0001'0001ULL) >> 48);
+}
+
 // The characters a text field ends a line at.
 bool IsLineEnd(QChar c) {
   return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -23,21 +31,31 @@ bool IsLineEnd(QChar c) {
 
 // A UTF-16 unit for every byte that does not continue a character (10xxxxxx),
 // and a second one for every lead byte of four (11110xxx): a character
-// outside the BMP is a surrogate pair. Eight bytes are counted at a time;
-// a byte's bits are compared with its own lower bits only (shifting left
-// within the word keeps each byte's bit 7 fed from the same byte).
+// outside the BMP is a surrogate pair. Eight bytes are tested at a time; a
+// byte's bits are compared with its own lower bits only (shifting left within
+// the word keeps each byte's bit 7 fed from the same byte). The marks are
+// summed in the word's eight byte lanes and the lanes added up by one
+// multiplication every 255 words, before a lane could overflow: a popcount
+// instruction is not there on every processor the program is built for, and
+// the library call in its place cost more than the rest of the count.
 qsizetype Utf16Length(std::string_view utf8) {
   const char* p = utf8.data();
   std::size_t left = utf8.size();
   qsizetype units = 0;
   while (left >= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    const std::uint64_t continuation = x & ~(x << 1) & kHighBits;
-    const std::uint64_t four = x & (x << 1) & (x << 2) & (x << 3) & kHighBits;
-    units += 8 - std::popcount(continuation) + std::popcount(four);
-    p += 8;
-    left -= 8;
+    std::uint64_t continuations = 0;
+    std::uint64_t fours = 0;
+    std::size_t words = std::min<std::size_t>(left / 8, 255);
+    left -= words * 8;
+    for (; words > 0; --words, p += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      continuations += (x & ~(x << 1) & kHighBits) >> 7;
+      fours += (x & (x << 1) & (x << 2) & (x << 3) & kHighBits) >> 7;
+      units += 8;
+    }
+    units -= LaneSum(continuations);
+    units += LaneSum(fours);
   }
   for (; left > 0; --left, ++p) {
     const auto byte = static_cast<unsigned char>(*p);
