@@ -106,7 +106,11 @@ void TForm1::Button1Click() {
       solver::Calculate(Equations, controls, steps);
     } catch (const runtime::Failure& e) {
       failure = e.Message();
+    } catch (const std::bad_alloc&) {
+      record->SetLoggedLines(controls.LoggedLines());
+      throw;
     }
+    record->SetLoggedLines(controls.LoggedLines());
   } catch (const std::bad_alloc&) {
     failure = kOutOfMemory;
   }
@@ -137,7 +141,15 @@ void TForm1::SetDefaultClick() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::OpenSteps(std::optional<LineOrigin> line) {
-  if (!steps_view_) steps_view_ = new StepsView(this);
+  if (!steps_view_) {
+    steps_view_ = new StepsView(this);
+    steps_view_->SetTraceTest([this](LineOrigin origin) { return ui_->Log->Holds(origin); });
+    connect(steps_view_, &StepsView::TraceRequested, this, [this](LineOrigin origin) {
+      if (!ui_->Log->ShowTraceLine(origin)) return;
+      raise();
+      activateWindow();
+    });
+  }
   std::optional<std::int64_t> step;
   if (latest_ && line) step = latest_->StepOfLine(*line);
   steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));

@@ -27,6 +27,7 @@ class WindowControls final : public solver::Controls {
   std::string CoefficientCell(int column, int row) override;
   bool AppendLogLine(std::string_view line) override;
   void SetAnswerCell(int row, std::string_view text) override;
+  std::int64_t LoggedLines() const { return log_.Kept(); }
 
  private:
   const LineEntry& count_;

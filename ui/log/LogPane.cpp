@@ -802,7 +802,10 @@ bool LogPane::ShowTraceLine(LineOrigin origin) {
   if (editor_) {
     for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
       if (OriginOfBlock(b.blockNumber()) == origin && !LogEditor::ContinuesLine(b)) {
-        editor_->setTextCursor(QTextCursor(b));
+        QTextCursor cursor(b);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
+        editor_->setTextCursor(cursor);
         editor_->centerCursor();
         editor_->setFocus();
         return true;
@@ -812,7 +815,9 @@ bool LogPane::ShowTraceLine(LineOrigin origin) {
   }
   const std::optional<std::int64_t> line = lines_.Find(origin);
   if (!line) return false;
-  MoveCaret(lines_.Start(*line), false);
+  anchor_ = lines_.Start(*line) + lines_.Length(*line);
+  MoveCaret(lines_.Start(*line), true);
+  SelectionChanged();
   setFocus();
   return true;
 }

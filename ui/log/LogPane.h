@@ -53,7 +53,7 @@ class LogPane : public QAbstractScrollArea {
   LineOrigin OriginAtCaret() const;
   // Whether trace line `origin` is still in the log, and so can be shown.
   bool Holds(LineOrigin origin) const;
-  // Puts the caret at the start of trace line `origin` and shows it.
+  // Selects trace line `origin`, the caret at its start, and shows it.
   bool ShowTraceLine(LineOrigin origin);
   // Tells the pane which lines belong to a step the steps view can show.
   void SetStepTest(std::function<bool(LineOrigin)> test) { has_step_ = std::move(test); }

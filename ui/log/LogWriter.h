@@ -38,6 +38,9 @@ class LogWriter {
 
   // Returns false once a line has been dropped.
   bool Append(std::string_view line);
+  // How many of the calculation's trace lines went into the pane: the first
+  // that many, as a line that does not fit ends the writing.
+  std::int64_t Kept() const { return full_ ? written_ - 1 : written_; }
 
  private:
   void Add(std::string_view line, qsizetype units, LineOrigin origin);

@@ -31,10 +31,15 @@ class CalculationRecord {
   // The step that wrote a log line, if it is a trace line of this
   // calculation.
   std::optional<std::int64_t> StepOfLine(LineOrigin origin) const;
+  // How many of its trace lines, from the first, the log took: it stops
+  // taking them when it is full.
+  std::int64_t LoggedLines() const { return logged_lines_; }
+  void SetLoggedLines(std::int64_t lines) { logged_lines_ = lines; }
 
  private:
   solver::StageCheckpoints checkpoints_;
   std::int64_t calculation_;
+  std::int64_t logged_lines_ = 0;
 };
 
 using SharedRecord = std::shared_ptr<const CalculationRecord>;
