@@ -1,6 +1,8 @@
 #include "log/LogPane.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QShortcut>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +27,7 @@
 
 #include "log/LogAccessible.h"
 #include "log/LogEditor.h"
+#include "log/LogFindBar.h"
 
 namespace {
 
@@ -82,6 +85,32 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   verticalScrollBar()->setSingleStep(1);
+  find_bar_ = new LogFindBar(this);
+  find_bar_->hide();
+  connect(find_bar_, &LogFindBar::TextEdited, this, [this] { FindFromBar(FindFrom::kHere); });
+  connect(find_bar_, &LogFindBar::NextRequested, this, [this] { FindFromBar(FindFrom::kNext); });
+  connect(find_bar_, &LogFindBar::PreviousRequested, this,
+          [this] { FindFromBar(FindFrom::kPrevious); });
+  connect(find_bar_, &LogFindBar::Closed, this, &LogPane::CloseFind);
+  // The keys work wherever the focus is in the pane: the text, the editor,
+  // the find bar.
+  const auto key = [this](QKeySequence::StandardKey sequence, const char* name, auto slot) {
+    auto* action = new QAction(this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(sequence);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+  };
+  key(QKeySequence::Find, "LogFind", [this] { OpenFind(); });
+  key(QKeySequence::FindNext, "LogFindNextMatch", [this] {
+    if (find_bar_->Text().isEmpty()) return OpenFind();
+    FindFromBar(FindFrom::kNext);
+  });
+  key(QKeySequence::FindPrevious, "LogFindPreviousMatch", [this] {
+    if (find_bar_->Text().isEmpty()) return OpenFind();
+    FindFromBar(FindFrom::kPrevious);
+  });
 }
 
 LogPane::~LogPane() = default;
@@ -176,12 +205,21 @@ void LogPane::paintEvent(QPaintEvent*) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
+  // Matches of find, in the colours of a highlighter pen.
+  QTextCharFormat found;
+  found.setBackground(QColor(0xff, 0xe0, 0x66));
+  found.setForeground(QColor(Qt::black));
   painter.setPen(palette().color(QPalette::Text));
   for (std::int64_t line = top; line < lines_.Count() && y < viewport()->height(); ++line) {
     const std::unique_ptr<QTextLayout> layout = LayoutOf(line);
     const std::int64_t start = lines_.Start(line);
     const std::int64_t end = start + lines_.Length(line);
     QList<QTextLayout::FormatRange> ranges;
+    if (highlight_) {
+      highlight_->Each(lines_.Utf8(line), lines_.Length(line), [&](qsizetype a, qsizetype b) {
+        ranges.append({static_cast<int>(a), static_cast<int>(b - a), found});
+      });
+    }
     if (from < to && from <= end && to > start) {
       const std::int64_t a = std::max(from, start) - start;
       const std::int64_t b = std::min(to, end) - start;
@@ -205,8 +243,9 @@ void LogPane::paintEvent(QPaintEvent*) {
 
 void LogPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  PlaceFindBar();
   UpdateScrollRange();
-  if (editor_) editor_->setGeometry(rect());
+  if (editor_) editor_->setGeometry(EditorRect());
 }
 
 void LogPane::scrollContentsBy(int, int) {
@@ -863,7 +902,7 @@ LogEditor& LogPane::HandOver() {
   connect(editor, &LogEditor::MenuOpening, this,
           [this](QMenu* menu, int block) { AddStepsAction(*menu, OriginOfBlock(block)); });
   const bool focused = hasFocus();
-  editor->setGeometry(rect());
+  editor->setGeometry(EditorRect());
   editor->show();
   editor->raise();
   editor_ = editor;
@@ -920,4 +959,122 @@ void LogPane::TakeBack() {
   caret_ = std::clamp<std::int64_t>(caretAt, 0, lines_.Size());
   UpdateScrollRange();
   viewport()->update();
+}
+
+// ---- Find ----
+
+QRect LogPane::EditorRect() const {
+  return find_bar_->isVisible() ? rect().adjusted(0, 0, 0, -find_bar_->height()) : rect();
+}
+
+void LogPane::PlaceFindBar() {
+  const int height = find_bar_->isVisible() ? find_bar_->sizeHint().height() : 0;
+  setViewportMargins(0, 0, 0, height);
+  if (height > 0) {
+    const int frame = frameWidth();
+    find_bar_->setGeometry(frame, this->height() - frame - height, width() - 2 * frame, height);
+  }
+  if (editor_) editor_->setGeometry(EditorRect());
+}
+
+void LogPane::OpenFind() {
+  // A selection within one line is what the user looks for, as a text
+  // field's find takes it.
+  QString selected;
+  const std::int64_t anchor = AnchorPosition();
+  const std::int64_t caret = CaretPosition();
+  if (anchor != caret && std::abs(caret - anchor) <= 200) {
+    selected = TextRange(anchor, caret);
+    if (selected.contains(u'\n')) selected.clear();
+  }
+  find_bar_->show();
+  PlaceFindBar();
+  UpdateScrollRange();
+  find_bar_->Open(selected);
+  if (!find_bar_->Text().isEmpty()) FindFromBar(FindFrom::kHere);
+}
+
+void LogPane::CloseFind() {
+  const bool focused = find_bar_->isAncestorOf(QApplication::focusWidget());
+  find_bar_->hide();
+  highlight_.reset();
+  PlaceFindBar();
+  UpdateScrollRange();
+  viewport()->update();
+  if (editor_) editor_->setExtraSelections({});
+  if (focused) setFocus();
+}
+
+void LogPane::FindFromBar(FindFrom from) {
+  if (!find_bar_->isVisible()) {
+    find_bar_->show();
+    PlaceFindBar();
+  }
+  const FindResult result = Find(find_bar_->Text(), from);
+  find_bar_->ShowResult(result.index, result.count, result.wrapped, from == FindFrom::kPrevious);
+}
+
+void LogPane::ForEachMatch(const LogSearch& search,
+                           const std::function<void(std::int64_t, std::int64_t)>& found) const {
+  if (editor_) {
+    for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
+      const std::int64_t start = b.position();
+      search.Each(b.text(), [&](qsizetype s, qsizetype e) { found(start + s, start + e); });
+    }
+    return;
+  }
+  for (std::int64_t line = 0; line < lines_.Count(); ++line) {
+    const std::int64_t start = lines_.Start(line);
+    search.Each(lines_.Utf8(line), lines_.Length(line),
+                [&](qsizetype s, qsizetype e) { found(start + s, start + e); });
+  }
+}
+
+LogPane::FindResult LogPane::Find(const QString& text, FindFrom from) {
+  LogSearch search(text);
+  FindResult result;
+  if (search.IsEmpty()) {
+    highlight_.reset();
+    viewport()->update();
+    return result;
+  }
+  const std::int64_t anchor = AnchorPosition();
+  const std::int64_t caret = CaretPosition();
+  const std::int64_t start = std::min(anchor, caret);
+  // The first match at or after `after`, or the last before `start`.
+  const std::int64_t after = from == FindFrom::kNext && anchor != caret ? start + 1 : start;
+  struct Span {
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    std::int64_t index = 0;
+  };
+  Span first, last, chosen;
+  ForEachMatch(search, [&](std::int64_t s, std::int64_t e) {
+    ++result.count;
+    const Span span{s, e, result.count};
+    if (first.index == 0) first = span;
+    last = span;
+    if (from == FindFrom::kPrevious ? s < start : (s >= after && chosen.index == 0)) chosen = span;
+  });
+  if (chosen.index == 0 && result.count > 0) {
+    chosen = from == FindFrom::kPrevious ? last : first;
+    result.wrapped = true;
+  }
+  result.index = chosen.index;
+  if (chosen.index > 0) {
+    if (editor_) {
+      QTextCursor cursor(editor_->document());
+      cursor.setPosition(static_cast<int>(chosen.start));
+      cursor.setPosition(static_cast<int>(chosen.end), QTextCursor::KeepAnchor);
+      editor_->setTextCursor(cursor);
+      editor_->centerCursor();
+    } else {
+      anchor_ = chosen.start;
+      MoveCaret(chosen.end, true);
+      SelectionChanged();
+    }
+  }
+  highlight_.emplace(search);
+  viewport()->update();
+  return result;
 }

@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "log/LogLines.h"
+#include "log/LogSearch.h"
 
 class LogEditor;
+class LogFindBar;
 class QMenu;
 class QTextLayout;
 
@@ -75,6 +77,20 @@ class LogPane : public QAbstractScrollArea {
 
   LogEditor* Editor() const { return editor_; }
 
+  // Find (Ctrl+F, F3, Shift+F3): selects a match of `text` (log/LogSearch.h)
+  // from the selection on (kHere), after it (kNext) or before it
+  // (kPrevious), going round the end where there is none that way, and
+  // highlights every match shown. `index` counts from 1; 0 when none.
+  enum class FindFrom { kHere, kNext, kPrevious };
+  struct FindResult {
+    std::int64_t index = 0;
+    std::int64_t count = 0;
+    bool wrapped = false;
+  };
+  FindResult Find(const QString& text, FindFrom from);
+  void OpenFind();
+  void CloseFind();
+
  signals:
   // "手順を表示" on a line written by trace line `origin` (or by nobody).
   void StepsRequested(LineOrigin origin);
@@ -124,6 +140,12 @@ class LogPane : public QAbstractScrollArea {
   void AddStepsAction(QMenu& menu, LineOrigin origin);
   std::unique_ptr<QMenu> StandardMenu();
   LineOrigin OriginOfBlock(int block) const;
+  // Every match in the whole text, in positions of the whole text.
+  void ForEachMatch(const LogSearch& search,
+                    const std::function<void(std::int64_t, std::int64_t)>& found) const;
+  void FindFromBar(FindFrom from);
+  QRect EditorRect() const;
+  void PlaceFindBar();
 
   LogLines lines_;
   std::int64_t caret_ = 0;
@@ -142,4 +164,7 @@ class LogPane : public QAbstractScrollArea {
   // While the editor edits: the origin of every line it was given, by the
   // user state of its paragraphs.
   std::vector<LineOrigin> origins_;
+  LogFindBar* find_bar_;
+  // What find highlights, while its bar is open.
+  std::optional<LogSearch> highlight_;
 };
