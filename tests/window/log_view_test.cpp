@@ -39,6 +39,7 @@ class LogViewTest : public QObject {
   void typingEditsAndUndoes();
   void linesKeepTheirTraceLineThroughEdits_data();
   void linesKeepTheirTraceLineThroughEdits();
+  void lineEndInATraceLineUndoes();
   void screenReaderReadsTheLineAtTheCaret();
 
  private:
@@ -193,20 +194,25 @@ void LogViewTest::typingEditsAndUndoes() {
 
 void LogViewTest::linesKeepTheirTraceLineThroughEdits_data() {
   // An edit: the lines it takes out (first, count) and the text it types
-  // in their place.
+  // in their place; where it takes out none, typed at the end of the line
+  // before or at the start of line `first`.
   QTest::addColumn<int>("first");
   QTest::addColumn<int>("count");
   QTest::addColumn<QString>("typed");
-  QTest::newRow("the older calculation deleted as whole lines") << 1 << 28 << "";
-  QTest::newRow("11 lines deleted inside the trace") << 33 << 11 << "";
-  QTest::newRow("everything deleted, a note typed") << 0 << 57 << "note\nmore";
-  QTest::newRow("a line typed above the trace") << 1 << 0 << "\ntyped";
+  QTest::addColumn<bool>("atLineStart");
+  QTest::newRow("the older calculation deleted as whole lines") << 1 << 28 << "" << false;
+  QTest::newRow("11 lines deleted inside the trace") << 33 << 11 << "" << false;
+  QTest::newRow("everything deleted, a note typed") << 0 << 57 << "note\nmore" << false;
+  QTest::newRow("a line typed above the trace") << 1 << 0 << "\ntyped" << false;
+  QTest::newRow("Enter at the start of a trace line") << 5 << 0 << "\n" << true;
+  QTest::newRow("a note typed at the start of a trace line") << 30 << 0 << "note\n" << true;
 }
 
 void LogViewTest::linesKeepTheirTraceLineThroughEdits() {
   QFETCH(int, first);
   QFETCH(int, count);
   QFETCH(QString, typed);
+  QFETCH(bool, atLineStart);
   CalculateSample();
   CalculateSample();
   // The log's first line is nobody's; then the two calculations' 28 lines.
@@ -221,6 +227,8 @@ void LogViewTest::linesKeepTheirTraceLineThroughEdits() {
   // Where nothing is deleted, the text goes in at the end of the line before.
   if (count > 0) {
     Text().setSelection(0, from, to);
+  } else if (atLineStart) {
+    Text().setCursorPosition(from);
   } else {
     Text().setCursorPosition(from - 1);
   }
@@ -256,6 +264,44 @@ void LogViewTest::linesKeepTheirTraceLineThroughEdits() {
   for (int line = 0; line < after.size(); ++line) {
     Text().setCursorPosition(StartOf(line));
     QVERIFY(log_->OriginAtCaret() == expected[line]);
+  }
+}
+
+// A line end typed into a trace line leaves the line's step with the part
+// that holds more of its text; undo and redo keep the steps of the lines.
+void LogViewTest::lineEndInATraceLineUndoes() {
+  CalculateSample();
+  const QString before = window_test::LogText(*form_);
+  const QStringList lines = window_test::LogLines(*form_);
+  const auto originOf = [this](int line) {
+    Text().setCursorPosition(StartOf(line));
+    return log_->OriginAtCaret();
+  };
+  const LineOrigin traced{1, 5};
+  const auto length = static_cast<int>(lines[5].size());
+  for (const int column : {0, 3, length - 3, length}) {
+    Text().setCursorPosition(StartOf(5) + column);
+    QTest::keyClick(log_, Qt::Key_Return);
+    const QStringList split = window_test::LogLines(*form_);
+    QCOMPARE(split[5], lines[5].left(column));
+    QCOMPARE(split[6], lines[5].mid(column));
+    QCOMPARE(Text().cursorPosition(), StartOf(6));
+    const bool before_holds_more = 2 * column > length;
+    QVERIFY(originOf(5) == (before_holds_more ? traced : LineOrigin{}));
+    QVERIFY(originOf(6) == (before_holds_more ? LineOrigin{} : traced));
+    for (const bool redo : {false, true}) {
+      QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(window_test::LogText(*form_), before);
+      for (int line = 4; line <= 6; ++line) {
+        QVERIFY2(originOf(line) == (LineOrigin{1, line}),
+                 qPrintable(QStringLiteral("column %1, line %2, %3").arg(column).arg(line).arg(redo)));
+      }
+      if (redo) break;
+      QTest::keySequence(log_, QKeySequence(QKeySequence::Redo));
+      QCOMPARE(window_test::LogLines(*form_), split);
+      QVERIFY(originOf(5) == (before_holds_more ? traced : LineOrigin{}));
+      QVERIFY(originOf(6) == (before_holds_more ? LineOrigin{} : traced));
+    }
   }
 }
 

@@ -863,6 +863,49 @@ bool LogPane::ShowTraceLine(LineOrigin origin) {
 
 // ---- Handing the text over and back ----
 
+namespace {
+
+// The user state of a paragraph split off a trace line's paragraph: nobody's
+// line, but the trace line's again when it is joined back (the document
+// keeps the later paragraph's state when two are joined, and puts a split
+// line's state on the part before the break).
+constexpr int SplitOff(int state) { return -2 - state; }
+constexpr bool IsSplitOff(int state) { return state <= -2; }
+
+}  // namespace
+
+// Keeps each paragraph's trace line where the edit at `position` left its
+// text:
+// - a paragraph all of whose text the edit put in, or that it emptied,
+//   holds nothing of the line it was: it is the user's;
+// - a line end typed into a trace line leaves the line with the part that
+//   holds more of its text (Enter at the start of a line moves it down with
+//   its text); a part after the break that does not have it is marked as
+//   split off;
+// - joining a split-off paragraph back, as undo does, gives the line back.
+void LogPane::FollowEdit(QTextDocument& document, int position, int removed, int added,
+                         bool joined) {
+  QTextBlock block = document.findBlock(position);
+  if (joined && IsSplitOff(block.userState())) block.setUserState(SplitOff(block.userState()));
+  if (removed > 0 && block.position() == position && block.length() - 1 == added) {
+    block.setUserState(-1);
+    return;
+  }
+  if (added == 0 || removed > 0) return;
+  QTextBlock last = document.findBlock(position + added);
+  const int state = block.userState();
+  if (last == block || state < 0) return;
+  const int head = position - block.position();
+  const int tail = last.position() + last.length() - 1 - (position + added);
+  if (head < tail) {
+    // Undo joins the parts into the later one, which has the line.
+    last.setUserState(state);
+    block.setUserState(-1);
+  } else if (last.userState() == -1) {
+    last.setUserState(SplitOff(state));
+  }
+}
+
 LogEditor& LogPane::HandOver() {
   if (editor_) return *editor_;
   auto* editor = new LogEditor(this);
@@ -890,14 +933,12 @@ LogEditor& LogPane::HandOver() {
   }
   // The editor has the text now; the store lets its memory go.
   LogLines().Swap(lines_);
-  // A paragraph all of whose text the edit put in, or that it emptied, holds
-  // nothing of the line it was: it is the user's. (The document hands the
-  // user state of the last paragraph a deletion ran into to what is left.)
   connect(editor->document(), &QTextDocument::contentsChange, editor,
-          [document = editor->document()](int position, int removed, int added) {
-            if (removed == 0) return;
-            QTextBlock block = document->findBlock(position);
-            if (block.position() == position && block.length() - 1 == added) block.setUserState(-1);
+          [document = editor->document(), blocks = editor->document()->blockCount()](
+              int position, int removed, int added) mutable {
+            const bool joined = document->blockCount() < blocks;
+            blocks = document->blockCount();
+            FollowEdit(*document, position, removed, added, joined);
           });
   connect(editor, &LogEditor::MenuOpening, this,
           [this](QMenu* menu, int block) { AddStepsAction(*menu, OriginOfBlock(block)); });

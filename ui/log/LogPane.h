@@ -27,6 +27,7 @@
 class LogEditor;
 class LogFindBar;
 class QMenu;
+class QTextDocument;
 class QTextLayout;
 
 class LogPane : public QAbstractScrollArea {
@@ -140,6 +141,8 @@ class LogPane : public QAbstractScrollArea {
   void AddStepsAction(QMenu& menu, LineOrigin origin);
   std::unique_ptr<QMenu> StandardMenu();
   LineOrigin OriginOfBlock(int block) const;
+  static void FollowEdit(QTextDocument& document, int position, int removed, int added,
+                         bool joined);
   // Every match in the whole text, in positions of the whole text.
   void ForEachMatch(const LogSearch& search,
                     const std::function<void(std::int64_t, std::int64_t)>& found) const;
