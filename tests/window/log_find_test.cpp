@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogEditor.h"
+#include "log/LogPane.h"
 #include "log/LogSearch.h"
 #include "message_boxes.h"
 
@@ -42,7 +45,35 @@ class LogFindTest : public QObject {
   void matches_data();
   void matches();
   void keysFindInTheTrace();
+  void findsWhileTheLogIsEdited();
+
+ private:
+  void Calculate(TForm1& form);
 };
+
+void LogFindTest::Calculate(TForm1& form) {
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  Find<QPushButton>(form, "SetDefault")->click();
+  Find<QPushButton>(form, "Button1")->click();
+  Find<QWidget>(form, "Log")->setFocus();
+}
+
+namespace {
+
+// Whether the viewport draws some of the rectangle in find's colour.
+bool DrawnAsFound(QWidget& viewport, QRect rect) {
+  const QImage image = viewport.grab().toImage();
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (image.pixelColor(x, y) == QColor(0xff, 0xe0, 0x66)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void LogFindTest::matches_data() {
   QTest::addColumn<QString>("line");
@@ -74,13 +105,8 @@ void LogFindTest::matches() {
 void LogFindTest::keysFindInTheTrace() {
   window_test::MessageBoxes boxes;
   TForm1 form;
-  form.show();
-  QApplication::setActiveWindow(&form);
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  Find<QPushButton>(form, "SetDefault")->click();
-  Find<QPushButton>(form, "Button1")->click();
-  auto& log = *Find<QWidget>(form, "Log");
-  log.setFocus();
+  Calculate(form);
+  auto& log = *Find<LogPane>(form, "Log");
   const QString text = window_test::LogText(form);
   const qsizetype count = text.count(QStringLiteral("del*"), Qt::CaseInsensitive);
   QVERIFY(count > 2);
@@ -132,6 +158,55 @@ void LogFindTest::keysFindInTheTrace() {
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
   QTest::keyClicks(&sought, QStringLiteral("zzz"));
   QCOMPARE(shown.text(), QStringLiteral("見つかりません"));
+  // The other matches on screen are drawn as found, the selected one as
+  // selected.
+  sought.clear();
+  QTest::keyClicks(&sought, QStringLiteral("3"));
+  const qsizetype selectedAt = selected();
+  QRect other;
+  for (qsizetype at = text.indexOf(u'3', selectedAt + 1); at >= 0 && other.isEmpty();
+       at = text.indexOf(u'3', at + 1)) {
+    other = log.CharacterRect(at);
+  }
+  QVERIFY(!other.isEmpty());
+  QVERIFY(DrawnAsFound(*log.viewport(), other));
+  QVERIFY(!DrawnAsFound(*log.viewport(), log.CharacterRect(selectedAt)));
+  QTest::keyClick(&sought, Qt::Key_Escape);
+  QVERIFY(!DrawnAsFound(*log.viewport(), other));
+}
+
+// Once the user has typed into the log, find searches the edited text and
+// marks the matches on screen in it.
+void LogFindTest::findsWhileTheLogIsEdited() {
+  window_test::MessageBoxes boxes;
+  TForm1 form;
+  Calculate(form);
+  auto& log = *Find<LogPane>(form, "Log");
+  QTest::keyClick(&log, Qt::Key_Home, Qt::ControlModifier);
+  // Full-width text comes from an input method.
+  QInputMethodEvent typed;
+  typed.setCommitString(QStringLiteral("ＤＥＬ＊ "));
+  QApplication::sendEvent(&log, &typed);
+  QVERIFY(log.Editor());
+  const QString text = window_test::LogText(form);
+  const qsizetype count = text.count(QStringLiteral("del*"), Qt::CaseInsensitive);
+  QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
+  auto& sought = *Find<QLineEdit>(form, "LogFindText");
+  QVERIFY(sought.hasFocus());
+  QTest::keyClicks(&sought, QStringLiteral("del*"));
+  // The typed full-width text is the first match; the caret is after it.
+  QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("2 / %1 件").arg(count + 1));
+  QTest::keyClick(&sought, Qt::Key_F3, Qt::ShiftModifier);
+  QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("1 / %1 件").arg(count + 1));
+  const QTextCursor selected = log.Editor()->textCursor();
+  QCOMPARE(selected.selectedText(), QStringLiteral("ＤＥＬ＊"));
+  QVERIFY(!log.Editor()->extraSelections().isEmpty());
+  for (const QTextEdit::ExtraSelection& mark : log.Editor()->extraSelections()) {
+    QCOMPARE(mark.cursor.selectedText().toCaseFolded().normalized(QString::NormalizationForm_KC),
+             QStringLiteral("del*"));
+  }
+  QTest::keyClick(&sought, Qt::Key_Escape);
+  QVERIFY(log.Editor()->extraSelections().isEmpty());
 }
 
 QTEST_MAIN(LogFindTest)

@@ -66,6 +66,14 @@ const Move* MoveOf(const QKeyEvent& event) {
   return nullptr;
 }
 
+// Matches of find, in the colours of a highlighter pen.
+QTextCharFormat FoundFormat() {
+  QTextCharFormat found;
+  found.setBackground(QColor(0xff, 0xe0, 0x66));
+  found.setForeground(QColor(Qt::black));
+  return found;
+}
+
 QString MenuText(const char* text, std::optional<QKeySequence::StandardKey> key) {
   QString shown = QCoreApplication::translate("QWidgetTextControl", text);
   const bool shortcuts = !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
@@ -205,10 +213,7 @@ void LogPane::paintEvent(QPaintEvent*) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
-  // Matches of find, in the colours of a highlighter pen.
-  QTextCharFormat found;
-  found.setBackground(QColor(0xff, 0xe0, 0x66));
-  found.setForeground(QColor(Qt::black));
+  const QTextCharFormat found = FoundFormat();
   painter.setPen(palette().color(QPalette::Text));
   for (std::int64_t line = top; line < lines_.Count() && y < viewport()->height(); ++line) {
     const std::unique_ptr<QTextLayout> layout = LayoutOf(line);
@@ -940,6 +945,10 @@ LogEditor& LogPane::HandOver() {
             blocks = document->blockCount();
             FollowEdit(*document, position, removed, added, joined);
           });
+  connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &LogPane::HighlightInEditor);
+  connect(editor->document(), &QTextDocument::contentsChanged, this,
+          &LogPane::HighlightInEditor);
   connect(editor, &LogEditor::MenuOpening, this,
           [this](QMenu* menu, int block) { AddStepsAction(*menu, OriginOfBlock(block)); });
   const bool focused = hasFocus();
@@ -950,6 +959,7 @@ LogEditor& LogPane::HandOver() {
   setFocusProxy(editor);
   if (focused) editor->setFocus();
   editor->ensureCursorVisible();
+  HighlightInEditor();
   return *editor;
 }
 
@@ -1042,7 +1052,7 @@ void LogPane::CloseFind() {
   PlaceFindBar();
   UpdateScrollRange();
   viewport()->update();
-  if (editor_) editor_->setExtraSelections({});
+  HighlightInEditor();
   if (focused) setFocus();
 }
 
@@ -1117,5 +1127,29 @@ LogPane::FindResult LogPane::Find(const QString& text, FindFrom from) {
   }
   highlight_.emplace(search);
   viewport()->update();
+  HighlightInEditor();
   return result;
+}
+
+// The editor draws its own text: the matches on screen are marked in it as
+// extra selections, again whenever it scrolls or its text changes.
+void LogPane::HighlightInEditor() {
+  if (!editor_) return;
+  QList<QTextEdit::ExtraSelection> marks;
+  if (highlight_) {
+    const QTextCharFormat found = FoundFormat();
+    const QTextBlock last =
+        editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).block();
+    for (QTextBlock block = editor_->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+      highlight_->Each(block.text(), [&](qsizetype s, qsizetype e) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + static_cast<int>(s));
+        cursor.setPosition(block.position() + static_cast<int>(e), QTextCursor::KeepAnchor);
+        marks.append({cursor, found});
+      });
+      if (block == last) break;
+    }
+  }
+  editor_->setExtraSelections(marks);
 }

@@ -147,6 +147,7 @@ class LogPane : public QAbstractScrollArea {
   void ForEachMatch(const LogSearch& search,
                     const std::function<void(std::int64_t, std::int64_t)>& found) const;
   void FindFromBar(FindFrom from);
+  void HighlightInEditor();
   QRect EditorRect() const;
   void PlaceFindBar();
 
