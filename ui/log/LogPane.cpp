@@ -824,7 +824,11 @@ void LogPane::contextMenuEvent(QContextMenuEvent* event) {
 // ---- Steps ----
 
 LineOrigin LogPane::OriginOfBlock(int block) const {
-  const int state = editor_->document()->findBlockByNumber(block).userState();
+  return OriginOf(editor_->document()->findBlockByNumber(block));
+}
+
+LineOrigin LogPane::OriginOf(const QTextBlock& block) const {
+  const int state = block.userState();
   return state >= 0 && static_cast<std::size_t>(state) < origins_.size() ? origins_[state]
                                                                          : LineOrigin{};
 }
@@ -837,7 +841,7 @@ LineOrigin LogPane::OriginAtCaret() const {
 bool LogPane::Holds(LineOrigin origin) const {
   if (!editor_) return lines_.Find(origin).has_value();
   for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
-    if (OriginOfBlock(b.blockNumber()) == origin) return true;
+    if (OriginOf(b) == origin) return true;
   }
   return false;
 }
@@ -845,7 +849,7 @@ bool LogPane::Holds(LineOrigin origin) const {
 bool LogPane::ShowTraceLine(LineOrigin origin) {
   if (editor_) {
     for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
-      if (OriginOfBlock(b.blockNumber()) == origin && !LogEditor::ContinuesLine(b)) {
+      if (OriginOf(b) == origin && !LogEditor::ContinuesLine(b)) {
         QTextCursor cursor(b);
         cursor.movePosition(QTextCursor::EndOfBlock);
         cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
@@ -984,7 +988,7 @@ void LogPane::TakeBack() {
     } else {
       if (block.blockNumber() > 0) taken.AppendText(line, origin);
       line.clear();
-      origin = OriginOfBlock(block.blockNumber());
+      origin = OriginOf(block);
     }
     // Lines that share a paragraph, pasted, are the user's own.
     for (qsizetype from = 0;;) {

@@ -27,6 +27,7 @@
 class LogEditor;
 class LogFindBar;
 class QMenu;
+class QTextBlock;
 class QTextDocument;
 class QTextLayout;
 
@@ -141,6 +142,8 @@ class LogPane : public QAbstractScrollArea {
   void AddStepsAction(QMenu& menu, LineOrigin origin);
   std::unique_ptr<QMenu> StandardMenu();
   LineOrigin OriginOfBlock(int block) const;
+  // Walking the paragraphs, without looking each up by its number.
+  LineOrigin OriginOf(const QTextBlock& block) const;
   static void FollowEdit(QTextDocument& document, int position, int removed, int added,
                          bool joined);
   // Every match in the whole text, in positions of the whole text.
