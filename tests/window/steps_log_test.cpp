@@ -102,6 +102,8 @@ void StepsLogTest::showTraceSelectsTheStepsFirstLine() {
   const QStringList before = window_test::LogLines(*form_).mid(0, 1 + trace.size() + line - 1);
   QCOMPARE(from, before.join(u'\n').size() + 1);
   QCOMPARE(text.cursorPosition(), from);
+  // Scrolled to where the line shows.
+  QVERIFY(!Find<LogPane>(*form_, "Log")->CharacterRect(from).isEmpty());
   // And back: 手順を表示 at that line opens the same step.
   View().ShowStep(step == 0 ? 1 : 0);
   auto& log = *Find<QWidget>(*form_, "Log");

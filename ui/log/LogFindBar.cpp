@@ -1,5 +1,6 @@
 #include "log/LogFindBar.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,7 +71,14 @@ void LogFindBar::ShowResult(std::int64_t index, std::int64_t count, bool wrapped
   note_->setText(!wrapped ? QString()
                  : backward ? QStringLiteral("先頭まで検索したので、末尾から続けました")
                             : QStringLiteral("末尾まで検索したので、先頭から続けました"));
-  count_->setAccessibleName(count_->text());
+  // A screen reader says how the search went.
+  const QString said = note_->text().isEmpty() ? count_->text()
+                                               : count_->text() + u'、' + note_->text();
+  count_->setAccessibleName(said);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(count_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void LogFindBar::keyPressEvent(QKeyEvent* event) {
