@@ -145,7 +145,7 @@ void LogFindTest::keysFindInTheTrace() {
   QTest::keyClick(&sought, Qt::Key_Return, Qt::ShiftModifier);
   QCOMPARE(shown.text(), QStringLiteral("%1 / %1 件").arg(count));
   QCOMPARE(selected(), last);
-  QCOMPARE(note.text(), QStringLiteral("先頭まで検索したので、末尾から続けました"));
+  QCOMPARE(note.text(), QStringLiteral("末尾から続けました"));
   // From the log itself F3 goes on, round the end.
   QTest::keyClick(&sought, Qt::Key_Escape);
   QVERIFY(!bar.isVisible());
@@ -153,7 +153,7 @@ void LogFindTest::keysFindInTheTrace() {
   QTest::keyClick(&log, Qt::Key_F3);
   QVERIFY(bar.isVisible());
   QCOMPARE(selected(), first);
-  QCOMPARE(note.text(), QStringLiteral("末尾まで検索したので、先頭から続けました"));
+  QCOMPARE(note.text(), QStringLiteral("先頭から続けました"));
   // What is not there.
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
   QTest::keyClicks(&sought, QStringLiteral("zzz"));

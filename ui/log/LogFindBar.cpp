@@ -10,13 +10,13 @@
 LogFindBar::LogFindBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("LogFindBar"));
   setAutoFillBackground(true);
-  auto* label = new QLabel(QStringLiteral("検索(&F):"), this);
-  label->setObjectName(QStringLiteral("LogFindLabel"));
+  // The log is a few lines high in the form: the bar is one row, without a
+  // label of its own (the text field says what it is for).
   text_ = new QLineEdit(this);
   text_->setObjectName(QStringLiteral("LogFindText"));
   text_->setAccessibleName(QStringLiteral("ログで検索する文字"));
-  text_->setPlaceholderText(QStringLiteral("大文字と小文字、全角と半角は区別しません"));
-  label->setBuddy(text_);
+  text_->setPlaceholderText(QStringLiteral("ログを検索"));
+  text_->setToolTip(QStringLiteral("大文字と小文字、全角と半角は区別しません"));
   const auto button = [this](const char* name, const QString& text, const QString& accessible,
                              const QString& tip) {
     auto* b = new QToolButton(this);
@@ -37,8 +37,8 @@ LogFindBar::LogFindBar(QWidget* parent) : QWidget(parent) {
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("LogFindNote"));
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(4, 2, 4, 2);
-  layout->addWidget(label);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(4);
   layout->addWidget(text_, 1);
   layout->addWidget(previous);
   layout->addWidget(next);
@@ -69,8 +69,8 @@ void LogFindBar::ShowResult(std::int64_t index, std::int64_t count, bool wrapped
     count_->setText(QStringLiteral("%1 / %2 件").arg(index).arg(count));
   }
   note_->setText(!wrapped ? QString()
-                 : backward ? QStringLiteral("先頭まで検索したので、末尾から続けました")
-                            : QStringLiteral("末尾まで検索したので、先頭から続けました"));
+                 : backward ? QStringLiteral("末尾から続けました")
+                            : QStringLiteral("先頭から続けました"));
   // A screen reader says how the search went.
   const QString said = note_->text().isEmpty() ? count_->text()
                                                : count_->text() + u'、' + note_->text();

@@ -1027,7 +1027,10 @@ void LogPane::PlaceFindBar() {
   setViewportMargins(0, 0, 0, height);
   if (height > 0) {
     const int frame = frameWidth();
-    find_bar_->setGeometry(frame, this->height() - frame - height, width() - 2 * frame, height);
+    // Beside the vertical scroll bar, which runs down the pane's whole height.
+    const QScrollBar& bar = *verticalScrollBar();
+    const int room = width() - 2 * frame - (bar.isVisible() ? bar.width() : 0);
+    find_bar_->setGeometry(frame, this->height() - frame - height, room, height);
   }
   if (editor_) editor_->setGeometry(EditorRect());
 }
