@@ -63,8 +63,7 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   InstallWindowRole();
   ui_->setupUi(this);
   const auto showSteps = [this] {
-    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->textCursor().blockNumber())
-                                   : std::nullopt);
+    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->OriginAtCaret()) : std::nullopt);
   };
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.
@@ -100,7 +99,8 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   new GridClipboard(*ui_->StringGrid2, GridClipboard::Access::Editable);
   new GridClipboard(*ui_->StringGrid3, GridClipboard::Access::ReadOnly);
   new UsedCells(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2);
-  connect(ui_->Log, &LogPane::StepsRequested, this, [this](int block) { OpenSteps(block); });
+  connect(ui_->Log, &LogPane::StepsRequested, this, [this](LineOrigin line) { OpenSteps(line); });
+  ui_->Log->SetStepTest([this](LineOrigin line) { return latest_ && latest_->StepOfLine(line); });
   auto* steps = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   steps->setObjectName(QStringLiteral("ShowStepsShortcut"));
   connect(steps, &QShortcut::activated, this, showSteps);
@@ -130,7 +130,7 @@ void TForm1::Button1Click() {
   try {
     const WaitCursor wait;
     WindowControls controls(*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2, *ui_->StringGrid3,
-                            *ui_->Log, log_capacity_);
+                            *ui_->Log, log_capacity_, record->Calculation());
     // The trace and the steps view's checkpoints hear the same steps.
     solver::Trace trace(controls);
     ReadingWatch reading;
@@ -144,7 +144,11 @@ void TForm1::Button1Click() {
         failedGrid =
             ShowFailedCell(controls.LastCellRead(), *ui_->StringGrid1, *ui_->StringGrid2);
       }
+    } catch (const std::bad_alloc&) {
+      record->SetLoggedLines(controls.LoggedLines());
+      throw;
     }
+    record->SetLoggedLines(controls.LoggedLines());
   } catch (const std::bad_alloc&) {
     failure = kOutOfMemory;
   }
@@ -176,10 +180,18 @@ void TForm1::SetDefaultClick() {
 
 void TForm1::Button2Click() { close(); }
 
-void TForm1::OpenSteps(std::optional<int> block) {
-  if (!steps_view_) steps_view_ = new StepsView(this);
+void TForm1::OpenSteps(std::optional<LineOrigin> line) {
+  if (!steps_view_) {
+    steps_view_ = new StepsView(this);
+    steps_view_->SetTraceTest([this](LineOrigin origin) { return ui_->Log->Holds(origin); });
+    connect(steps_view_, &StepsView::TraceRequested, this, [this](LineOrigin origin) {
+      if (!ui_->Log->ShowTraceLine(origin)) return;
+      raise();
+      activateWindow();
+    });
+  }
   std::optional<std::int64_t> step;
-  if (latest_ && block) step = latest_->StepOfBlock(*block);
+  if (latest_ && line) step = latest_->StepOfLine(*line);
   steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));
   steps_view_->show();
   steps_view_->raise();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "log/LogLines.h"
 #include "log/LogWriter.h"
 #include "solver/equations.h"
 #include "steps/CalculationRecord.h"
@@ -46,8 +47,8 @@ class TForm1 : public QWidget {
  private:
   void ShowFailure(std::string_view message);
   // Opens the steps view on the latest calculation, at the step that wrote
-  // log paragraph `block` when it is one of its trace lines.
-  void OpenSteps(std::optional<int> block);
+  // log line `line` when it is one of its trace lines.
+  void OpenSteps(std::optional<LineOrigin> line);
 
   // The widgets of Unit1.ui.
   std::unique_ptr<Ui::TForm1> ui_;

@@ -8,12 +8,13 @@
 
 WindowControls::WindowControls(const LineEntry& count, const QTableWidget& constants,
                                const QTableWidget& coefficients, QTableWidget& answers,
-                               QPlainTextEdit& log, qsizetype logCapacity)
+                               LogPane& log, qsizetype logCapacity,
+                               std::int64_t calculation)
     : count_(count),
       constants_(constants),
       coefficients_(coefficients),
       answers_(answers),
-      log_(log, logCapacity) {}
+      log_(log, logCapacity, calculation) {}
 
 std::string WindowControls::CountText() { return count_.Text().toStdString(); }
 

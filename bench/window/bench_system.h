@@ -4,10 +4,13 @@
 // zero that a factor would have to be divided by, so that the elimination
 // without row exchanges gets through for every N up to 99.
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QTableWidget>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "grids/GridCells.h"
@@ -33,6 +36,18 @@ inline void Enter(QWidget& form, int n) {
       grid::SetText(coefficients, c, r, QString::fromStdString(Coefficient(n, c, r)));
     }
   }
+}
+
+// A window shown with the system of N variables calculated, and repainted.
+template <class Form>
+std::unique_ptr<Form> Calculated(int n) {
+  auto form = std::make_unique<Form>();
+  form->show();
+  QApplication::processEvents();
+  Enter(*form, n);
+  form->template findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  QApplication::processEvents();
+  return form;
 }
 
 // The benchmarks' main: on the offscreen platform unless told otherwise,

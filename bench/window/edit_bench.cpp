@@ -16,7 +16,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include "log/LogPane.h"
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -150,17 +150,17 @@ void LogLinesPaste(qsizetype lines) {
   TForm1 form;
   form.show();
   QApplication::processEvents();
-  auto& log = Child<QPlainTextEdit>(form, "Log");
+  auto& log = Child<LogPane>(form, "Log");
   QGuiApplication::clipboard()->setText(QStringLiteral("12345\n").repeated(lines));
   log.setFocus();
-  log.moveCursor(QTextCursor::End);
+  Key(Qt::CTRL | Qt::Key_End);
   const double before = ResidentMegabytes();
   const double paste = Seconds([] { Key(Qt::CTRL | Qt::Key_V); }, form);
   const double undo = Seconds([] { Key(Qt::CTRL | Qt::Key_Z); }, form);
   std::printf(
       "log    %lld short lines: paste %6.3f s (+%.0f MB), Ctrl+Z %6.3f s (%lld lines left)\n",
       static_cast<long long>(lines), paste, ResidentMegabytes() - before, undo,
-      static_cast<long long>(log.document()->blockCount()));
+      static_cast<long long>(log.toPlainText().count(u'\n') + 1));
   std::fflush(stdout);
 }
 
@@ -186,7 +186,7 @@ void LogCycles(int n, int cycles) {
     Key(Qt::CTRL | Qt::Key_V);
   }
   Child<LineEntry>(form, "Edit1").SetText(QString::number(n));
-  auto& log = Child<QPlainTextEdit>(form, "Log");
+  auto& log = Child<LogPane>(form, "Log");
   std::printf("log    計算 at N = %d, then Ctrl+A, Delete in the log:", n);
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     Child<QPushButton>(form, "Button1").click();

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStringList>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "bench_system.h"
+#include "log/LogPane.h"
 #include "solver/controls.h"
 #include "solver/steps.h"
 #include "steps/StepsHtml.h"
@@ -49,7 +49,7 @@ double Seconds(const QElapsedTimer& clock) {
 }
 
 bool Write(const QString& folder, int n, bool pdf) {
-  QPlainTextEdit log;
+  LogPane log;
   auto record = std::make_shared<CalculationRecord>(log);
   solver::EquationStore store;
   BenchInput input(n);

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include "log/LogPane.h"
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -45,9 +45,9 @@ void LogPaste(qsizetype megabytes) {
   TForm1 form;
   form.show();
   QApplication::processEvents();
-  auto& log = Child<QPlainTextEdit>(form, "Log");
+  auto& log = Child<LogPane>(form, "Log");
   log.setFocus();
-  log.moveCursor(QTextCursor::End);
+  QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
   QGuiApplication::clipboard()->setText(Digits(megabytes * kMegabyte));
   const double paste =
       Seconds([&log] { QTest::keyClick(&log, Qt::Key_V, Qt::ControlModifier); }, form);
@@ -55,7 +55,7 @@ void LogPaste(qsizetype megabytes) {
   const double calculation = Calculate(form);
   std::printf("log   %3lld MB one line: paste %7.3f s, then 計算 %7.3f s  (log %lld chars)\n",
               static_cast<long long>(megabytes), paste, calculation,
-              static_cast<long long>(log.document()->characterCount() - 1));
+              static_cast<long long>(log.TextSize()));
   std::fflush(stdout);
 }
 

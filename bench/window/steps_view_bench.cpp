@@ -56,12 +56,7 @@ Figures Summary(std::vector<double> times) {
 }
 
 bool Run(int n) {
-  auto form = std::make_unique<TForm1>();
-  form->show();
-  QApplication::processEvents();
-  bench_system::Enter(*form, n);
-  form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  QApplication::processEvents();
+  const auto form = bench_system::Calculated<TForm1>(n);
   const double form_megabytes = ResidentMegabytes();
 
   // Open: the shortcut until the view has drawn itself.

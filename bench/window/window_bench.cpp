@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdio>
@@ -25,6 +25,7 @@
 #include "Unit1.h"
 #include "bench_system.h"
 #include "grids/GridCells.h"
+#include "log/LogPane.h"
 #include "log/LogWriter.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
@@ -53,6 +54,7 @@ class CoreOnly final : public solver::Controls {
   void SetAnswerCell(int row, std::string_view) override { last_answer_ = row; }
 
   long lines() const { return lines_; }
+  bool full() const { return full_; }
   int last_answer() const { return last_answer_; }
 
  private:
@@ -95,18 +97,33 @@ bool Run(int n) {
   QApplication::processEvents();
   const double shown_seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
-  const QPlainTextEdit& log = *form->findChild<QPlainTextEdit*>(QStringLiteral("Log"));
+  LogPane& log = *form->findChild<LogPane*>(QStringLiteral("Log"));
   const auto& answers = *form->findChild<QTableWidget*>(QStringLiteral("StringGrid3"));
-  const long window_lines = log.document()->blockCount() - 1;
+  const LogLines& lines = log.Lines();
+  // Below the log's first line: the trace lines that fit, and where one did
+  // not, the note that the log is full.
+  const long window_lines = static_cast<long>(lines.Count()) - 1;
+  const bool noted = lines.Utf8(lines.Count() - 1) == kLogFullNote;
+  const long expected = core.lines() + (core.full() ? 1 : 0);
   const bool answered = !grid::Text(answers, 0, n).isEmpty() && core.last_answer() == n;
   std::printf(
       "N=%-3d window %8.3f s (%8.3f s with the repaint)  core %8.3f s  ratio %5.2f  "
-      "lines %ld (core %ld)  log %lld chars  answers %s  peak %.0f MB\n",
+      "lines %ld (core %ld%s)  log %lld chars  answers %s  peak %.0f MB\n",
       n, window_seconds, shown_seconds, core_seconds, window_seconds / core_seconds, window_lines,
-      core.lines(), static_cast<long long>(log.document()->characterCount() - 1),
+      core.lines(), core.full() ? " + the full-log note" : "",
+      static_cast<long long>(lines.Size()),
       answered ? "written" : "MISSING", PeakMegabytes());
   std::fflush(stdout);
-  return answered && window_lines == core.lines();
+  // The first key that writes hands the text to the editor.
+  log.setFocus();
+  clock.restart();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(&log, &press);
+  QApplication::processEvents();
+  std::printf("N=%-3d first key typed into the log %8.3f s\n", n,
+              static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  std::fflush(stdout);
+  return answered && window_lines == expected && noted == core.full();
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ class CalculationTest : public QObject {
 void CalculationTest::init() {
   // A box notes the log as it stands while the box is up.
   boxes_ = std::make_unique<window_test::MessageBoxes>(
-      [this] { return Find<QPlainTextEdit>(*form_, "Log")->toPlainText(); });
+      [this] { return window_test::LogText(*form_); });
   MakeForm();
 }
 
@@ -180,7 +180,7 @@ void CalculationTest::Click(const char* button) {
 }
 
 QStringList CalculationTest::Log() const {
-  return window_test::LogLines(*Find<QPlainTextEdit>(*form_, "Log"));
+  return window_test::LogLines(*form_);
 }
 
 QStringList CalculationTest::Answers(int rows) const {

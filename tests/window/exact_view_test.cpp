@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #ifdef TAVORETH_PRINTING
 #include <QPrinter>
 #endif
@@ -31,6 +30,7 @@
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
+#include "log/LogPane.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ExactPanel.h"
 #include "steps/StepsView.h"
@@ -60,7 +60,7 @@ class StoreControls final : public solver::Controls {
   const solver::EquationStore& store_;
 };
 
-SharedRecord RecordOf(QPlainTextEdit& log, const solver::EquationStore& store) {
+SharedRecord RecordOf(LogPane& log, const solver::EquationStore& store) {
   auto record = std::make_shared<CalculationRecord>(log);
   StoreControls controls(store);
   solver::EquationStore calculated;
@@ -225,7 +225,7 @@ class ExactViewTest : public QObject {
   }
 
  private:
-  QPlainTextEdit& Log() { return *Find<QPlainTextEdit>(*form_, "Log"); }
+  LogPane& Log() { return *Find<LogPane>(*form_, "Log"); }
 
   StepsView& OpenView() {
     Find<QShortcut>(*form_, "ShowStepsShortcut")->activated();

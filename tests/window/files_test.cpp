@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -36,6 +35,7 @@
 #include "files/SystemDocument.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
+#include "log/LogPane.h"
 
 using window_test::Find;
 
@@ -312,7 +312,7 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   // Onto the form, a grid, or the log, which would otherwise take the file's
   // name as text.
   for (QWidget* target : {static_cast<QWidget*>(&Form()), Grid("StringGrid2").viewport(),
-                          Find<QPlainTextEdit>(Form(), "Log")->viewport()}) {
+                          Find<LogPane>(Form(), "Log")->viewport()}) {
     QVERIFY(Form().Document().Open(second));
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &enter);
@@ -322,7 +322,7 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
     QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("0,5"));
     QCOMPARE(Cell("StringGrid2", 2, 1), QStringLiteral("2"));
   }
-  QCOMPARE(Find<QPlainTextEdit>(Form(), "Log")->toPlainText(), QStringLiteral("Log"));
+  QCOMPARE(Find<LogPane>(Form(), "Log")->toPlainText(), QStringLiteral("Log"));
   QVERIFY(Form().Document().Open(second));
   QCOMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("4"));
   // The latest first; choosing the other one opens it again.

@@ -4,7 +4,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QTableWidget>
 #include <QTest>
 #include <string>
@@ -81,7 +82,14 @@ void DragSection(QHeaderView& header, int from, int to) {
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
 }
 
-QStringList LogLines(const QPlainTextEdit& log) { return log.toPlainText().split(u'\n'); }
+QString LogText(const QWidget& form) {
+  auto* log = form.findChild<QWidget*>(QStringLiteral("Log"));
+  QAccessibleInterface* accessible = log ? QAccessible::queryAccessibleInterface(log) : nullptr;
+  QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+  return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+QStringList LogLines(const QWidget& form) { return LogText(form).split(u'\n'); }
 
 QStringList SampleTrace() {
   QStringList lines;

@@ -12,7 +12,6 @@
 
 class QHeaderView;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 
 namespace window_test {
@@ -42,7 +41,9 @@ void TypeInto(QLineEdit& edit, const QString& text);
 // one at `to` with the mouse.
 void DragSection(QHeaderView& header, int from, int to);
 
-QStringList LogLines(const QPlainTextEdit& log);
+// The log's text as a screen reader reads it, through its text interface.
+QString LogText(const QWidget& form);
+QStringList LogLines(const QWidget& form);
 
 // The sample system's 28 trace lines and its two answers.
 QStringList SampleTrace();

@@ -82,7 +82,7 @@ void FormTest::cleanup() {
 
 void FormTest::startsWithCountTwoEmptyGridsAndLog() {
   QCOMPARE(Find<QLineEdit>(*form_, "Edit1")->text(), QStringLiteral("2"));
-  QCOMPARE(Find<QPlainTextEdit>(*form_, "Log")->toPlainText(), QStringLiteral("Log"));
+  QCOMPARE(window_test::LogText(*form_), QStringLiteral("Log"));
   for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3"}) {
     const QTableWidget& grid = *Find<QTableWidget>(*form_, name);
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -154,12 +154,12 @@ void FormTest::controlGeometryAndTexts() {
   if (const auto* button = qobject_cast<const QPushButton*>(control))
     QCOMPARE(button->text(), text);
   if (const auto* edit = qobject_cast<const QLineEdit*>(control)) QCOMPARE(edit->text(), text);
-  if (const auto* log = qobject_cast<const QPlainTextEdit*>(control)) {
-    QCOMPARE(log->toPlainText(), text);
+  if (name == "Log") {
+    const auto* log = qobject_cast<const QAbstractScrollArea*>(control);
+    QVERIFY(log != nullptr);
+    QCOMPARE(window_test::LogText(*form_), text);
     QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!log->isReadOnly());
   }
   // A screen reader needs a name for a control that shows no caption.
   if (qobject_cast<const QAbstractScrollArea*>(control) ||

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QTableWidget>
@@ -133,7 +132,7 @@ class GridClipboardTest : public QObject {
   void Click(const char* button) {
     QTest::mouseClick(Find<QPushButton>(*form_, button), Qt::LeftButton);
   }
-  QStringList Log() const { return window_test::LogLines(*Find<QPlainTextEdit>(*form_, "Log")); }
+  QStringList Log() const { return window_test::LogLines(*form_); }
 
   std::unique_ptr<window_test::MessageBoxes> boxes_;
   std::unique_ptr<TForm1> form_;

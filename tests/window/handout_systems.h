@@ -4,12 +4,12 @@
 // by its cells' texts is read and solved by the calculation's own code, and
 // its steps recorded as the window records them.
 
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "log/LogPane.h"
 #include "solver/controls.h"
 #include "solver/equations.h"
 #include "solver/steps.h"
@@ -53,7 +53,7 @@ inline CellTexts Dominant(int n) {
 
 // The calculation of `cell`'s system of `n` variables, recorded.
 inline SharedRecord Calculated(int n, const CellTexts& cell) {
-  static QPlainTextEdit log;
+  static LogPane log;
   auto record = std::make_shared<CalculationRecord>(log);
   solver::EquationStore store;
   SystemInput input(n, cell);

@@ -16,6 +16,7 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogEditor.h"
 #include "log/LogHistory.h"
 #include "log/LogPane.h"
 #include "message_boxes.h"
@@ -31,9 +32,9 @@ QString Digits(qsizetype count) {
   return digits;
 }
 
-qsizetype LongestParagraph(const QPlainTextEdit& pane) {
+qsizetype LongestParagraph(const QTextDocument& document) {
   qsizetype longest = 0;
-  for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
+  for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
     longest = std::max<qsizetype>(longest, b.length() - 1);
   }
   return longest;
@@ -61,6 +62,9 @@ class LogPaneTest : public QObject {
  private:
   void Paste(const QString& text);
   QString CopyAll();
+  // The editor the log hands its text to at the first edit.
+  LogEditor& Editor() const { return *log_->Editor(); }
+  QTextDocument& Document() const { return *Editor().document(); }
 
   std::unique_ptr<window_test::MessageBoxes> boxes_;
   std::unique_ptr<TForm1> form_;
@@ -76,7 +80,7 @@ void LogPaneTest::init() {
   log_ = Find<LogPane>(*form_, "Log");
   QVERIFY(log_ != nullptr);
   log_->setFocus();
-  log_->moveCursor(QTextCursor::End);
+  QTest::keyClick(log_, Qt::Key_End, Qt::ControlModifier);
 }
 
 void LogPaneTest::cleanup() {
@@ -142,15 +146,15 @@ void LogPaneTest::longLinesPasteAndCopyOutUnchanged() {
   QFETCH(QString, lines);
   Paste(pasted);
   // The paste itself is split for layout ...
-  QVERIFY(LongestParagraph(*log_) <= kLogPieceLength + 3);
-  QVERIFY(log_->document()->toPlainText().split(u'\n').size() > lines.count(u'\n') + 1);
-  for (QTextBlock b = log_->document()->begin(); b.isValid(); b = b.next()) {
+  QVERIFY(LongestParagraph(Document()) <= kLogPieceLength + 3);
+  QVERIFY(Document().toPlainText().split(u'\n').size() > lines.count(u'\n') + 1);
+  for (QTextBlock b = Document().begin(); b.isValid(); b = b.next()) {
     QVERIFY(!b.text().isEmpty() || b.length() == 1);
     // A piece never starts with the second half of a surrogate pair.
     QVERIFY(b.text().isEmpty() || !b.text().front().isLowSurrogate());
   }
   // ... but comes out again as it went in, and goes as one step.
-  QCOMPARE(log_->Text(), "Log" + lines);
+  QCOMPARE(log_->toPlainText(), "Log" + lines);
   QCOMPARE(CopyAll(), "Log" + lines);
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
@@ -160,11 +164,11 @@ void LogPaneTest::typedLineEndInALongLineIsKept() {
   const QString line = Digits(5'000);
   Paste(line);
   // "Log" and the first piece make the first paragraph.
-  const QTextBlock second = log_->document()->findBlockByNumber(1);
+  const QTextBlock second = Document().findBlockByNumber(1);
   QCOMPARE(second.position(), 3 + kLogPieceLength + 1);
-  QTextCursor cursor = log_->textCursor();
+  QTextCursor cursor = Editor().textCursor();
   cursor.setPosition(second.position() + 3'000 - static_cast<int>(kLogPieceLength));
-  log_->setTextCursor(cursor);
+  Editor().setTextCursor(cursor);
   QTest::keyClick(log_, Qt::Key_Return);
   QCOMPARE(CopyAll(), "Log" + line.left(3'000) + "\n" + line.mid(3'000));
 }
@@ -173,16 +177,16 @@ void LogPaneTest::deletingAcrossPiecesKeepsTheLineEnds() {
   const QString text = Digits(9'000) + "\nend\n" + Digits(4'500);
   Paste(text);
   // From a continued piece of the first line into the middle of "end".
-  QTextCursor cursor = log_->textCursor();
-  cursor.setPosition(log_->document()->findBlockByNumber(1).position() + 100);
-  cursor.setPosition(log_->document()->find(QStringLiteral("end")).selectionStart() + 2,
+  QTextCursor cursor = Editor().textCursor();
+  cursor.setPosition(Document().findBlockByNumber(1).position() + 100);
+  cursor.setPosition(Document().find(QStringLiteral("end")).selectionStart() + 2,
                      QTextCursor::KeepAnchor);
-  log_->setTextCursor(cursor);
+  Editor().setTextCursor(cursor);
   QTest::keyClick(log_, Qt::Key_Delete);
   const QString expected = "Log" + text.left(kLogPieceLength + 100) + "d\n" + Digits(4'500);
-  QCOMPARE(log_->Text(), expected);
+  QCOMPARE(log_->toPlainText(), expected);
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(log_->Text(), "Log" + text);
+  QCOMPARE(log_->toPlainText(), "Log" + text);
 }
 
 void LogPaneTest::traceAfterALongLineStartsOnLinesOfItsOwn() {
@@ -194,7 +198,7 @@ void LogPaneTest::traceAfterALongLineStartsOnLinesOfItsOwn() {
   for (const std::string& traced : testing_support::kSampleTrace) {
     expected += "\n" + QString::fromStdString(traced);
   }
-  QCOMPARE(log_->Text(), expected);
+  QCOMPARE(log_->toPlainText(), expected);
 }
 
 // A paragraph per line would cost the pane seconds for a paste of a million
@@ -202,12 +206,11 @@ void LogPaneTest::traceAfterALongLineStartsOnLinesOfItsOwn() {
 void LogPaneTest::manyShortLinesShareParagraphs() {
   const QString lines = QStringLiteral("\n12345\n\n-0.5").repeated(25'000) + "\n";
   Paste(lines);
-  QVERIFY(log_->document()->blockCount() < 200);
-  QCOMPARE(log_->Text(), "Log" + lines);
+  QVERIFY(Document().blockCount() < 200);
   QCOMPARE(log_->toPlainText(), "Log" + lines);
   QCOMPARE(CopyAll(), "Log" + lines);
   // The last line end ends a paragraph, which the next line fills.
-  QCOMPARE(log_->document()->lastBlock().length(), 1);
+  QCOMPARE(Document().lastBlock().length(), 1);
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
 }
@@ -221,21 +224,21 @@ void LogPaneTest::historyHoldsABoundedText() {
   Paste(QStringLiteral("\nsmall"));
   QTest::keyClick(log_, Qt::Key_Backspace);
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
-  const int paragraphs = log_->document()->blockCount();
+  QCOMPARE(log_->toPlainText(), "Log" + line + "\nsmall");
+  const int paragraphs = Document().blockCount();
 
-  const qsizetype tail = log_->document()->characterCount() - 1;
+  const qsizetype tail = Document().characterCount() - 1;
   Paste(QStringLiteral("\n1").repeated(kLogHistoryCharacters / 2 + 1));
-  QTextCursor cursor = log_->textCursor();
+  QTextCursor cursor = Editor().textCursor();
   cursor.setPosition(static_cast<int>(tail), QTextCursor::KeepAnchor);
-  log_->setTextCursor(cursor);
+  Editor().setTextCursor(cursor);
   QTest::keyClick(log_, Qt::Key_Delete);
   QCoreApplication::processEvents();
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(log_->Text(), "Log" + line + "\nsmall");
+  QCOMPARE(log_->toPlainText(), "Log" + line + "\nsmall");
   QCOMPARE(CopyAll(), "Log" + line + "\nsmall");
-  QCOMPARE(log_->document()->blockCount(), paragraphs);
-  QCOMPARE(log_->document()->defaultFont(), log_->font());
+  QCOMPARE(Document().blockCount(), paragraphs);
+  QCOMPARE(Document().defaultFont(), log_->font());
 }
 
 QTEST_MAIN(LogPaneTest)

@@ -1,11 +1,11 @@
 // The log writer on a bare pane: what it counts against the capacity, which
-// lines it drops, and that its pieces join into the same text.
+// lines it drops, and that its lines join into the same text.
 
-#include <QPlainTextEdit>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "log/LogPane.h"
 #include "log/LogWriter.h"
 
 class LogWriterTest : public QObject {
@@ -27,6 +27,10 @@ void LogWriterTest::utf16Length_data() {
   QTest::newRow("three-byte characters") << "一列終了";
   QTest::newRow("two-byte characters") << "été";
   QTest::newRow("outside the BMP") << "a😀b";
+  // Longer than the words counted between two sums of the lanes, every
+  // width of character falling on every byte of a word.
+  QTest::newRow("a long line of every width") << QString("x一é😀 ").repeated(700);
+  QTest::newRow("a long line of continuation bytes") << QString("一").repeated(1000) + "a";
 }
 
 void LogWriterTest::utf16Length() {
@@ -74,7 +78,8 @@ void LogWriterTest::capacity() {
   QFETCH(QStringList, lines);
   QFETCH(QString, after);
   QFETCH(int, accepted);
-  QPlainTextEdit pane(before);
+  LogPane pane;
+  pane.setPlainText(before);
   std::vector<bool> results;
   {
     LogWriter writer(pane, capacity);
@@ -87,10 +92,11 @@ void LogWriterTest::capacity() {
 }
 
 void LogWriterTest::piecesJoinWithoutGaps() {
-  // Enough lines for several pieces of a few megabytes; the numbering shows
-  // any line lost, doubled or split at a piece's edge.
+  // Enough lines for several of the store's blocks; the numbering shows any
+  // line lost, doubled or split at a block's edge.
   const int count = 200'000;
-  QPlainTextEdit pane(QStringLiteral("Log"));
+  LogPane pane;
+  pane.setPlainText(QStringLiteral("Log"));
   QStringList expected = {QStringLiteral("Log")};
   {
     LogWriter writer(pane, kLogCapacity);
@@ -100,19 +106,20 @@ void LogWriterTest::piecesJoinWithoutGaps() {
       expected << QString::fromStdString(line);
     }
   }
-  QCOMPARE(pane.document()->blockCount(), count + 1);
+  QCOMPARE(pane.Lines().Count(), count + 1);
   QVERIFY(pane.toPlainText() == expected.join(u'\n'));
 }
 
 void LogWriterTest::undoLeavesTheLinesInPlace() {
-  QPlainTextEdit pane(QStringLiteral("Log"));
-  pane.moveCursor(QTextCursor::End);
+  LogPane pane;
+  pane.setPlainText(QStringLiteral("Log"));
+  QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(&pane, "typed");
   {
     LogWriter writer(pane, kLogCapacity);
     QVERIFY(writer.Append("pivot:1,del:-3.33333333333333"));
   }
-  pane.undo();
+  QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.toPlainText(), QStringLiteral("Logtyped\npivot:1,del:-3.33333333333333"));
 }
 

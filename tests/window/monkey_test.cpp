@@ -16,7 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -184,7 +184,7 @@ void Monkey::DragHeader() {
 
 void Monkey::SelectByDrag() {
   QWidget& area = Uniform(0, 1) == 0 ? *Grid().viewport()
-                                     : *Find<QPlainTextEdit>(form_, "Log")->viewport();
+                                     : *Find<QAbstractScrollArea>(form_, "Log")->viewport();
   const QPoint from(Uniform(0, area.width() - 1), Uniform(0, area.height() - 1));
   const QPoint to(Uniform(0, area.width() - 1), Uniform(0, area.height() - 1));
   QTest::mousePress(&area, Qt::LeftButton, {}, from);
@@ -275,7 +275,7 @@ void MonkeyTest::randomEventsLeaveTheWindowWorking() {
     if (QApplication::activeWindow() != &form) QApplication::setActiveWindow(&form);
   }
   qInfo("%zu error boxes answered, log of %lld characters", boxes.Take().size(),
-        static_cast<long long>(Find<QPlainTextEdit>(form, "Log")->document()->characterCount()));
+        static_cast<long long>(window_test::LogText(form).size()));
 
   // Still a working window: the sample gives its answers.
   auto& count = *Find<QLineEdit>(form, "Edit1");

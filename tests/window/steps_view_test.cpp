@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -22,7 +21,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 #include <random>
@@ -30,6 +28,7 @@
 #include "Unit1.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
+#include "log/LogPane.h"
 #include "message_boxes.h"
 #include "runtime/conversions.h"
 #include "solver/equations.h"
@@ -319,34 +318,51 @@ void StepsViewTest::menuOpensAtTheStepOfItsLine() {
   QFETCH(int, line);
   QFETCH(bool, keyboard);
   Calculate(kSample);
-  auto& log = *Find<QPlainTextEdit>(*form_, "Log");
+  auto& log = *Find<QWidget>(*form_, "Log");
   // A line typed above the trace moves it down; the view still finds its steps.
-  QTextCursor top(log.document());
-  top.insertText(QStringLiteral("typed\n"));
-  QTextCursor at(log.document()->findBlockByNumber(line + 1));
-  log.setTextCursor(at);
-  const QPoint position = log.cursorRect(at).center();
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClicks(&log, QStringLiteral("typed"));
+  QTest::keyClick(&log, Qt::Key_Return);
+  QAccessibleTextInterface& text = *QAccessible::queryAccessibleInterface(&log)->textInterface();
+  const QStringList lines = window_test::LogLines(*form_);
+  QCOMPARE(lines.first(), QStringLiteral("typed"));
+  int offset = 0;
+  for (int i = 0; i < line + 1; ++i) offset += static_cast<int>(lines[i].size()) + 1;
+  text.setCursorPosition(offset);
   QTimer::singleShot(0, this, [] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     auto* steps = menu->findChild<QAction*>(QStringLiteral("ShowSteps"));
     QVERIFY(steps);
     QCOMPARE(steps->text(), QStringLiteral("手順を表示"));
+    QCOMPARE(steps->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     steps->trigger();
     menu->close();
   });
+  // The menu key goes to the control with the focus; a click to what is
+  // under the mouse.
+  const QPoint global = text.characterRect(offset).center();
+  QWidget* target = keyboard ? QApplication::focusWidget()
+                             : form_->childAt(form_->mapFromGlobal(global));
+  QVERIFY(target);
   QContextMenuEvent event(keyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse,
-                          position, log.viewport()->mapToGlobal(position));
-  QApplication::sendEvent(log.viewport(), &event);
+                          target->mapFromGlobal(global), global);
+  QApplication::sendEvent(target, &event);
   QVERIFY(View());
   QTEST(static_cast<int>(View()->CurrentStep()), "step");
 }
 
 void StepsViewTest::shortcutOpensAtTheCursorsLine() {
   Calculate(kSample);
-  auto& log = *Find<QPlainTextEdit>(*form_, "Log");
+  auto& log = *Find<QWidget>(*form_, "Log");
   log.setFocus();
-  log.setTextCursor(QTextCursor(log.document()->findBlockByNumber(15)));  // "pivot:3.13..."
+  QAccessibleTextInterface& text = *QAccessible::queryAccessibleInterface(&log)->textInterface();
+  const QStringList lines = window_test::LogLines(*form_);
+  int offset = 0;
+  for (int i = 0; i < 15; ++i) offset += static_cast<int>(lines[i].size()) + 1;
+  QVERIFY(lines[15].startsWith(QStringLiteral("pivot:3.13")));
+  text.setCursorPosition(offset);
   StepsView* view = OpenWithShortcut();
   QVERIFY(view);
   QCOMPARE(view->CurrentStep(), 4);
@@ -354,7 +370,7 @@ void StepsViewTest::shortcutOpensAtTheCursorsLine() {
   QVERIFY(!view->isModal());
   // The form keeps working with the view open.
   Calculate(kSample);
-  QCOMPARE(window_test::LogLines(log).size(), 1 + 2 * 28);
+  QCOMPARE(window_test::LogLines(*form_).size(), 1 + 2 * 28);
 }
 
 void StepsViewTest::followsTheLatestCalculation() {
@@ -552,7 +568,7 @@ void StepsViewTest::savesEveryStepAsHtml() {
   QCOMPARE(Label("HandoutStatus"), QString());
 
   // A cancel stops the writing at once.
-  QPlainTextEdit log;
+  LogPane log;
   auto record = std::make_shared<CalculationRecord>(log);
   solver::EquationStore store;
   GridInput input(kFive);

@@ -18,7 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include "log/LogPane.h"
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
@@ -43,7 +43,7 @@ const QString kSystemFilters = QStringLiteral(
 
 // The log as the file ログを保存 writes: its lines, each ended by LF, as
 // solve-trace writes the trace.
-QByteArray LogFileText(const QPlainTextEdit& log) {
+QByteArray LogFileText(const LogPane& log) {
   const QString text = log.toPlainText();
   return text.isEmpty() ? QByteArray() : (text + u'\n').toUtf8();
 }

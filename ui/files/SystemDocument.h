@@ -18,7 +18,7 @@
 
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
+class LogPane;
 class QTimer;
 class QWidget;
 
@@ -29,7 +29,7 @@ class SystemDocument final : public QObject {
   struct Parts {
     QWidget& form;
     FormFields fields;
-    QPlainTextEdit& log;
+    LogPane& log;
   };
   // `showSteps` opens the steps view, as Ctrl+T does.
   SystemDocument(const Parts& parts, std::function<void()> showSteps);
@@ -84,7 +84,7 @@ class SystemDocument final : public QObject {
 
   QWidget& form_;
   const FormFields fields_;
-  QPlainTextEdit& log_;
+  LogPane& log_;
   QMenuBar* menu_bar_ = nullptr;
   QMenu* recent_ = nullptr;
   QString file_;

@@ -1,44 +1,177 @@
 #pragma once
 
-// The log pane: a plain-text pane that takes pastes and drops the user makes
-// without freezing on one enormous line, and that gives such a line back whole
-// when it is copied out.
+// The log pane: the trace as lines in a store (log/LogLines.h), drawn a
+// screenful at a time, like a terminal's scrollback, so that a calculation
+// costs its bytes and never a text document's paragraphs. To the user it is
+// a text field: the caret and the selection by mouse and keys, a copy of
+// whole lines, the context menu, a screen reader's text interface.
 //
-// The pane lays out a paragraph in full whenever any of it shows, so a pasted
-// line of megabytes without a line end would hold the window for minutes, and
-// every calculation after it as well. A pasted line longer than a piece is
-// therefore kept as several paragraphs; a paragraph that only continues the
-// line before it is marked as such, and copying joins it back, so the
-// user's text goes in and comes out unchanged, and on screen the line still
-// wraps at the pane's width.
+// An edit (a key that writes, a paste, a drop, an input method's text) hands
+// the text to a LogEditor laid over the pane, which does all editing, undo
+// included, from then on; the next calculation takes the text back into the
+// store, as a calculation always ended the undo history. Each line keeps the
+// trace line that wrote it through both.
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
-class QMimeData;
+#include "log/LogLines.h"
+#include "log/LogSearch.h"
 
-class LogPane : public QPlainTextEdit {
+class LogEditor;
+class LogFindBar;
+class QMenu;
+class QTextBlock;
+class QTextDocument;
+class QTextLayout;
+
+class LogPane : public QAbstractScrollArea {
   Q_OBJECT
+  Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText)
+  Q_PROPERTY(bool tabChangesFocus READ tabChangesFocus WRITE setTabChangesFocus)
 
  public:
   explicit LogPane(QWidget* parent = nullptr);
+  ~LogPane() override;
 
-  // The pane's text as the user wrote it: continued lines joined.
-  QString Text() const;
+  // The text as the user wrote it, lines ended by '\n'.
+  QString toPlainText() const;
+  void setPlainText(const QString& text);
+  bool tabChangesFocus() const { return tab_changes_focus_; }
+  void setTabChangesFocus(bool changes);
+
+  // The store, for a writer to append to; an edit in progress is taken back
+  // into it first. LinesAppended shows the end of what was written.
+  LogLines& Lines();
+  void LinesAppended();
+  // Numbers the calculations whose trace lines the store keeps, from 1.
+  std::int64_t BeginCalculation() { return ++calculations_; }
+
+  // Whose trace line the line at the caret is.
+  LineOrigin OriginAtCaret() const;
+  // Whether trace line `origin` is still in the log, and so can be shown.
+  bool Holds(LineOrigin origin) const;
+  // Selects trace line `origin`, the caret at its start, and shows it.
+  bool ShowTraceLine(LineOrigin origin);
+  // Tells the pane which lines belong to a step the steps view can show.
+  void SetStepTest(std::function<bool(LineOrigin)> test) { has_step_ = std::move(test); }
+
+  // The text as a screen reader reads it: positions count UTF-16 units of
+  // the whole text, each line end one. While the editor edits, these are
+  // the editor's.
+  std::int64_t TextSize() const;
+  QString TextRange(std::int64_t from, std::int64_t to) const;
+  std::int64_t CaretPosition() const;
+  std::int64_t AnchorPosition() const;
+  void SetSelection(std::int64_t anchor, std::int64_t caret);
+  // The line around `position`: where it starts and ends.
+  std::pair<std::int64_t, std::int64_t> LineAround(std::int64_t position) const;
+  // Where a character is drawn, in the viewport; empty when not on screen.
+  QRect CharacterRect(std::int64_t position) const;
+  std::int64_t PositionAt(QPoint viewportPoint) const;
+  void ShowPosition(std::int64_t position);
+
+  LogEditor* Editor() const { return editor_; }
+
+  // Find (Ctrl+F, F3, Shift+F3): selects a match of `text` (log/LogSearch.h)
+  // from the selection on (kHere), after it (kNext) or before it
+  // (kPrevious), going round the end where there is none that way, and
+  // highlights every match shown. `index` counts from 1; 0 when none.
+  enum class FindFrom { kHere, kNext, kPrevious };
+  struct FindResult {
+    std::int64_t index = 0;
+    std::int64_t count = 0;
+    bool wrapped = false;
+  };
+  FindResult Find(const QString& text, FindFrom from);
+  void OpenFind();
+  void CloseFind();
 
  signals:
-  // "手順を表示" in the context menu, opened on paragraph `block`.
-  void StepsRequested(int block);
+  // "手順を表示" on a line written by trace line `origin` (or by nobody).
+  void StepsRequested(LineOrigin origin);
 
  protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  bool canInsertFromMimeData(const QMimeData* source) const override;
-  void insertFromMimeData(const QMimeData* source) override;
-  QMimeData* createMimeDataFromSelection() const override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
-};
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
-// Longest run of a pasted line that stays in one paragraph: short enough
-// that laying it out takes a moment even without a single space in it.
-inline constexpr qsizetype kLogPieceLength = 2000;
+ private:
+  struct Place {
+    std::int64_t line;
+    qsizetype column;
+  };
+  std::unique_ptr<QTextLayout> LayoutOf(std::int64_t line) const;
+  int HeightOf(const QTextLayout& layout) const;
+  int WrapWidth() const;
+  Place PlaceOf(std::int64_t position) const;
+  std::int64_t PositionOf(Place place) const { return lines_.Start(place.line) + place.column; }
+  void UpdateScrollRange();
+  void MoveCaret(std::int64_t position, bool keepAnchor);
+  std::optional<std::int64_t> Moved(const QKeyEvent& event) const;
+  std::int64_t VerticalMove(std::int64_t position, int visualLines) const;
+  bool IsEdit(const QKeyEvent& event) const;
+  void Copy() const;
+  void SelectAll();
+  void SelectionChanged();
+  // Gives the text to the editor, with the caret and selection where they
+  // were, and returns it.
+  LogEditor& HandOver();
+  // Takes the editor's text back into the store.
+  void TakeBack();
+  void AddStepsAction(QMenu& menu, LineOrigin origin);
+  std::unique_ptr<QMenu> StandardMenu();
+  LineOrigin OriginOfBlock(int block) const;
+  // Walking the paragraphs, without looking each up by its number.
+  LineOrigin OriginOf(const QTextBlock& block) const;
+  static void FollowEdit(QTextDocument& document, int position, int removed, int added,
+                         bool joined);
+  // Every match in the whole text, in positions of the whole text.
+  void ForEachMatch(const LogSearch& search,
+                    const std::function<void(std::int64_t, std::int64_t)>& found) const;
+  void FindFromBar(FindFrom from);
+  void HighlightInEditor();
+  QRect EditorRect() const;
+  void PlaceFindBar();
+
+  LogLines lines_;
+  std::int64_t caret_ = 0;
+  std::int64_t anchor_ = 0;
+  // Where Up and Down aim, in pixels from the line's left.
+  mutable std::optional<qreal> aim_x_;
+  // Pixels of the top line scrolled above the viewport.
+  int shift_ = 0;
+  bool selecting_ = false;
+  // An event is on its way to the editor.
+  bool forwarding_ = false;
+  bool tab_changes_focus_ = false;
+  std::int64_t calculations_ = 0;
+  std::function<bool(LineOrigin)> has_step_;
+  LogEditor* editor_ = nullptr;
+  // While the editor edits: the origin of every line it was given, by the
+  // user state of its paragraphs.
+  std::vector<LineOrigin> origins_;
+  LogFindBar* find_bar_;
+  // What find highlights, while its bar is open.
+  std::optional<LogSearch> highlight_;
+};

@@ -2,11 +2,10 @@
 
 // Puts trace lines at the end of a log pane.
 //
-// A pane takes one line at a time far too slowly for a trace of millions of
-// lines, so the lines are gathered into one text and put in by the piece; the
-// window does not repaint while a calculation runs, so nobody sees the
-// difference. Whatever is gathered reaches the pane at the latest when the
-// writer goes, also when the calculation ends with a failure.
+// The lines go straight into the pane's line store, where a line costs its
+// bytes; the pane takes in what was added when the writer goes (the window
+// does not repaint while a calculation runs), also when the calculation ends
+// with a failure.
 //
 // The pane holds at most `capacity` characters (UTF-16 units, each line break
 // one), counting everything in it, typed or written. A line that does not fit
@@ -15,14 +14,15 @@
 // the note already.
 
 #include <QtGlobal>
-#include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
 
-class QPlainTextEdit;
+#include "log/LogLines.h"
 
-// The trace of N = 20 (about 67 million characters) fits; two billion would
-// overflow the pane's document, and 100 million cost about 220 MB.
+class LogPane;
+
+// The trace of N = 20 (about 60 million characters) fits; the store holds
+// 100 million in about 100 MB.
 inline constexpr qsizetype kLogCapacity = 100'000'000;
 
 inline constexpr std::string_view kLogFullNote =
@@ -30,28 +30,28 @@ inline constexpr std::string_view kLogFullNote =
 
 class LogWriter {
  public:
-  LogWriter(QPlainTextEdit& pane, qsizetype capacity);
+  // The lines are trace lines of `calculation`, numbered from 1 (0: nobody's).
+  LogWriter(LogPane& pane, qsizetype capacity, std::int64_t calculation = 0);
   ~LogWriter();
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;
 
   // Returns false once a line has been dropped.
   bool Append(std::string_view line);
-  void Flush();
+  // How many of the calculation's trace lines went into the pane: the first
+  // that many, as a line that does not fit ends the writing.
+  std::int64_t Kept() const { return full_ ? written_ - 1 : written_; }
 
  private:
-  void Add(std::string_view line);
+  void Add(std::string_view line, qsizetype units, LineOrigin origin);
   bool EndsWithNote() const;
 
-  QPlainTextEdit& pane_;
+  LogPane& pane_;
+  LogLines& lines_;
   const qsizetype capacity_;
-  // Length of the pane once the gathered text is in.
-  qsizetype length_;
+  const std::int64_t calculation_;
+  std::int64_t written_ = 0;
   // The pane ends in an empty line, which the next line fills.
-  bool ends_empty_;
+  bool fills_;
   bool full_ = false;
-  std::string pending_;
 };
-
-// Number of UTF-16 units of a UTF-8 text.
-qsizetype Utf16Length(std::string_view utf8);

@@ -1,28 +1,19 @@
 #include "steps/CalculationRecord.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
+#include "log/LogPane.h"
 
 #include "solver/step_numbering.h"
 
-CalculationRecord::CalculationRecord(QPlainTextEdit& log)
-    : start_(log.document()),
-      // The log writer fills an empty last paragraph, and starts a new one
-      // after any other.
-      starts_new_paragraph_(log.document()->lastBlock().length() != 1) {
-  start_.movePosition(QTextCursor::End);
-  // The trace goes in at this very position; the cursor stays before it.
-  start_.setKeepPositionOnInsert(true);
-}
+CalculationRecord::CalculationRecord(LogPane& log) : calculation_(log.BeginCalculation()) {}
 
 std::int64_t CalculationRecord::DefaultStep() const {
   const std::int64_t count = StepCount();
   return checkpoints_.Failure() && count > 0 ? count - 1 : 0;
 }
 
-std::optional<std::int64_t> CalculationRecord::StepOfBlock(int block) const {
-  const std::int64_t line = block - BlockOfLine(1) + 1;
+std::optional<std::int64_t> CalculationRecord::StepOfLine(LineOrigin origin) const {
+  if (origin.calculation != calculation_) return std::nullopt;
+  const std::int64_t line = origin.line;
   const int n = checkpoints_.Count();
   if (line < 1 || n < 2) return std::nullopt;
   const solver::StepNumbering numbering(n);
@@ -36,6 +27,3 @@ std::optional<std::int64_t> CalculationRecord::StepOfBlock(int block) const {
   return step;
 }
 
-int CalculationRecord::BlockOfLine(std::int64_t line) const {
-  return start_.blockNumber() + (starts_new_paragraph_ ? 1 : 0) + static_cast<int>(line - 1);
-}

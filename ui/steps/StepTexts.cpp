@@ -124,14 +124,25 @@ QString ChangeText(const ShownStep& step, NumberFormat format) {
   return {};
 }
 
-QString LinesText(const ShownStep& step) {
+QString LinesText(const ShownStep& step, std::int64_t logged) {
   const solver::TraceLines lines =
       solver::StepNumbering(step.Count()).LinesOf(step.place, step.failure != nullptr);
   if (lines.count == 0) return QStringLiteral("ログの行: なし");
-  if (lines.count == 1) return QStringLiteral("ログの行: %1 (この計算の中で)").arg(lines.first);
-  return QStringLiteral("ログの行: %1–%2 (この計算の中で)")
-      .arg(lines.first)
-      .arg(lines.first + lines.count - 1);
+  const auto range = [](std::int64_t first, std::int64_t last) {
+    return first == last ? QString::number(first)
+                         : QStringLiteral("%1–%2").arg(first).arg(last);
+  };
+  const std::int64_t last = lines.first + lines.count - 1;
+  if (last <= logged) {
+    return QStringLiteral("ログの行: %1 (この計算の中で)").arg(range(lines.first, last));
+  }
+  // The log was full before these lines came.
+  if (lines.first > logged) {
+    return QStringLiteral("ログの行: なし (この計算の %1 行目はログが一杯で書いていません)")
+        .arg(range(lines.first, last));
+  }
+  return QStringLiteral("ログの行: %1 (この計算の中で。%2 行目はログが一杯で書いていません)")
+      .arg(range(lines.first, logged), range(logged + 1, last));
 }
 
 QString FailureText(const ShownStep& step, NumberFormat format) {

@@ -17,8 +17,10 @@ QString OperationText(const ShownStep& step, NumberFormat format);
 // The entry the step changed: its value before, del times it as formed,
 // and after.
 QString ChangeText(const ShownStep& step, NumberFormat format);
-// The lines of the log the step wrote, numbered within the calculation.
-QString LinesText(const ShownStep& step);
+// The lines of the log the step wrote, numbered within the calculation,
+// where the log took the first `logged` trace lines of the calculation: a
+// line past those is named as not written.
+QString LinesText(const ShownStep& step, std::int64_t logged = INT64_MAX);
 // For the failed step, what happened in plain words; empty otherwise.
 QString FailureText(const ShownStep& step, NumberFormat format);
 

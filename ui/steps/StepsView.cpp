@@ -229,6 +229,12 @@ StepsView::StepsView(QWidget* parent)
 #endif
   handout_status_ = TextLabel("HandoutStatus", QStringLiteral("保存の結果"), this);
   output->addWidget(handout_status_);
+  show_trace_ = button("ShowTrace", QStringLiteral("ログで表示"),
+                       QStringLiteral("この手順のログの行を表示"), [this] { ShowTrace(); });
+  show_trace_->setToolTip(QStringLiteral("この手順が書いたログの行を選んで表示します (%1)")
+                              .arg(QKeySequence(Qt::CTRL | Qt::Key_L)
+                                       .toString(QKeySequence::NativeText)));
+  output->addWidget(show_trace_);
   output->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -259,6 +265,22 @@ StepsView::StepsView(QWidget* parent)
   key(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { MoveToStage(-1); });
   key(Qt::Key_Home, [this] { ShowStep(0); });
   key(Qt::Key_End, [this] { ShowStep(StepCount() - 1); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ShowTrace(); });
+}
+
+std::optional<LineOrigin> StepsView::TraceLine() const {
+  if (!record_ || shown_.index < 0 || StepCount() == 0) return std::nullopt;
+  const solver::TraceLines lines = solver::StepNumbering(shown_.Count())
+                                       .LinesOf(shown_.place, shown_.failure != nullptr);
+  if (lines.count == 0 || lines.first > record_->LoggedLines()) return std::nullopt;
+  return LineOrigin{record_->Calculation(), lines.first};
+}
+
+void StepsView::ShowTrace() {
+  const std::optional<LineOrigin> line = TraceLine();
+  if (line && holds_ && holds_(*line)) emit TraceRequested(*line);
+  // The log may have lost the line to an edit since the step was shown.
+  show_trace_->setEnabled(line && holds_ && holds_(*line));
 }
 
 StepsView::~StepsView() = default;
@@ -313,6 +335,7 @@ void StepsView::ShowStep(std::int64_t index) {
     operation_->clear();
     change_->clear();
     lines_->clear();
+    show_trace_->setEnabled(false);
     failure_->clear();
     return;
   }
@@ -339,7 +362,9 @@ void StepsView::Refresh() {
   operation_->setText(OperationText(shown_, format));
   change_->setText(ChangeText(shown_, format));
   change_->setVisible(!change_->text().isEmpty());
-  lines_->setText(LinesText(shown_));
+  lines_->setText(LinesText(shown_, record_->LoggedLines()));
+  const std::optional<LineOrigin> trace = TraceLine();
+  show_trace_->setEnabled(trace && holds_ && holds_(*trace));
   failure_->setText(FailureText(shown_, format));
   failure_->setVisible(shown_.failure != nullptr);
   slider_->blockSignals(true);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
@@ -59,6 +61,16 @@ class StepsView final : public QWidget {
   // chose a file), with a progress dialog that can cancel it.
   bool PrintTo(QPrinter& printer);
 
+  // The first trace line of the step shown, if it wrote one.
+  std::optional<LineOrigin> TraceLine() const;
+  // Tells the view which trace lines the log still holds: "ログで表示"
+  // (Ctrl+L) asks for those only.
+  void SetTraceTest(std::function<bool(LineOrigin)> test) { holds_ = std::move(test); }
+
+ signals:
+  // "ログで表示": the log is to show trace line `line`.
+  void TraceRequested(LineOrigin line);
+
  private:
   void MoveToPair(int direction);
   void MoveToStage(int direction);
@@ -88,4 +100,7 @@ class StepsView final : public QWidget {
   QComboBox* scope_;
   QLabel* handout_status_;
   ExactPanel* exact_;
+  QPushButton* show_trace_;
+  std::function<bool(LineOrigin)> holds_;
+  void ShowTrace();
 };
