@@ -20,24 +20,29 @@ class ExactCalculationTest : public QObject {
     bool on_this_thread = true;
     connect(&calculation, &ExactCalculation::progressed, this,
             [&] { on_this_thread = on_this_thread && QThread::currentThread() == thread(); });
-    calculation.Start(RandomSystem(20, 1));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation.Start(slot, RandomSystem(20, 1));
     QVERIFY(calculation.Running());
     QVERIFY(finished.wait(20000));
     QVERIFY(on_this_thread);
     QVERIFY(!calculation.Running());
-    QVERIFY(calculation.Results());
-    QCOMPARE(calculation.Results()->solution.rank, 20);
+    QVERIFY(slot->Finished());
+    QCOMPARE(slot->Finished()->solution.rank, 20);
+    QCOMPARE(slot->StagesReady(), 21);
   }
 
   void CancelMidWay() {
     ExactCalculation calculation;
     QSignalSpy progressed(&calculation, &ExactCalculation::progressed);
     QSignalSpy finished(&calculation, &ExactCalculation::finished);
-    calculation.Start(RandomSystem(70, 2));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation.Start(slot, RandomSystem(70, 2));
     QVERIFY(progressed.wait(20000));
     calculation.Cancel();
     QVERIFY(finished.wait(20000));
-    QVERIFY(!calculation.Results());
+    // Emptied: nothing of the cancelled run is left to show.
+    QVERIFY(!slot->Latest());
+    QCOMPARE(slot->Current(), ExactSlot::State::kEmpty);
     QCOMPARE(finished.count(), 1);
   }
 
@@ -45,12 +50,16 @@ class ExactCalculationTest : public QObject {
     ExactCalculation calculation;
     QSignalSpy progressed(&calculation, &ExactCalculation::progressed);
     QSignalSpy finished(&calculation, &ExactCalculation::finished);
-    calculation.Start(RandomSystem(70, 3));
+    const auto first = std::make_shared<ExactSlot>();
+    const auto second = std::make_shared<ExactSlot>();
+    calculation.Start(first, RandomSystem(70, 3));
     QVERIFY(progressed.wait(20000));
-    calculation.Start(RandomSystem(4, 4));
+    calculation.Start(second, RandomSystem(4, 4));
     QVERIFY(finished.wait(20000));
-    QVERIFY(calculation.Results());
-    QCOMPARE(calculation.Results()->steps.VarCount(), 4);
+    QVERIFY(second->Finished());
+    QCOMPARE(second->Finished()->steps.VarCount(), 4);
+    // The replaced calculation's results are gone with it.
+    QVERIFY(!first->Latest());
     // The replaced run ends without a second notice of its own.
     QTest::qWait(100);
     QCOMPARE(finished.count(), 1);
@@ -59,11 +68,13 @@ class ExactCalculationTest : public QObject {
   void DroppedWhileRunning() {
     auto* calculation = new ExactCalculation;
     QSignalSpy progressed(calculation, &ExactCalculation::progressed);
-    calculation->Start(RandomSystem(70, 5));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation->Start(slot, RandomSystem(70, 5));
     QVERIFY(progressed.wait(20000));
     delete calculation;
-    // Notices posted before it went are dropped with it.
-    QTest::qWait(100);
+    // Notices posted before it went are dropped with it; the worker empties
+    // the slot on its way out.
+    QTRY_VERIFY_WITH_TIMEOUT(!slot->Latest(), 20000);
   }
 };
 

@@ -36,6 +36,11 @@ std::optional<std::int64_t> CalculationRecord::StepOfBlock(int block) const {
   return step;
 }
 
+int CalculationRecord::LastStage() const {
+  const int begun = checkpoints_.StagesBegun();
+  return begun > checkpoints_.Count() ? exact::ExactElimination::kEveryStage : begun;
+}
+
 int CalculationRecord::BlockOfLine(std::int64_t line) const {
   return start_.blockNumber() + (starts_new_paragraph_ ? 1 : 0) + static_cast<int>(line - 1);
 }

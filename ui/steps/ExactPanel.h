@@ -32,7 +32,8 @@ class ExactPanel final : public QWidget {
   void Start(SharedRecord record);
   void Show(const ShownStep& step);
 
-  // The results once they are complete or as far as they could go.
+  // The shown calculation's exact results once they are complete or as far
+  // as they could go.
   std::shared_ptr<const exact::ExactResults> Results() const;
   // The exact value of what the shown step changed, once known; for a screen
   // reader's announcement of the step.
@@ -48,10 +49,15 @@ class ExactPanel final : public QWidget {
  private:
   void Finished();
   void UpdateStatus();
+  // Whether the exact side has reached the shown step.
+  bool StepReady(const ShownStep& step) const;
+  // A stage or the solution came in.
+  void Published();
 
   ExactCalculation* calculation_;
   SharedRecord record_;
   const ShownStep* step_ = nullptr;
+  bool shown_ready_ = false;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QPushButton* restart_;

@@ -220,6 +220,7 @@ NumberFormat StepsView::Format() const {
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (record != record_) exact_->Start(record);
   record_ = std::move(record);
+  model_->SetExact(record_, exact_->InMatrix(), exact_->Fractions());
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
   slider_->blockSignals(true);
@@ -266,7 +267,7 @@ void StepsView::ShowStep(std::int64_t index) {
 void StepsView::Refresh() {
   if (!record_ || shown_.index < 0) return;
   const NumberFormat format = Format();
-  model_->SetExact(exact_->Results(), exact_->InMatrix(), exact_->Fractions());
+  model_->SetExact(record_, exact_->InMatrix(), exact_->Fractions());
   model_->Show(&shown_, format);
   exact_->Show(shown_);
   title_->setText(StepTitle(shown_, StepCount()));
@@ -383,7 +384,11 @@ void StepsView::SaveHtml() {
 }
 
 bool StepsView::ExportHtml(const QString& path) {
-  if (!record_) return false;
+  // The page is written from these, whatever calculation the view moves on
+  // to while the progress turns the event loop.
+  const SharedRecord record = record_;
+  const auto exact = exact_->Results();
+  if (!record) return false;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     QMessageBox::warning(this, windowTitle(),
@@ -396,13 +401,13 @@ bool StepsView::ExportHtml(const QString& path) {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   const bool written = WriteStepsHtml(
-      *record_, Format(), file,
+      *record, Format(), file,
       [&progress](std::int64_t done, std::int64_t total) {
         progress.setValue(static_cast<int>(total > 0 ? done * 1000 / total : 1000));
         QApplication::processEvents();
         return !progress.wasCanceled();
       },
-      exact_->Results().get());
+      exact.get());
   file.close();
   if (!written) file.remove();
   return written;
