@@ -25,9 +25,6 @@
 #include "steps/StepsView.h"
 #include "ui_Unit1.h"
 
-TForm1* Form1 = nullptr;
-solver::EquationStore Equations;
-
 namespace {
 
 class WaitCursor {
@@ -103,7 +100,7 @@ void TForm1::Button1Click() {
     solver::Trace trace(controls);
     solver::StepTee steps(trace, record->Checkpoints());
     try {
-      solver::Calculate(Equations, controls, steps);
+      solver::Calculate(equations_, controls, steps);
     } catch (const runtime::Failure& e) {
       failure = e.Message();
     }

@@ -16,7 +16,6 @@ int main(int argc, char* argv[]) {
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
-  Form1 = &form;
   form.show();
   return application.exec();
 }

@@ -25,7 +25,6 @@ int main(int argc, char* argv[]) {
   }
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
-  Form1 = &form;
   form.show();
   form.findChild<QPushButton*>(QStringLiteral("SetDefault"))->click();
   form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
