@@ -1,7 +1,8 @@
 // A calculation's parts belong to it alone: a 計算 while the HTML page of the
 // previous one is being written leaves that page whole (the sanitizer build
-// catches a page written from freed memory), and the exact side never shows
-// one system's results beside a calculation that read nothing.
+// catches a page written from freed memory), the exact side never shows one
+// system's results beside a calculation that read nothing, and it replays
+// no further than the 64-bit run went.
 
 #include <QFile>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "exact/elimination.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
@@ -89,6 +91,25 @@ class CalculationLifetimeTest : public QObject {
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY2(!html.contains(QStringLiteral("解はちょうど一つ")), qPrintable(html));
     QVERIFY(!html.contains(QStringLiteral("class=\"exact\"")));
+  }
+
+  // Stage 1 overflows in 64 bits (del = 1E300 / 1E-10 times a 1); exactly,
+  // every stage would go through.
+  void exactSideStopsWhereThe64BitRunStopped() {
+    window_test::MessageBoxes boxes;
+    EnterSystem(3);
+    auto& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
+    grid::SetText(coefficients, 1, 1, QStringLiteral("1E300"));
+    grid::SetText(coefficients, 1, 2, QStringLiteral("1E-10"));
+    Calculate();
+    QCOMPARE(boxes.Take().size(), 1u);
+    StepsView& view = OpenView();
+    WaitForExact(view);
+    const exact::ReplayStop& stop = view.Exact().Results()->steps.Stop();
+    QCOMPARE(stop.end, exact::ReplayEnd::kNotAsked);
+    QCOMPARE(stop.stage, 2);
+    // The failed step's own values are there.
+    QVERIFY(view.Exact().Results()->steps.HasPair(1, 2));
   }
 
  private:
