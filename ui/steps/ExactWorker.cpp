@@ -1,14 +1,15 @@
 #include "steps/ExactWorker.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+
+// (__GLIBC__ comes with the standard headers above.)
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 struct ExactWorker::Shared {
   struct Job {
