@@ -6,8 +6,10 @@
 // thread waits on the exact side: each of start, restart (a new
 // calculation while one runs), cancel, drop (finished results replaced)
 // and close timed on its own, and the longest gap between the event
-// loop's turns while the exact side works in the background. Runs on the
-// offscreen platform; not a test.
+// loop's turns while the exact side works in the background. Then, on a
+// system of exponents from -150 to 150 that overflows early in 64 bits,
+// how long the exact side works and what it holds, the 64-bit run having
+// stopped. Runs on the offscreen platform; not a test.
 //
 //   exact_side_bench [N ...]     (default: 99)
 
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "Unit1.h"
@@ -72,15 +75,39 @@ class SystemControls final : public solver::Controls {
   int n_;
 };
 
-SharedRecord RecordOf(QPlainTextEdit& log, int n) {
+// Values of three digits times 10 to an exponent from -150 to 150.
+class WideControls final : public solver::Controls {
+ public:
+  explicit WideControls(int n) : n_(n) {}
+  std::string CountText() override { return runtime::IntToStr(n_); }
+  std::string ConstantCell(int) override { return Value(); }
+  std::string CoefficientCell(int, int) override { return Value(); }
+  bool AppendLogLine(std::string_view) override { return true; }
+  void SetAnswerCell(int, std::string_view) override {}
+
+ private:
+  std::string Value() {
+    std::uniform_int_distribution<int> digits(100, 999);
+    std::uniform_int_distribution<int> exponent(-150, 150);
+    return runtime::IntToStr(digits(random_)) + "E" + runtime::IntToStr(exponent(random_));
+  }
+  int n_;
+  std::mt19937 random_{99};
+};
+
+SharedRecord RecordOf(QPlainTextEdit& log, solver::Controls& controls) {
   auto record = std::make_shared<CalculationRecord>(log);
-  SystemControls controls(n);
   solver::EquationStore store;
   try {
     solver::Calculate(store, controls, record->Checkpoints());
   } catch (const runtime::Failure&) {
   }
   return record;
+}
+
+SharedRecord RecordOf(QPlainTextEdit& log, int n) {
+  SystemControls controls(n);
+  return RecordOf(log, controls);
 }
 
 // The longest gap between two turns of the event loop while it runs.
@@ -128,8 +155,63 @@ double Timed(const std::function<void()>& action) {
   return Milliseconds(clock);
 }
 
+// How long the wide system's exact side is let run before it is cancelled.
+constexpr double kWideSeconds = 60;
+
 void Settle(double seconds) {
   RunUntil([] { return false; }, seconds);
+}
+
+// The view opens at the failed step, which shows its stage's exact values
+// and, once the exact solution is in, what the stored system is.
+bool RunWide(int n) {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  QApplication::processEvents();
+  auto& log = *form->findChild<QPlainTextEdit*>(QStringLiteral("Log"));
+  WideControls controls(n);
+  const SharedRecord wide = RecordOf(log, controls);
+  if (!wide->Checkpoints().Failure()) {
+    std::fprintf(stderr, "N=%d: the wide system did not fail in 64 bits\n", n);
+    return false;
+  }
+  Settle(0.2);
+  const double resident_before = ResidentMegabytes();
+  form->findChild<QShortcut*>(QStringLiteral("ShowStepsShortcut"))->activated();
+  auto* view = form->findChild<StepsView*>(QStringLiteral("StepsView"));
+  QElapsedTimer clock;
+  clock.start();
+  view->ShowRecord(wide, wide->DefaultStep());
+  const QAbstractItemModel& model = *view->findChild<QTableView*>(QStringLiteral("Matrix"))->model();
+  auto* cancel = view->findChild<QPushButton*>(QStringLiteral("ExactCancel"));
+  double peak = 0;
+  const auto measure = [&] { peak = std::max(peak, ResidentMegabytes() - resident_before); };
+  RunUntil(
+      [&] {
+        measure();
+        return !cancel->isVisibleTo(view) ||
+               model.data(model.index(0, 0), Qt::ToolTipRole).toString().startsWith(
+                   QStringLiteral("正確には"));
+      },
+      kWideSeconds);
+  const double values_s = Milliseconds(clock) / 1000;
+  const bool done = RunUntil(
+      [&] {
+        measure();
+        return !cancel->isVisibleTo(view);
+      },
+      kWideSeconds - values_s);
+  const double done_s = Milliseconds(clock) / 1000;
+  const double cancel_ms = done ? 0 : Timed([&] { cancel->click(); });
+  const auto& status = *view->findChild<QLabel*>(QStringLiteral("ExactStatus"));
+  std::printf(
+      "      exponents -150..150, failing in 64 bits at step %lld of stage %d: the failed step's "
+      "exact values after %.2f s; %s after %.1f s (%s), resident peak +%.0f MB%s\n",
+      static_cast<long long>(wide->StepCount()), wide->Checkpoints().StagesBegun(), values_s,
+      done ? "done" : "still running, cancelled", done_s, qPrintable(status.text()), peak,
+      done ? "" : qPrintable(QStringLiteral(", cancel %1 ms").arg(cancel_ms, 0, 'f', 1)));
+  std::fflush(stdout);
+  return true;
 }
 
 bool Run(int n) {
@@ -212,7 +294,7 @@ bool Run(int n) {
       n, first_ms, all_ms / 1000, held_resident, held_in_use, left_resident, left_in_use,
       start_ms, drop_ms, restart_ms, cancel_ms, again_ms, close_ms, gaps.Longest());
   std::fflush(stdout);
-  return true;
+  return RunWide(n);
 }
 
 }  // namespace
