@@ -35,6 +35,7 @@
 
 #include "Unit1.h"
 #include "bench_system.h"
+#include "bench_measures.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/controls.h"
@@ -44,19 +45,7 @@
 
 namespace {
 
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0 / 1e6;
-}
-
 double InUseMegabytes() { return static_cast<double>(mallinfo2().uordblks) / 1e6; }
-
-double Milliseconds(const QElapsedTimer& clock) {
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
 
 // The bench's system, read from texts without a trace, as a calculation
 // the view can be given directly.
