@@ -1,11 +1,13 @@
 // The exact side as the window runs it: signals on the window's thread, a
 // cancel mid-way, a new calculation while one runs, and the object dropped
-// while its worker runs (the sanitizer build runs these too).
+// while its worker runs (the sanitizer build runs these too); and the slot
+// it fills, which shows what the window took up of it.
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include "exact/random_system.h"
+#include "exact/solution.h"
 #include "steps/ExactCalculation.h"
 
 using testing_support::RandomSystem;
@@ -63,6 +65,38 @@ class ExactCalculationTest : public QObject {
     // The replaced run ends without a second notice of its own.
     QTest::qWait(100);
     QCOMPARE(finished.count(), 1);
+  }
+
+  // The worker's two threads offer their parts in either order; the window
+  // sees each offer only once it takes it up, and both parts in one.
+  void SlotShowsWhatWasTakenUpWithBothParts() {
+    const solver::EquationStore stored = RandomSystem(3, 6);
+    exact::RunControl control;
+    const exact::ExactElimination steps = exact::ExactElimination::Replay(stored, control);
+    const exact::ExactSolution solution = exact::SolveExactly(stored, control);
+    for (const bool solution_first : {false, true}) {
+      ExactSlot slot;
+      slot.Begin();
+      if (solution_first) slot.OfferSolution(solution);
+      slot.OfferSteps(steps, 4);
+      if (!solution_first) slot.OfferSolution(solution);
+      QVERIFY(!slot.Latest());
+      slot.Accept();
+      QCOMPARE(slot.Current(), ExactSlot::State::kFilling);
+      QVERIFY(!slot.Finished());
+      QCOMPARE(slot.StagesReady(), 4);
+      QVERIFY(slot.SolutionReady());
+      QVERIFY(slot.Latest()->solution.solution);
+      QCOMPARE(slot.Latest()->steps.Answer(2), (*slot.Latest()->solution.solution)[1]);
+      slot.End();
+      QVERIFY(!slot.Finished());
+      slot.Accept();
+      QVERIFY(slot.Finished());
+      slot.Empty();
+      QVERIFY(!slot.Latest());
+      QCOMPARE(slot.StagesReady(), 0);
+      QCOMPARE(slot.Current(), ExactSlot::State::kEmpty);
+    }
   }
 
   void DroppedWhileRunning() {
