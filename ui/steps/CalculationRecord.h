@@ -47,7 +47,8 @@ class CalculationRecord {
   // further. Past the last stage, the answers too.
   int LastStage() const;
 
-  // Filled by the exact worker; the views read it.
+  // Filled by the exact worker, which holds the slot alone and never the
+  // record: the record's log cursor belongs to the window's thread.
   const ExactSlot& Exact() const { return *exact_; }
   std::shared_ptr<ExactSlot> ExactToFill() const { return exact_; }
 
