@@ -72,6 +72,9 @@ void Fill(Shared& shared, const Shared::Job& job, const std::shared_ptr<exact::R
         slot.OfferSteps(so_far, ++stages);
         notify();
       });
+  // However early it stopped, its part is done: the bar goes on with the
+  // solution's alone.
+  steps_part.SetProgress(1.0);
   solution.join();
   if (control->Cancelled()) return;
   // The stage starts held: the stored matrix, and one after each stage.
