@@ -1,8 +1,9 @@
 // A calculation's parts belong to it alone: a 計算 while the HTML page of the
 // previous one is being written leaves that page whole (the sanitizer build
 // catches a page written from freed memory), the exact side never shows one
-// system's results beside a calculation that read nothing, and it replays
-// no further than the 64-bit run went.
+// system's results beside a calculation that read nothing, and it works out
+// nothing that nobody sees: no further than the 64-bit run went, and not
+// while the view is closed.
 
 #include <QFile>
 #include <QLabel>
@@ -110,6 +111,19 @@ class CalculationLifetimeTest : public QObject {
     QCOMPARE(stop.stage, 2);
     // The failed step's own values are there.
     QVERIFY(view.Exact().Results()->steps.HasPair(1, 2));
+  }
+
+  void closedViewTakesUpTheCalculationWhenShown() {
+    StepsView& view = OpenView();
+    view.close();
+    QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
+    Calculate();
+    QVERIFY(view.StepCount() > 0);
+    QVERIFY(!view.Exact().Calculation().Running());
+    OpenView();
+    QVERIFY(view.Exact().Calculation().Running());
+    WaitForExact(view);
+    QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
   }
 
  private:

@@ -70,7 +70,7 @@ ExactPanel::ExactPanel(QWidget* parent)
   connect(calculation_, &ExactCalculation::progressed, this, &ExactPanel::Published);
   connect(calculation_, &ExactCalculation::finished, this, &ExactPanel::Finished);
   connect(cancel_, &QPushButton::clicked, calculation_, &ExactCalculation::Cancel);
-  connect(restart_, &QPushButton::clicked, this, [this] { Start(record_); });
+  connect(restart_, &QPushButton::clicked, this, &ExactPanel::Fill);
   connect(in_matrix_, &QCheckBox::toggled, this, &ExactPanel::changed);
   connect(fractions_, &QCheckBox::toggled, this, [this] {
     if (step_) Show(*step_);
@@ -82,7 +82,14 @@ ExactPanel::ExactPanel(QWidget* parent)
 void ExactPanel::Start(SharedRecord record) {
   record_ = std::move(record);
   step_ = nullptr;
-  if (record_ && record_->HasStoredSystem()) {
+  // Nothing is worked out that nobody sees: a closed view's calculation is
+  // taken up when the view shows again.
+  waiting_ = !isVisible();
+  Fill();
+}
+
+void ExactPanel::Fill() {
+  if (!waiting_ && record_ && record_->HasStoredSystem()) {
     solver::EquationStore stored;
     record_->StoredSystem(stored);
     progress_->setValue(0);
@@ -92,6 +99,13 @@ void ExactPanel::Start(SharedRecord record) {
     calculation_->Cancel();
   }
   UpdateStatus();
+}
+
+void ExactPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!waiting_) return;
+  waiting_ = false;
+  Fill();
 }
 
 std::shared_ptr<const exact::ExactResults> ExactPanel::Results() const {

@@ -28,7 +28,8 @@ class ExactPanel final : public QWidget {
   explicit ExactPanel(QWidget* parent = nullptr);
 
   // Starts the exact side on `record`'s stored system (nothing for a
-  // calculation that read nothing), cancelling one still running.
+  // calculation that read nothing; while hidden, once shown), cancelling
+  // one still running.
   void Start(SharedRecord record);
   void Show(const ShownStep& step);
 
@@ -46,7 +47,13 @@ class ExactPanel final : public QWidget {
   // The results arrived, or a switch changed: the matrix shows them anew.
   void changed();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Starts the exact side on the calculation shown, or empties what it
+  // filled before.
+  void Fill();
   void Finished();
   void UpdateStatus();
   // Whether the exact side has reached the shown step.
@@ -58,6 +65,8 @@ class ExactPanel final : public QWidget {
   SharedRecord record_;
   const ShownStep* step_ = nullptr;
   bool shown_ready_ = false;
+  // Given a calculation while hidden.
+  bool waiting_ = false;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QPushButton* restart_;
