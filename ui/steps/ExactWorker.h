@@ -2,8 +2,8 @@
 
 // The window's exact worker: one thread for the life of the window that
 // fills a calculation's exact slot, stage by stage, with the replay beside
-// the exact solution. Nothing here waits for it: a new fill, a cancel, a
-// drop or the worker's end only leave word and wake it, and the thread
+// the exact solution. Nothing here waits for it: a new fill, a cancel or
+// the worker's end only leave word and wake it, and the thread
 // lets go of its own state when it ends. What it made it frees itself, on
 // its thread, and gives the freed memory back to the system.
 
