@@ -31,9 +31,6 @@
 #include "steps/StepsView.h"
 #include "ui_Unit1.h"
 
-TForm1* Form1 = nullptr;
-solver::EquationStore Equations;
-
 namespace {
 
 class WaitCursor {
@@ -137,7 +134,7 @@ void TForm1::Button1Click() {
     solver::StepTee traced(trace, reading);
     solver::StepTee steps(traced, record->Checkpoints());
     try {
-      solver::Calculate(Equations, controls, steps);
+      solver::Calculate(equations_, controls, steps);
     } catch (const runtime::Failure& e) {
       failure = e.Message();
       if (reading.Failed()) {

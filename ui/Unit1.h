@@ -53,15 +53,11 @@ class TForm1 : public QWidget {
   // The widgets of Unit1.ui.
   std::unique_ptr<Ui::TForm1> ui_;
   const qsizetype log_capacity_;
+  // The equation store, for the life of the window; each calculation
+  // re-reads it from the grids.
+  solver::EquationStore equations_;
   QSize outer_size_;
   SharedRecord latest_;
   QPointer<StepsView> steps_view_;
   SystemDocument* document_ = nullptr;
 };
-
-// The main window; main creates it.
-extern TForm1* Form1;
-
-// The equation store, for the life of the program; each calculation
-// re-reads it from the grids.
-extern solver::EquationStore Equations;

@@ -19,7 +19,6 @@ int main(int argc, char* argv[]) {
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
-  Form1 = &form;
   form.show();
   form.Document().Start(QApplication::arguments(), RecoveryFolder());
   return application.exec();

@@ -26,24 +26,12 @@
 
 #include "Unit1.h"
 #include "bench_system.h"
+#include "bench_measures.h"
 #include "grids/GridCells.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsView.h"
 
 namespace {
-
-// The process's resident memory now, from /proc.
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0 / 1e6;
-}
-
-double Milliseconds(const QElapsedTimer& clock) {
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
 
 struct Figures {
   double median = 0;

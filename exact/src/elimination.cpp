@@ -18,17 +18,28 @@ bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place) {
   }
 }
 
-ExactElimination ExactElimination::Replay(const solver::EquationStore& stored,
-                                          RunControl& control) {
+ExactElimination ExactElimination::Replay(
+    const solver::EquationStore& stored, RunControl& control, int last_stage,
+    const std::function<void(const ExactElimination&)>& stage_ready) {
   ExactElimination run;
   run.n_ = stored.VarCount > 0 ? stored.VarCount : 0;
   if (run.n_ == 0) return run;
-  ExactMatrix first = ExactMatrix::FromStore(stored);
-  control.Keep(first.Bytes());
+  auto first = std::make_shared<ExactMatrix>(ExactMatrix::FromStore(stored));
+  control.Keep(first->Bytes());
   run.stage_starts_.push_back(std::move(first));
+  if (stage_ready) stage_ready(run);
   for (int i = 1; i <= run.n_; ++i) {
+    if (i > last_stage) {
+      run.stop_ = {ReplayEnd::kNotAsked, i, 0, 0};
+      return run;
+    }
     if (!run.RunStage(i, control)) return run;
     control.SetProgress(static_cast<double>(i) / run.n_);
+    if (stage_ready && i < run.n_) stage_ready(run);
+  }
+  if (last_stage <= run.n_) {
+    run.stop_ = {ReplayEnd::kNotAsked, run.n_ + 1, 0, 0};
+    return run;
   }
   run.DivideAnswers();
   return run;
@@ -45,7 +56,8 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
   const int n = n_;
   const ExactMatrix& start = StageStart(i);
   const mpz_class& pivot = start.Integer(i, i);
-  ExactMatrix next(n);
+  auto made = std::make_shared<ExactMatrix>(n);
+  ExactMatrix& next = *made;
   for (int c = 0; c <= n; ++c) next.Integer(c, i) = start.Integer(c, i);
   next.Scale(i) = start.Scale(i);
   std::size_t bytes = next.RowBytes(i);
@@ -87,7 +99,7 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
     divisor_ = pivot;
   }
   control.Keep(bytes);
-  stage_starts_.push_back(std::move(next));
+  stage_starts_.push_back(std::move(made));
   return true;
 }
 

@@ -1,11 +1,13 @@
 // The exact side as the window runs it: signals on the window's thread, a
 // cancel mid-way, a new calculation while one runs, and the object dropped
-// while its worker runs (the sanitizer build runs these too).
+// while its worker runs (the sanitizer build runs these too); and the slot
+// it fills, which shows what the window took up of it.
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include "exact/random_system.h"
+#include "exact/solution.h"
 #include "steps/ExactCalculation.h"
 
 using testing_support::RandomSystem;
@@ -20,24 +22,29 @@ class ExactCalculationTest : public QObject {
     bool on_this_thread = true;
     connect(&calculation, &ExactCalculation::progressed, this,
             [&] { on_this_thread = on_this_thread && QThread::currentThread() == thread(); });
-    calculation.Start(RandomSystem(20, 1));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation.Start(slot, RandomSystem(20, 1));
     QVERIFY(calculation.Running());
     QVERIFY(finished.wait(20000));
     QVERIFY(on_this_thread);
     QVERIFY(!calculation.Running());
-    QVERIFY(calculation.Results());
-    QCOMPARE(calculation.Results()->solution.rank, 20);
+    QVERIFY(slot->Finished());
+    QCOMPARE(slot->Finished()->solution.rank, 20);
+    QCOMPARE(slot->StagesReady(), 21);
   }
 
   void CancelMidWay() {
     ExactCalculation calculation;
     QSignalSpy progressed(&calculation, &ExactCalculation::progressed);
     QSignalSpy finished(&calculation, &ExactCalculation::finished);
-    calculation.Start(RandomSystem(70, 2));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation.Start(slot, RandomSystem(70, 2));
     QVERIFY(progressed.wait(20000));
     calculation.Cancel();
     QVERIFY(finished.wait(20000));
-    QVERIFY(!calculation.Results());
+    // Emptied: nothing of the cancelled run is left to show.
+    QVERIFY(!slot->Latest());
+    QCOMPARE(slot->Current(), ExactSlot::State::kEmpty);
     QCOMPARE(finished.count(), 1);
   }
 
@@ -45,25 +52,63 @@ class ExactCalculationTest : public QObject {
     ExactCalculation calculation;
     QSignalSpy progressed(&calculation, &ExactCalculation::progressed);
     QSignalSpy finished(&calculation, &ExactCalculation::finished);
-    calculation.Start(RandomSystem(70, 3));
+    const auto first = std::make_shared<ExactSlot>();
+    const auto second = std::make_shared<ExactSlot>();
+    calculation.Start(first, RandomSystem(70, 3));
     QVERIFY(progressed.wait(20000));
-    calculation.Start(RandomSystem(4, 4));
+    calculation.Start(second, RandomSystem(4, 4));
     QVERIFY(finished.wait(20000));
-    QVERIFY(calculation.Results());
-    QCOMPARE(calculation.Results()->steps.VarCount(), 4);
+    QVERIFY(second->Finished());
+    QCOMPARE(second->Finished()->steps.VarCount(), 4);
+    // The replaced calculation's results are gone with it.
+    QVERIFY(!first->Latest());
     // The replaced run ends without a second notice of its own.
     QTest::qWait(100);
     QCOMPARE(finished.count(), 1);
   }
 
+  // The worker's two threads offer their parts in either order; the window
+  // sees each offer only once it takes it up, and both parts in one.
+  void SlotShowsWhatWasTakenUpWithBothParts() {
+    const solver::EquationStore stored = RandomSystem(3, 6);
+    exact::RunControl control;
+    const exact::ExactElimination steps = exact::ExactElimination::Replay(stored, control);
+    const exact::ExactSolution solution = exact::SolveExactly(stored, control);
+    for (const bool solution_first : {false, true}) {
+      ExactSlot slot;
+      slot.Begin();
+      if (solution_first) slot.OfferSolution(solution);
+      slot.OfferSteps(steps, 4);
+      if (!solution_first) slot.OfferSolution(solution);
+      QVERIFY(!slot.Latest());
+      slot.Accept();
+      QCOMPARE(slot.Current(), ExactSlot::State::kFilling);
+      QVERIFY(!slot.Finished());
+      QCOMPARE(slot.StagesReady(), 4);
+      QVERIFY(slot.SolutionReady());
+      QVERIFY(slot.Latest()->solution.solution);
+      QCOMPARE(slot.Latest()->steps.Answer(2), (*slot.Latest()->solution.solution)[1]);
+      slot.End();
+      QVERIFY(!slot.Finished());
+      slot.Accept();
+      QVERIFY(slot.Finished());
+      slot.Empty();
+      QVERIFY(!slot.Latest());
+      QCOMPARE(slot.StagesReady(), 0);
+      QCOMPARE(slot.Current(), ExactSlot::State::kEmpty);
+    }
+  }
+
   void DroppedWhileRunning() {
     auto* calculation = new ExactCalculation;
     QSignalSpy progressed(calculation, &ExactCalculation::progressed);
-    calculation->Start(RandomSystem(70, 5));
+    const auto slot = std::make_shared<ExactSlot>();
+    calculation->Start(slot, RandomSystem(70, 5));
     QVERIFY(progressed.wait(20000));
     delete calculation;
-    // Notices posted before it went are dropped with it.
-    QTest::qWait(100);
+    // Notices posted before it went are dropped with it; the worker empties
+    // the slot on its way out.
+    QTRY_VERIFY_WITH_TIMEOUT(!slot->Latest(), 20000);
   }
 };
 

@@ -28,7 +28,6 @@ int main(int argc, char* argv[]) {
   // is taken.
   QApplication::setCursorFlashTime(0);
   TForm1 form;
-  Form1 = &form;
   form.show();
   form.findChild<QPushButton*>(QStringLiteral("SetDefault"))->click();
   form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();

@@ -1,7 +1,7 @@
 #include "steps/CalculationRecord.h"
 
+#include "exact/elimination.h"
 #include "log/LogPane.h"
-
 #include "solver/step_numbering.h"
 
 CalculationRecord::CalculationRecord(LogPane& log) : calculation_(log.BeginCalculation()) {}
@@ -27,3 +27,7 @@ std::optional<std::int64_t> CalculationRecord::StepOfLine(LineOrigin origin) con
   return step;
 }
 
+int CalculationRecord::LastStage() const {
+  const int begun = checkpoints_.StagesBegun();
+  return begun > checkpoints_.Count() ? exact::ExactElimination::kEveryStage : begun;
+}

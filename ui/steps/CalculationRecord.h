@@ -1,8 +1,12 @@
 #pragma once
 
-// What the window keeps of its latest calculation so that the steps view can
-// show any step of it: the stage checkpoints (about 8 MB at N = 99, never the
-// steps themselves) and where its trace begins in the log.
+// One calculation of the window, as the steps view, its exact side and the
+// HTML page see it: the stage checkpoints (about 8 MB at N = 99, never the
+// steps themselves; the first is the stored system), the failure, where its
+// trace begins in the log, and the slot its exact results fill in. Shared
+// and, once the calculation is done, never changed but for that slot: a
+// view or a long operation holds a pointer to it and nothing derived from
+// it, so it never shows one calculation's parts beside another's.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +14,8 @@
 
 #include "log/LogLines.h"
 #include "solver/checkpoints.h"
+#include "solver/equations.h"
+#include "steps/ExactSlot.h"
 
 class LogPane;
 
@@ -36,8 +42,22 @@ class CalculationRecord {
   std::int64_t LoggedLines() const { return logged_lines_; }
   void SetLoggedLines(std::int64_t lines) { logged_lines_ = lines; }
 
+  // Whether a system was read, which the exact side can take up.
+  bool HasStoredSystem() const { return checkpoints_.StagesBegun() > 0; }
+  // The system as read; only where HasStoredSystem.
+  void StoredSystem(solver::EquationStore& store) const { checkpoints_.Restore(1, store); }
+  // The last stage the 64-bit run went into: the exact side goes no
+  // further. Past the last stage, the answers too.
+  int LastStage() const;
+
+  // Filled by the exact worker, which holds the slot alone and never the
+  // record: the record's log cursor belongs to the window's thread.
+  const ExactSlot& Exact() const { return *exact_; }
+  std::shared_ptr<ExactSlot> ExactToFill() const { return exact_; }
+
  private:
   solver::StageCheckpoints checkpoints_;
+  std::shared_ptr<ExactSlot> exact_ = std::make_shared<ExactSlot>();
   std::int64_t calculation_;
   std::int64_t logged_lines_ = 0;
 };

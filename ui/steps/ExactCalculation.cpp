@@ -3,34 +3,35 @@
 #include <QMetaObject>
 
 ExactCalculation::ExactCalculation(QObject* parent) : QObject(parent) {
-  // Called on the worker's thread: only posts to this object's thread. Posts
-  // still queued when this object goes are dropped with it.
-  worker_ = std::make_unique<exact::Worker>([this] {
-    QMetaObject::invokeMethod(this, &ExactCalculation::Notified, Qt::QueuedConnection);
+  // Called on the worker's threads: only posts to this object's thread.
+  // Posts still queued when this object goes are dropped with it.
+  worker_ = std::make_unique<ExactWorker>([this](std::uint64_t fill, bool ended) {
+    QMetaObject::invokeMethod(
+        this, [this, fill, ended] { Notified(fill, ended); }, Qt::QueuedConnection);
   });
 }
 
 ExactCalculation::~ExactCalculation() { worker_.reset(); }
 
-void ExactCalculation::Start(const solver::EquationStore& stored) {
-  results_.reset();
+void ExactCalculation::Start(std::shared_ptr<ExactSlot> slot, const solver::EquationStore& stored,
+                             int last_stage) {
   running_ = true;
-  worker_->Start(stored);
+  slot_ = slot;
+  fill_ = worker_->Fill(std::move(slot), stored, last_stage);
 }
 
 void ExactCalculation::Cancel() { worker_->Cancel(); }
 
 int ExactCalculation::Percent() const { return static_cast<int>(worker_->Progress() * 100); }
 
-void ExactCalculation::Notified() {
-  if (!running_) return;
-  if (worker_->Running()) {
+void ExactCalculation::Notified(std::uint64_t fill, bool ended) {
+  // Notices of a fill that a new Start replaced may still arrive.
+  if (!running_ || fill != fill_) return;
+  slot_->Accept();
+  if (!ended) {
     emit progressed(Percent());
     return;
   }
-  // A notice of a run that a new Start replaced may still arrive: the
-  // worker then already runs the new one, which the check above catches.
   running_ = false;
-  results_ = worker_->Results();
   emit finished();
 }

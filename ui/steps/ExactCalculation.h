@@ -1,45 +1,50 @@
 #pragma once
 
-// The exact side of the latest calculation, for the steps view: the exact
-// replay and the exact solution run on a worker thread (exact::Worker), and
-// their progress and end arrive here as signals on the window's thread, so
-// that the form and the view never wait for them.
+// The exact side of the calculation the steps view shows: the window's exact
+// worker fills the calculation's exact slot on a thread of its own, and its
+// notices arrive here as signals on the window's thread, so that the form
+// and the view never wait for it.
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
-#include "exact/worker.h"
 #include "solver/equations.h"
+#include "steps/ExactSlot.h"
+#include "steps/ExactWorker.h"
 
 class ExactCalculation final : public QObject {
   Q_OBJECT
 
  public:
   explicit ExactCalculation(QObject* parent = nullptr);
-  // Cancels a run still going and waits for it (a moment: it stops at the
-  // next equation it updates).
+  // Returns at once: the worker stops and frees what it made by itself.
   ~ExactCalculation() override;
 
-  // Starts on `stored` (the store as read), cancelling a run still going.
-  void Start(const solver::EquationStore& stored);
+  // Fills `slot` from `stored` (the store as read), no further than stage
+  // `last_stage`; the slot filled before is emptied.
+  void Start(std::shared_ptr<ExactSlot> slot, const solver::EquationStore& stored,
+             int last_stage = exact::ExactElimination::kEveryStage);
+  // Stops the fill and empties its slot.
   void Cancel();
 
   bool Running() const { return running_; }
   // 0..100 while running.
   int Percent() const;
-  // The results once a run has ended without being cancelled.
-  std::shared_ptr<const exact::ExactResults> Results() const { return results_; }
 
  signals:
+  // The fill moved on: a stage or the solution is in, or a percent more.
   void progressed(int percent);
-  // A run has ended: with results (complete, or as far as the memory bound
-  // let it go), or cancelled without any.
+  // The fill has ended: done (as far as it could go), or cancelled with
+  // its slot emptied.
   void finished();
 
  private:
-  void Notified();
+  void Notified(std::uint64_t fill, bool ended);
 
-  std::unique_ptr<exact::Worker> worker_;
-  std::shared_ptr<const exact::ExactResults> results_;
+  std::unique_ptr<ExactWorker> worker_;
+  // The slot of the latest fill, which takes up what the worker offers.
+  std::shared_ptr<ExactSlot> slot_;
+  std::uint64_t fill_ = 0;
   bool running_ = false;
 };

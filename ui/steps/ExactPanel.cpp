@@ -67,9 +67,10 @@ ExactPanel::ExactPanel(QWidget* parent)
   layout->addWidget(answers_);
 
   connect(calculation_, &ExactCalculation::progressed, progress_, &QProgressBar::setValue);
+  connect(calculation_, &ExactCalculation::progressed, this, &ExactPanel::Published);
   connect(calculation_, &ExactCalculation::finished, this, &ExactPanel::Finished);
   connect(cancel_, &QPushButton::clicked, calculation_, &ExactCalculation::Cancel);
-  connect(restart_, &QPushButton::clicked, this, [this] { Start(record_); });
+  connect(restart_, &QPushButton::clicked, this, &ExactPanel::Fill);
   connect(in_matrix_, &QCheckBox::toggled, this, &ExactPanel::changed);
   connect(fractions_, &QCheckBox::toggled, this, [this] {
     if (step_) Show(*step_);
@@ -81,19 +82,56 @@ ExactPanel::ExactPanel(QWidget* parent)
 void ExactPanel::Start(SharedRecord record) {
   record_ = std::move(record);
   step_ = nullptr;
-  if (record_ && record_->Checkpoints().StagesBegun() > 0) {
+  // Nothing is worked out that nobody sees: a closed view's calculation is
+  // taken up when the view shows again.
+  waiting_ = !isVisible();
+  Fill();
+}
+
+void ExactPanel::Fill() {
+  if (!waiting_ && record_ && record_->HasStoredSystem()) {
     solver::EquationStore stored;
-    record_->Checkpoints().Restore(1, stored);
+    record_->StoredSystem(stored);
     progress_->setValue(0);
-    calculation_->Start(stored);
+    calculation_->Start(record_->ExactToFill(), stored, record_->LastStage());
   } else {
+    // Empties the slot filled before: nothing of it is shown again.
     calculation_->Cancel();
   }
   UpdateStatus();
 }
 
+void ExactPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!waiting_) return;
+  waiting_ = false;
+  Fill();
+}
+
 std::shared_ptr<const exact::ExactResults> ExactPanel::Results() const {
-  return calculation_->Running() ? nullptr : calculation_->Results();
+  return record_ ? record_->Exact().Finished() : nullptr;
+}
+
+bool ExactPanel::StepReady(const ShownStep& step) const {
+  if (!record_ || step.Count() == 0) return false;
+  switch (step.place.kind) {
+    case solver::StepKind::kPair:
+    case solver::StepKind::kUpdate:
+    case solver::StepKind::kConstant:
+      return record_->Exact().StagesReady() >= step.place.i;
+    case solver::StepKind::kAnswer:
+      return Results() != nullptr;
+    case solver::StepKind::kReading:
+      break;
+  }
+  return false;
+}
+
+void ExactPanel::Published() {
+  if (step_ && !shown_ready_ && StepReady(*step_)) {
+    Show(*step_);
+    emit changed();
+  }
 }
 
 QString ExactPanel::ChangeText() const {
@@ -114,7 +152,7 @@ void ExactPanel::UpdateStatus() {
   progress_->setVisible(running);
   cancel_->setVisible(running);
   const auto results = Results();
-  const bool readable = record_ && record_->Checkpoints().StagesBegun() > 0;
+  const bool readable = record_ && record_->HasStoredSystem();
   restart_->setVisible(!running && readable && !results);
   if (!readable) {
     status_->setText(QStringLiteral("正確な値: 読み取った連立方程式がありません"));
@@ -137,15 +175,21 @@ void ExactPanel::UpdateStatus() {
 
 void ExactPanel::Show(const ShownStep& step) {
   step_ = &step;
+  shown_ready_ = StepReady(step);
+  // The step's stage as far as the exact side has gone; what the stored
+  // system is only once all is in.
+  const auto latest = shown_ready_ ? record_->Exact().Latest() : nullptr;
   const auto results = Results();
-  const bool has_step = results && step.Count() > 0;
-  change_->setText(has_step ? ExactChangeText(step, *results, Fractions()) : QString());
+  const bool has_step = latest || (results && step.Count() > 0);
+  change_->setText(has_step ? ExactChangeText(step, latest ? *latest : *results, Fractions())
+                            : QString());
   change_->setVisible(has_step);
-  const bool verdict = has_step && (step.failure || step.place.kind == solver::StepKind::kAnswer);
+  const bool verdict = results && step.Count() > 0 &&
+                       (step.failure || step.place.kind == solver::StepKind::kAnswer);
   verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =
-      has_step ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
+      results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
   answers_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const AnswerRow& row = rows[static_cast<std::size_t>(r)];

@@ -28,11 +28,13 @@ class ExactPanel final : public QWidget {
   explicit ExactPanel(QWidget* parent = nullptr);
 
   // Starts the exact side on `record`'s stored system (nothing for a
-  // calculation that read nothing), cancelling one still running.
+  // calculation that read nothing; while hidden, once shown), cancelling
+  // one still running.
   void Start(SharedRecord record);
   void Show(const ShownStep& step);
 
-  // The results once they are complete or as far as they could go.
+  // The shown calculation's exact results once they are complete or as far
+  // as they could go.
   std::shared_ptr<const exact::ExactResults> Results() const;
   // The exact value of what the shown step changed, once known; for a screen
   // reader's announcement of the step.
@@ -45,13 +47,26 @@ class ExactPanel final : public QWidget {
   // The results arrived, or a switch changed: the matrix shows them anew.
   void changed();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Starts the exact side on the calculation shown, or empties what it
+  // filled before.
+  void Fill();
   void Finished();
   void UpdateStatus();
+  // Whether the exact side has reached the shown step.
+  bool StepReady(const ShownStep& step) const;
+  // A stage or the solution came in.
+  void Published();
 
   ExactCalculation* calculation_;
   SharedRecord record_;
   const ShownStep* step_ = nullptr;
+  bool shown_ready_ = false;
+  // Given a calculation while hidden.
+  bool waiting_ = false;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QPushButton* restart_;

@@ -38,9 +38,8 @@ void StepMatrixModel::Show(const ShownStep* step, NumberFormat format) {
   }
 }
 
-void StepMatrixModel::SetExact(std::shared_ptr<const exact::ExactResults> results, bool in_matrix,
-                               bool fractions) {
-  exact_ = std::move(results);
+void StepMatrixModel::SetExact(SharedRecord record, bool in_matrix, bool fractions) {
+  record_ = std::move(record);
   exact_in_matrix_ = in_matrix;
   exact_fractions_ = fractions;
   if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, count_));
@@ -93,16 +92,18 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
   const bool changed = ChangedCell() == std::pair{index.row(), index.column()};
   const int row = index.row() + 1;
   const int column = index.column() + 1;
-  const bool residue = exact_ && IsResidueCell(*step_, *exact_, row, column);
+  // A snapshot as far as the exact side has come; held for this call alone.
+  const auto exact = record_ ? record_->Exact().Latest() : nullptr;
+  const bool residue = exact && IsResidueCell(*step_, *exact, row, column);
   switch (role) {
     case Qt::DisplayRole:
-      if (exact_ && exact_in_matrix_) {
-        return CellText(*step_, row, column, format_) + u'\n' +
-               ExactCellText(*step_, *exact_, row, column, exact_fractions_);
+      if (exact && exact_in_matrix_) {
+        const QString value = ExactCellText(*step_, *exact, row, column, exact_fractions_);
+        if (!value.isEmpty()) return CellText(*step_, row, column, format_) + u'\n' + value;
       }
       return CellText(*step_, row, column, format_);
     case Qt::ToolTipRole:
-      if (exact_) return ExactCellToolTip(*step_, *exact_, row, column);
+      if (exact) return ExactCellToolTip(*step_, *exact, row, column);
       return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

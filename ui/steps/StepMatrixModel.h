@@ -8,7 +8,7 @@
 #include <QAbstractTableModel>
 #include <memory>
 
-#include "exact/worker.h"
+#include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
@@ -21,10 +21,10 @@ class StepMatrixModel final : public QAbstractTableModel {
   // The model shows `step`, which must outlive it or the next Show.
   void Show(const ShownStep* step, NumberFormat format);
 
-  // The exact side's results for the same calculation (nothing while they
-  // are not ready): a tooltip on every cell, the residues of exact zeros
+  // The calculation the step is of, whose exact results are read as far as
+  // they have come: a tooltip on every cell, the residues of exact zeros
   // marked, and with `in_matrix` the exact value under each 64-bit one.
-  void SetExact(std::shared_ptr<const exact::ExactResults> results, bool in_matrix, bool fractions);
+  void SetExact(SharedRecord record, bool in_matrix, bool fractions);
 
   // The cell the step changed (0-based model row and column), if any; for a
   // failed step, the cell that failed, or the zero it divided by.
@@ -42,7 +42,7 @@ class StepMatrixModel final : public QAbstractTableModel {
   const ShownStep* step_ = nullptr;
   NumberFormat format_ = NumberFormat::kText;
   int count_ = 0;
-  std::shared_ptr<const exact::ExactResults> exact_;
+  SharedRecord record_;
   bool exact_in_matrix_ = false;
   bool exact_fractions_ = false;
 };

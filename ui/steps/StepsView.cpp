@@ -300,6 +300,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
     handout_status_->clear();
   }
   record_ = std::move(record);
+  model_->SetExact(record_, exact_->InMatrix(), exact_->Fractions());
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
   slider_->blockSignals(true);
@@ -355,7 +356,7 @@ void StepsView::ShowStep(std::int64_t index) {
 void StepsView::Refresh() {
   if (!record_ || shown_.index < 0) return;
   const NumberFormat format = Format();
-  model_->SetExact(exact_->Results(), exact_->InMatrix(), exact_->Fractions());
+  model_->SetExact(record_, exact_->InMatrix(), exact_->Fractions());
   model_->Show(&shown_, format);
   exact_->Show(shown_);
   title_->setText(StepTitle(shown_, StepCount()));
@@ -472,17 +473,21 @@ void StepsView::SaveHtml() {
 }
 
 bool StepsView::ExportHtml(const QString& path) {
-  if (!record_) return false;
+  // The page is written from these, whatever calculation the view moves on
+  // to while the progress turns the event loop.
+  const SharedRecord record = record_;
+  const auto exact = exact_->Results();
+  if (!record) return false;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("%1 に書けません: %2").arg(path, file.errorString()));
     return false;
   }
-  const StepRange range = RangeOf(*record_, Scope(), shown_.index);
+  const StepRange range = RangeOf(*record, Scope(), shown_.index);
   const bool written = WithProgress(
       this, "HtmlProgress", QStringLiteral("HTML を書いています…"), [&](const Progress& progress) {
-        return WriteStepsHtml(record_, range, Format(), file, progress, exact_->Results());
+        return WriteStepsHtml(record, range, Format(), file, progress, exact);
       });
   file.close();
   if (!written) {

@@ -15,6 +15,9 @@
 
 #include <gmpxx.h>
 
+#include <climits>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "exact/exact_matrix.h"
@@ -30,6 +33,7 @@ enum class ReplayEnd {
   kAnswerDivisor,  // answer row: keisuu[row][row] is exactly 0
   kTooLarge,       // the matrix of stage `stage` would pass the memory bound
   kCancelled,      // stopped before stage `stage`
+  kNotAsked,       // stopped before stage `stage`, as the caller asked
 };
 
 struct ReplayStop {
@@ -55,9 +59,18 @@ bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place);
 
 class ExactElimination {
  public:
+  static constexpr int kEveryStage = INT_MAX;
+
   ExactElimination() = default;
   // `stored` holds VarCount and the values as read, before any elimination.
-  static ExactElimination Replay(const solver::EquationStore& stored, RunControl& control);
+  // The replay goes no further than stage `last_stage` (the answers only
+  // after every stage). `stage_ready` hears the replay as far as it has
+  // gone, on the replay's thread: once the stored matrix is held, and after
+  // every stage. A copy shares the stage matrices, so it is cheap, and the
+  // listener may keep one while the replay goes on.
+  static ExactElimination Replay(
+      const solver::EquationStore& stored, RunControl& control, int last_stage = kEveryStage,
+      const std::function<void(const ExactElimination&)>& stage_ready = {});
 
   int VarCount() const { return n_; }
   const ReplayStop& Stop() const { return stop_; }
@@ -65,7 +78,7 @@ class ExactElimination {
   // Whether pair (i, member) was reached and its del formed.
   bool HasPair(int i, int member) const;
   // Only for pairs that HasPair reports.
-  mpq_class Pivot(int i) const { return stage_starts_[Slot(i)].At(i, i); }
+  mpq_class Pivot(int i) const { return StageStart(i).At(i, i); }
   mpq_class Del(int i, int member) const;
   ExactUpdate Update(int i, int member, int k) const;
   ExactUpdate Constant(int i, int member) const;
@@ -87,7 +100,7 @@ class ExactElimination {
 
  private:
   std::size_t Slot(int i) const { return static_cast<std::size_t>(i - 1); }
-  const ExactMatrix& StageStart(int i) const { return stage_starts_[Slot(i)]; }
+  const ExactMatrix& StageStart(int i) const { return *stage_starts_[Slot(i)]; }
   bool HasStageStart(int i) const { return i >= 1 && Slot(i) < stage_starts_.size(); }
   // Entry (c, r) of member r once its pair of stage i is done.
   mpq_class AfterPair(int i, int c, int r) const;
@@ -99,7 +112,8 @@ class ExactElimination {
   int n_ = 0;
   ReplayStop stop_;
   // Stage i starts from stage_starts_[i - 1]; the last one follows stage N.
-  std::vector<ExactMatrix> stage_starts_;
+  // Never changed once made, and shared by copies.
+  std::vector<std::shared_ptr<const ExactMatrix>> stage_starts_;
   std::vector<mpq_class> answers_;
   int answers_count_ = 0;
   // The fraction-free divisor of the next stage (see RunStage).
