@@ -19,10 +19,10 @@
 #include <cstdlib>
 
 #include "exact/elimination.h"
-#include "exact/random_system.h"
 #include "exact/run_control.h"
 #include "exact/solution.h"
 #include "exact/worker.h"
+#include "random_system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "exact/random_system.h"
+#include "random_system.h"
 #include "steps/ExactCalculation.h"
 
 using testing_support::RandomSystem;
