@@ -20,18 +20,38 @@ bool FailsThereToo(const ReplayStop& stop, const solver::StepPlace& place) {
 
 ExactElimination ExactElimination::Replay(const solver::EquationStore& stored,
                                           RunControl& control) {
+  ExactElimination run = Begin(stored, control);
+  while (run.ReplayNext(control)) {
+  }
+  return run;
+}
+
+ExactElimination ExactElimination::Begin(const solver::EquationStore& stored,
+                                         RunControl& control) {
   ExactElimination run;
   run.n_ = stored.VarCount > 0 ? stored.VarCount : 0;
-  if (run.n_ == 0) return run;
+  run.ended_ = run.n_ == 0;
+  if (run.ended_) return run;
   ExactMatrix first = ExactMatrix::FromStore(stored);
   control.Keep(first.Bytes());
   run.stage_starts_.push_back(std::move(first));
-  for (int i = 1; i <= run.n_; ++i) {
-    if (!run.RunStage(i, control)) return run;
-    control.SetProgress(static_cast<double>(i) / run.n_);
-  }
-  run.DivideAnswers();
   return run;
+}
+
+bool ExactElimination::ReplayNext(RunControl& control) {
+  if (ended_) return false;
+  const int i = static_cast<int>(stage_starts_.size());
+  if (i > n_) {
+    DivideAnswers();
+    ended_ = true;
+    return false;
+  }
+  if (!RunStage(i, control)) {
+    ended_ = true;
+    return false;
+  }
+  control.SetProgress(static_cast<double>(i) / n_);
+  return true;
 }
 
 // With the pivot equation i held as t_i x U_i and member m as t_m x U_m, the

@@ -27,6 +27,16 @@ mpq_class FromExtended(runtime::Extended value) {
   return value.IsNegative() ? mpq_class(-fraction) : fraction;
 }
 
+mpz_class NearestInteger(const mpq_class& value) {
+  mpz_class whole;
+  mpz_class remainder;
+  mpz_fdiv_qr(whole.get_mpz_t(), remainder.get_mpz_t(), value.get_num_mpz_t(),
+              value.get_den_mpz_t());
+  const int against_half = cmp(mpz_class(2 * remainder), value.get_den());
+  if (against_half > 0 || (against_half == 0 && mpz_odd_p(whole.get_mpz_t()))) ++whole;
+  return whole;
+}
+
 std::string FractionText(const mpq_class& value) { return value.get_str(10); }
 
 std::size_t BytesOf(const mpz_class& value) {

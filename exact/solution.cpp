@@ -128,8 +128,8 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
     solution.push_back(std::move(x));
   }
   result.solution = std::move(solution);
-  result.condition =
-      ToDouble(mpq_class(NormOfCoefficients(stored) * NormOfInverse(scaled, previous, n)));
+  result.exact_condition = NormOfCoefficients(stored) * NormOfInverse(scaled, previous, n);
+  result.condition = ToDouble(*result.exact_condition);
   return result;
 }
 

@@ -66,10 +66,9 @@ TEST_P(AgainstModel, StepsSolutionRankAndCondition) {
   if (condition == "null") {
     EXPECT_FALSE(exactly.solution.condition);
   } else {
-    // Both sides are exact before the last conversion to a double.
+    // Both sides round the same exact value to the nearest double.
     ASSERT_TRUE(exactly.solution.condition);
-    const double model = std::strtod(condition.c_str(), nullptr);
-    EXPECT_NEAR(*exactly.solution.condition, model, model * 1e-12) << condition;
+    EXPECT_EQ(*exactly.solution.condition, std::strtod(condition.c_str(), nullptr)) << condition;
   }
 }
 

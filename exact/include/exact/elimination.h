@@ -58,6 +58,14 @@ class ExactElimination {
   ExactElimination() = default;
   // `stored` holds VarCount and the values as read, before any elimination.
   static ExactElimination Replay(const solver::EquationStore& stored, RunControl& control);
+  // The same one stage at a time, for a caller that goes no further than
+  // the 64-bit calculation: Begin takes the stored matrix, each ReplayNext
+  // replays the next stage (after stage N, divides the answers) and says
+  // whether there is more to replay. Until it ends, Stop() says kComplete.
+  static ExactElimination Begin(const solver::EquationStore& stored, RunControl& control);
+  bool ReplayNext(RunControl& control);
+  // Every stage and every answer replayed, no zero divisor met.
+  bool Complete() const { return n_ == 0 || HasAnswer(n_); }
 
   int VarCount() const { return n_; }
   const ReplayStop& Stop() const { return stop_; }
@@ -97,6 +105,7 @@ class ExactElimination {
   void DivideAnswers();
 
   int n_ = 0;
+  bool ended_ = false;
   ReplayStop stop_;
   // Stage i starts from stage_starts_[i - 1]; the last one follows stage N.
   std::vector<ExactMatrix> stage_starts_;

@@ -17,6 +17,9 @@ namespace exact {
 mpq_class FromDouble(double value);
 mpq_class FromExtended(runtime::Extended value);
 
+// The whole number nearest to value >= 0, a tie to the even one.
+mpz_class NearestInteger(const mpq_class& value);
+
 // "P/Q" in lowest terms with Q > 0, or "P" alone when Q = 1.
 std::string FractionText(const mpq_class& value);
 
