@@ -1,5 +1,6 @@
 #include "exact/elimination.h"
 
+#include <cassert>
 #include <utility>
 
 #include "exact/fractions.h"
@@ -26,15 +27,17 @@ ExactElimination ExactElimination::Replay(const solver::EquationStore& stored,
   return run;
 }
 
-ExactElimination ExactElimination::Begin(const solver::EquationStore& stored,
-                                         RunControl& control) {
+ExactElimination ExactElimination::Begin(const solver::EquationStore& stored, RunControl& control) {
   ExactElimination run;
   run.n_ = stored.VarCount > 0 ? stored.VarCount : 0;
   run.ended_ = run.n_ == 0;
   if (run.ended_) return run;
-  ExactMatrix first = ExactMatrix::FromStore(stored);
-  control.Keep(first.Bytes());
-  run.stage_starts_.push_back(std::move(first));
+  StoredIntegers first = IntegersOf(stored);
+  run.first_shifts_ = std::move(first.shifts);
+  run.stage_starts_.push_back(std::move(first.matrix));
+  run.divided_by_pivot_.push_back(false);
+  run.pivot_scales_.push_back(run.Scale(1, 1));
+  control.Keep(run.stage_starts_.back().Bytes() + BytesOf(run.pivot_scales_.back()));
   return run;
 }
 
@@ -47,12 +50,25 @@ bool ExactElimination::ReplayNext(RunControl& control) {
     return false;
   }
   if (!RunStage(i, control)) {
+    // What the unfinished stage held is gone.
+    control.Release();
     ended_ = true;
     return false;
   }
   control.SetProgress(static_cast<double>(i) / n_);
   return true;
 }
+
+namespace {
+
+// Exact in the fraction-free elimination; said so where assertions are on.
+void DivideExactly(mpz_class& quotient, const mpz_class& dividend, const mpz_class& divisor) {
+  assert(mpz_divisible_p(dividend.get_mpz_t(), divisor.get_mpz_t()));
+  // Into a number of its own, so that it is allocated at its size, about half the dividend's.
+  mpz_divexact(quotient.get_mpz_t(), dividend.get_mpz_t(), divisor.get_mpz_t());
+}
+
+}  // namespace
 
 // With the pivot equation i held as t_i x U_i and member m as t_m x U_m, the
 // new member t_i x U_i - del x t_m x U_m, del = t_i U_i[i] / (t_m U_m[i]),
@@ -65,10 +81,11 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
   const int n = n_;
   const ExactMatrix& start = StageStart(i);
   const mpz_class& pivot = start.Integer(i, i);
+  const mpz_class& divisor = Divisor(i);
   ExactMatrix next(n);
   for (int c = 0; c <= n; ++c) next.Integer(c, i) = start.Integer(c, i);
-  next.Scale(i) = start.Scale(i);
   std::size_t bytes = next.RowBytes(i);
+  mpz_class combination;
   mpz_class product;
   for (int member = 1; member <= n; ++member) {
     if (member == i) continue;
@@ -78,7 +95,6 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
     }
     if (sgn(pivot) == 0) {
       for (int c = 0; c <= n; ++c) next.Integer(c, member) = start.Integer(c, i);
-      next.Scale(member) = start.Scale(i);
     } else {
       const mpz_class& coefficient = start.Integer(i, member);
       if (sgn(coefficient) == 0) {
@@ -86,13 +102,15 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
         return false;
       }
       for (int c = 0; c <= n; ++c) {
-        mpz_class& entry = next.Integer(c, member);
-        entry = pivot * start.Integer(c, member);
+        combination = pivot * start.Integer(c, member);
         product = coefficient * start.Integer(c, i);
-        entry -= product;
-        if (divisor_ != 1) mpz_divexact(entry.get_mpz_t(), entry.get_mpz_t(), divisor_.get_mpz_t());
+        combination -= product;
+        if (divisor == 1) {
+          next.Integer(c, member) = combination;
+        } else {
+          DivideExactly(next.Integer(c, member), combination, divisor);
+        }
       }
-      next.Scale(member) = -start.Scale(i) * mpq_class(divisor_) / mpq_class(coefficient);
     }
     bytes += next.RowBytes(member);
     if (!control.Fits(bytes)) {
@@ -100,15 +118,39 @@ bool ExactElimination::RunStage(int i, RunControl& control) {
       return false;
     }
   }
-  if (sgn(pivot) == 0) {
-    divisor_ = 1;
-    fraction_free_ = false;
-  } else if (fraction_free_) {
-    divisor_ = pivot;
+  // The next stage divides by this pivot while no stage has had a zero one.
+  divided_by_pivot_.push_back(sgn(pivot) != 0 && (i == 1 || divided_by_pivot_.back()));
+  stage_starts_.push_back(std::move(next));
+  if (i < n) {
+    pivot_scales_.push_back(Scale(i + 1, i + 1));
+    bytes += BytesOf(pivot_scales_.back());
   }
   control.Keep(bytes);
-  stage_starts_.push_back(std::move(next));
   return true;
+}
+
+const mpz_class& ExactElimination::Divisor(int i) const {
+  static const mpz_class kOne = 1;
+  return divided_by_pivot_[Slot(i)] ? StageStart(i - 1).Integer(i - 1, i - 1) : kOne;
+}
+
+// Stage i + 1's scale of member m is -P_i x g_i / U_i[m][i]: P_i the pivot
+// equation's scale, g_i the stage's divisor, U_i[m][i] the member's whole
+// number that del divides by (RunStage). The pivot equation keeps its scale,
+// and after a zero pivot every member is a copy of it.
+mpq_class ExactElimination::Scale(int i, int r) const {
+  if (i == 1) {
+    mpq_class scale = 1;
+    mpq_div_2exp(scale.get_mpq_t(), scale.get_mpq_t(), first_shifts_[Slot(r)]);
+    return scale;
+  }
+  const int stage = i - 1;
+  const mpq_class& pivot_scale = pivot_scales_[Slot(stage)];
+  const ExactMatrix& start = StageStart(stage);
+  if (r == stage || start.IsZero(stage, stage)) return pivot_scale;
+  mpq_class factor(Divisor(stage), start.Integer(stage, r));
+  factor.canonicalize();
+  return -pivot_scale * factor;
 }
 
 void ExactElimination::DivideAnswers() {
@@ -134,22 +176,27 @@ bool ExactElimination::HasPair(int i, int member) const {
 }
 
 mpq_class ExactElimination::Del(int i, int member) const {
-  const ExactMatrix& start = StageStart(i);
-  if (start.IsZero(i, i)) return 0;
-  return start.At(i, i) / start.At(i, member);
+  if (StageStart(i).IsZero(i, i)) return 0;
+  return Pivot(i) / At(i, i, member);
 }
 
 ExactUpdate ExactElimination::Update(int i, int member, int k) const {
   const ExactMatrix& start = StageStart(i);
-  ExactUpdate update{start.At(k, member), Del(i, member) * start.At(k, member), 0};
-  update.after = start.At(k, i) - update.product;
+  // The member's scale, formed once for del and the value before.
+  const mpq_class scale = Scale(i, member);
+  ExactUpdate update{scale * start.Integer(k, member), 0, 0};
+  if (!start.IsZero(i, i)) {
+    const mpq_class del = Pivot(i) / mpq_class(scale * start.Integer(i, member));
+    update.product = del * update.before;
+  }
+  update.after = At(i, k, i) - update.product;
   return update;
 }
 
 ExactUpdate ExactElimination::Constant(int i, int member) const { return Update(i, member, 0); }
 
 mpq_class ExactElimination::AfterPair(int i, int c, int r) const {
-  if (HasStageStart(i + 1)) return StageStart(i + 1).At(c, r);
+  if (HasStageStart(i + 1)) return At(i + 1, c, r);
   return Update(i, r, c).after;
 }
 
@@ -158,7 +205,7 @@ bool ExactElimination::Done(int i, int member, int updated, int c, int r) const 
 }
 
 mpq_class ExactElimination::EntryDuring(int i, int member, int updated, int c, int r) const {
-  return Done(i, member, updated, c, r) ? AfterPair(i, c, r) : StageStart(i).At(c, r);
+  return Done(i, member, updated, c, r) ? AfterPair(i, c, r) : At(i, c, r);
 }
 
 bool ExactElimination::EntryDuringIsZero(int i, int member, int updated, int c, int r) const {

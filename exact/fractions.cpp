@@ -40,7 +40,8 @@ mpz_class NearestInteger(const mpq_class& value) {
 std::string FractionText(const mpq_class& value) { return value.get_str(10); }
 
 std::size_t BytesOf(const mpz_class& value) {
-  return mpz_size(value.get_mpz_t()) * sizeof(mp_limb_t);
+  // What GMP allocated, which may be more than the value's digits use.
+  return static_cast<std::size_t>(value.get_mpz_t()->_mp_alloc) * sizeof(mp_limb_t);
 }
 
 std::size_t BytesOf(const mpq_class& value) {

@@ -117,7 +117,8 @@ class Reader {
     return true;
   }
   void Blanks() {
-    while (at_ < text_.size() && std::string_view(" \t\n\r").find(text_[at_]) != std::string_view::npos) {
+    while (at_ < text_.size() &&
+           std::string_view(" \t\n\r").find(text_[at_]) != std::string_view::npos) {
       ++at_;
     }
   }

@@ -6,7 +6,9 @@
 namespace tools {
 
 ExactStepTexts::ExactStepTexts()
-    : control_(exact::kDefaultMemoryLimit, 2), replay_part_(control_, 0), solution_part_(control_, 1) {}
+    : control_(exact::kDefaultMemoryLimit, 2),
+      replay_part_(control_, 0),
+      solution_part_(control_, 1) {}
 
 ExactStepTexts::~ExactStepTexts() {
   control_.Cancel();

@@ -11,7 +11,9 @@
 // The matrix at the start of every stage is kept: within a stage the pivot
 // equation does not change and every member is updated once from its own
 // start values, so any value of any step follows from the start of its stage
-// in a few operations, and nothing per step is stored.
+// in a few operations, and nothing per step is stored. Of the equations'
+// scales (exact_matrix.h) only the pivot equation's of each stage is kept;
+// every other follows from it and the stage before (see Scale).
 
 #include <gmpxx.h>
 
@@ -73,7 +75,7 @@ class ExactElimination {
   // Whether pair (i, member) was reached and its del formed.
   bool HasPair(int i, int member) const;
   // Only for pairs that HasPair reports.
-  mpq_class Pivot(int i) const { return stage_starts_[Slot(i)].At(i, i); }
+  mpq_class Pivot(int i) const { return At(i, i, i); }
   mpq_class Del(int i, int member) const;
   ExactUpdate Update(int i, int member, int k) const;
   ExactUpdate Constant(int i, int member) const;
@@ -90,13 +92,18 @@ class ExactElimination {
 
   // Whether every stage was replayed, and entry (c, r) after the last one.
   bool StagesDone() const { return HasStageStart(n_ + 1); }
-  mpq_class AfterStages(int c, int r) const { return StageStart(n_ + 1).At(c, r); }
+  mpq_class AfterStages(int c, int r) const { return At(n_ + 1, c, r); }
   bool AfterStagesIsZero(int c, int r) const { return StageStart(n_ + 1).IsZero(c, r); }
 
  private:
   std::size_t Slot(int i) const { return static_cast<std::size_t>(i - 1); }
   const ExactMatrix& StageStart(int i) const { return stage_starts_[Slot(i)]; }
   bool HasStageStart(int i) const { return i >= 1 && Slot(i) < stage_starts_.size(); }
+  // The scale of equation r at the start of stage i, and entry (c, r) there.
+  mpq_class Scale(int i, int r) const;
+  mpq_class At(int i, int c, int r) const { return Scale(i, r) * StageStart(i).Integer(c, r); }
+  // What stage i divided its new members' whole numbers by.
+  const mpz_class& Divisor(int i) const;
   // Entry (c, r) of member r once its pair of stage i is done.
   mpq_class AfterPair(int i, int c, int r) const;
   bool Done(int i, int member, int updated, int c, int r) const;
@@ -109,11 +116,15 @@ class ExactElimination {
   ReplayStop stop_;
   // Stage i starts from stage_starts_[i - 1]; the last one follows stage N.
   std::vector<ExactMatrix> stage_starts_;
+  // Stage 1's scales: equation r's is 2^-first_shifts_[r - 1].
+  std::vector<mp_bitcnt_t> first_shifts_;
+  // pivot_scales_[i - 1]: the scale of pivot equation i throughout stage i.
+  std::vector<mpq_class> pivot_scales_;
+  // divided_by_pivot_[i - 1]: whether stage i divided by stage i - 1's
+  // pivot (fraction-free, see RunStage) rather than by 1.
+  std::vector<bool> divided_by_pivot_;
   std::vector<mpq_class> answers_;
   int answers_count_ = 0;
-  // The fraction-free divisor of the next stage (see RunStage).
-  mpz_class divisor_ = 1;
-  bool fraction_free_ = true;
 };
 
 }  // namespace exact
