@@ -9,9 +9,9 @@
 // alone, BM_ExactColumn/N both as the steps view's worker runs them (side by
 // side on two threads): the time until the exact column fills in.
 // peak_MB is the most memory GMP held at once (its own allocations, counted
-// through its memory functions); kept_MB what the calculation itself counted
-// as kept against its bound (the replay's stages; the solution keeps
-// nothing); complete is 1 when the run ended within the bound, 0 when it
+// through its memory functions); kept_MB, for the replay, what it counted
+// itself as kept against its bound (its stages, with the numbers' own
+// structures, which GMP does not see); complete is 1 when the run ended within the bound, 0 when it
 // gave up as too large.
 
 #include <benchmark/benchmark.h>
@@ -85,7 +85,7 @@ void Run(benchmark::State& state, Part part) {
     }
   }
   state.counters["peak_MB"] = static_cast<double>(peak.load()) / (1 << 20);
-  state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
+  if (part == Part::kSteps) state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
   state.counters["complete"] = complete ? 1 : 0;
 }
 

@@ -175,22 +175,28 @@ bool ExactElimination::HasPair(int i, int member) const {
   return !(stop_.end == ReplayEnd::kZeroDivisor && stop_.stage == i && member >= stop_.member);
 }
 
-mpq_class ExactElimination::Del(int i, int member) const {
-  if (StageStart(i).IsZero(i, i)) return 0;
-  return Pivot(i) / At(i, i, member);
+mpq_class ExactElimination::Del(int i, int member) const { return Pair(i, member).del; }
+
+ExactPair ExactElimination::Pair(int i, int member) const {
+  const ExactMatrix& start = StageStart(i);
+  ExactPair pair{i, member, 0, pivot_scales_[Slot(i)], Scale(i, member)};
+  if (!start.IsZero(i, i)) {
+    pair.del = pair.pivot_scale * start.Integer(i, i) /
+               mpq_class(pair.member_scale * start.Integer(i, pair.member));
+  }
+  return pair;
+}
+
+ExactUpdate ExactElimination::Update(const ExactPair& pair, int k) const {
+  const ExactMatrix& start = StageStart(pair.i);
+  ExactUpdate update{pair.member_scale * start.Integer(k, pair.member), 0, 0};
+  update.product = pair.del * update.before;
+  update.after = pair.pivot_scale * start.Integer(k, pair.i) - update.product;
+  return update;
 }
 
 ExactUpdate ExactElimination::Update(int i, int member, int k) const {
-  const ExactMatrix& start = StageStart(i);
-  // The member's scale, formed once for del and the value before.
-  const mpq_class scale = Scale(i, member);
-  ExactUpdate update{scale * start.Integer(k, member), 0, 0};
-  if (!start.IsZero(i, i)) {
-    const mpq_class del = Pivot(i) / mpq_class(scale * start.Integer(i, member));
-    update.product = del * update.before;
-  }
-  update.after = At(i, k, i) - update.product;
-  return update;
+  return Update(Pair(i, member), k);
 }
 
 ExactUpdate ExactElimination::Constant(int i, int member) const { return Update(i, member, 0); }

@@ -32,16 +32,18 @@ std::optional<std::string> ExactStepTexts::ExactText(const solver::StepPlace& pl
   switch (place.kind) {
     case solver::StepKind::kPair:
       if (!steps.HasPair(place.i, place.member)) return std::nullopt;
-      return exact::FractionText(value_name == "pivot" ? steps.Pivot(place.i)
-                                                       : steps.Del(place.i, place.member));
+      if (value_name == "pivot") return exact::FractionText(steps.Pivot(place.i));
+      pair_ = steps.Pair(place.i, place.member);
+      return exact::FractionText(pair_.del);
     case solver::StepKind::kUpdate:
     case solver::StepKind::kConstant:
       if (!steps.HasPair(place.i, place.member)) return std::nullopt;
       if (!(place == cached_place_)) {
         cached_place_ = place;
-        cached_ = place.kind == solver::StepKind::kUpdate
-                      ? steps.Update(place.i, place.member, place.k)
-                      : steps.Constant(place.i, place.member);
+        if (pair_.i != place.i || pair_.member != place.member) {
+          pair_ = steps.Pair(place.i, place.member);
+        }
+        cached_ = steps.Update(pair_, place.kind == solver::StepKind::kUpdate ? place.k : 0);
       }
       return exact::FractionText(value_name == "before"    ? cached_.before
                                  : value_name == "product" ? cached_.product

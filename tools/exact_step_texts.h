@@ -61,7 +61,9 @@ class ExactStepTexts final : public solver::StepSink, public ExactTexts {
   std::optional<exact::ExactElimination> steps_;
   exact::ExactSolution solution_;
   std::thread solving_;
-  // The update or constant whose three values are being asked for.
+  // The pair under way, and the update or constant whose three values are
+  // being asked for.
+  exact::ExactPair pair_;
   solver::StepPlace cached_place_;
   exact::ExactUpdate cached_;
 };

@@ -49,6 +49,16 @@ struct ExactUpdate {
   mpq_class after;
 };
 
+// What every step of one pair shares: its del and the scales of the pivot
+// and the member equation over the stage, formed once for all its updates.
+struct ExactPair {
+  int i = 0;
+  int member = 0;
+  mpq_class del;
+  mpq_class pivot_scale;
+  mpq_class member_scale;
+};
+
 // Whether a failure of the 64-bit calculation at `place` belongs to the
 // method: the exact replay meets a zero divisor at the same pair or answer.
 // Otherwise it came from rounding (a residue where the exact value is 0, or
@@ -79,6 +89,10 @@ class ExactElimination {
   mpq_class Del(int i, int member) const;
   ExactUpdate Update(int i, int member, int k) const;
   ExactUpdate Constant(int i, int member) const;
+  // The same for a caller that goes through a pair's updates in turn.
+  ExactPair Pair(int i, int member) const;
+  // Variable k's update (k = 0 for the constant) of the pair.
+  ExactUpdate Update(const ExactPair& pair, int k) const;
 
   bool HasAnswer(int row) const { return row >= 1 && row <= answers_count_; }
   const mpq_class& Answer(int row) const { return answers_[static_cast<std::size_t>(row - 1)]; }
