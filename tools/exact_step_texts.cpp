@@ -59,6 +59,9 @@ std::optional<std::string> ExactStepTexts::ExactText(const solver::StepPlace& pl
 
 void ExactStepTexts::PrintSystemLine(std::FILE* out) {
   if (!steps_) return;
+  // The steps' lines go out before the wait: the solution of a large system
+  // can take minutes after the 64-bit calculation has stopped.
+  std::fflush(out);
   if (solving_.joinable()) solving_.join();
   const std::string line = ExactSystemLine(*steps_, solution_);
   std::fwrite(line.data(), 1, line.size(), out);
