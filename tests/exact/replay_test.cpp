@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "exact/elimination.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
@@ -146,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailurePlace,
                              FailureCase{"zero_pivot", "2\n1\t0\t1\n2\t1\t1\n", true},
                              // Only the range of a double: the exact numbers go on.
                              FailureCase{"overflow", "2\n1\t1E300\t1\n1\t1E-300\t1\n", false}),
-                         [](const testing::TestParamInfo<FailureCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         testing_support::CaseName());
 
 // An exact zero where the 64-bit value is a residue: after stage 1 equation
 // 3's coefficient of variable 2 is exactly 0, so the exact replay stops at
@@ -257,9 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
             "update_2_the_one_before", {solver::StepKind::kUpdate, 1, 2, 2, 0}, 1, 2, false},
         FailedStepCase{
             "update_2_the_constant", {solver::StepKind::kUpdate, 1, 2, 2, 0}, 0, 2, true}),
-    [](const testing::TestParamInfo<FailedStepCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 // Cancelled from its first report of progress, a calculation stops there
 // rather than running to its end, also when the whole it is part of is
@@ -300,9 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"solution", Calculation::kSolution, false},
                     CancelCase{"replay_by_the_whole", Calculation::kReplay, true},
                     CancelCase{"solution_by_the_whole", Calculation::kSolution, true}),
-    [](const testing::TestParamInfo<CancelCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 // The memory bound holds everything at once: what is already kept, and what
 // the other part of the whole holds for the moment (the solution's rows
@@ -365,8 +360,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"solution_alone", Calculation::kSolution, 0, 0, true},
         BoundCase{"solution_beside_too_much_kept", Calculation::kSolution, 3, 0, false},
         BoundCase{"solution_beside_the_replays_stage", Calculation::kSolution, 0, 3, false}),
-    [](const testing::TestParamInfo<BoundCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "exact/elimination.h"
 #include "exact/error_measures.h"
 #include "exact/solution.h"
@@ -58,9 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::numeric_limits<double>::infinity()},
         NearestCase{"just_below_that", mpq_class(kLargest + PowerOfTwo(970) - PowerOfTwo(900)),
                     0x1.fffffffffffffp1023}),
-    [](const testing::TestParamInfo<NearestCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 struct JsonNumberCase {
   const char* name;
@@ -90,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "1e+600"},
                     JsonNumberCase{"negative_past_the_doubles",
                                    mpq_class("-649" + std::string(309, '0')), "-6.49e+311"}),
-    [](const testing::TestParamInfo<JsonNumberCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 // null says there is none; "unknown" that the exact side did not get so far.
 struct SystemLineCase {
@@ -152,8 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                        exact::SolutionEnd::kTooLarge,
                        "{\"kind\":\"exact\",\"solution\":\"unknown\",\"rank\":\"unknown\","
                        "\"condition\":\"unknown\",\"zero_divisor\":null}\n"}),
-    [](const testing::TestParamInfo<SystemLineCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing_support::CaseName());
 
 }  // namespace
