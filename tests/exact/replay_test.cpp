@@ -313,41 +313,43 @@ struct BoundCase {
 
 class MemoryBoundBeside : public testing::TestWithParam<BoundCase> {};
 
+bool RunsToItsEnd(Calculation calculation, const solver::EquationStore& stored,
+                  exact::RunControl& control) {
+  if (calculation == Calculation::kSolution) {
+    return exact::SolveExactly(stored, control).end == exact::SolutionEnd::kComplete;
+  }
+  return exact::ExactElimination::Replay(stored, control).Stop().end == exact::ReplayEnd::kComplete;
+}
+
+// What a calculation needs alone: the replay keeps its stages; the
+// solution's rows are largest at its end, within a bound that just holds them.
+std::size_t Needed(Calculation calculation, const solver::EquationStore& stored) {
+  if (calculation == Calculation::kReplay) {
+    exact::RunControl alone;
+    EXPECT_TRUE(RunsToItsEnd(calculation, stored, alone));
+    return alone.Kept();
+  }
+  std::size_t low = 0;
+  std::size_t high = std::size_t{1} << 20;
+  while (low + 1 < high) {
+    exact::RunControl bounded((low + high) / 2);
+    (RunsToItsEnd(calculation, stored, bounded) ? high : low) = (low + high) / 2;
+  }
+  return high;
+}
+
 TEST_P(MemoryBoundBeside, CountsWhatIsHeld) {
   const BoundCase& c = GetParam();
   const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
   ASSERT_TRUE(stored);
-  const auto run = [&](exact::RunControl& control) {
-    if (c.calculation == Calculation::kSolution) {
-      return exact::SolveExactly(*stored, control).end == exact::SolutionEnd::kComplete;
-    }
-    return exact::ExactElimination::Replay(*stored, control).Stop().end ==
-           exact::ReplayEnd::kComplete;
-  };
-  // What it needs alone: the replay keeps its stages; the solution's rows
-  // are largest at its end, within a bound that just holds them.
-  std::size_t needed = 0;
-  if (c.calculation == Calculation::kReplay) {
-    exact::RunControl alone;
-    ASSERT_TRUE(run(alone));
-    needed = alone.Kept();
-  } else {
-    std::size_t low = 0;
-    std::size_t high = std::size_t{1} << 20;
-    while (low + 1 < high) {
-      exact::RunControl bounded((low + high) / 2);
-      (run(bounded) ? high : low) = (low + high) / 2;
-    }
-    needed = high;
-  }
-  const std::size_t half = needed / 2 + 1;
+  const std::size_t half = Needed(c.calculation, *stored) / 2 + 1;
   exact::RunControl whole(4 * half, 2);
   exact::RunControl part(whole, 0);
   exact::RunControl other(whole, 1);
   whole.Keep(static_cast<std::size_t>(c.kept_halves) * half);
   // The other part holds so much for the moment, as a calculation beside it would.
   other.Fits(static_cast<std::size_t>(c.other_part_halves) * half);
-  EXPECT_EQ(run(part), c.fits);
+  EXPECT_EQ(RunsToItsEnd(c.calculation, *stored, part), c.fits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,5 +363,19 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"solution_beside_too_much_kept", Calculation::kSolution, 3, 0, false},
         BoundCase{"solution_beside_the_replays_stage", Calculation::kSolution, 0, 3, false}),
     testing_support::CaseName());
+
+// A solution that has ended holds nothing more: the replay beside it gets
+// the room its rows took, in a bound too small for both at once.
+TEST(MemoryBound, AnEndedSolutionHoldsNothingMore) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  const std::size_t replay = Needed(Calculation::kReplay, *stored);
+  const std::size_t solution = Needed(Calculation::kSolution, *stored);
+  exact::RunControl whole(replay + solution / 2, 2);
+  exact::RunControl replay_part(whole, 0);
+  exact::RunControl solution_part(whole, 1);
+  exact::SolveExactly(*stored, solution_part);
+  EXPECT_TRUE(RunsToItsEnd(Calculation::kReplay, *stored, replay_part));
+}
 
 }  // namespace
