@@ -9,8 +9,10 @@
 // alone, BM_ExactColumn/N both as the steps view's worker runs them (side by
 // side on two threads): the time until the exact column fills in.
 // peak_MB is the most memory GMP held at once (its own allocations, counted
-// through its memory functions); complete is 1 when the run ended within the
-// bound, 0 when it gave up as too large.
+// through its memory functions); kept_MB, for the replay, what it counted
+// itself as kept against its bound (its stages, with the numbers' own
+// structures, which GMP does not see); complete is 1 when the run ended within the bound, 0 when it
+// gave up as too large.
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
@@ -19,10 +21,10 @@
 #include <cstdlib>
 
 #include "exact/elimination.h"
-#include "exact/random_system.h"
 #include "exact/run_control.h"
 #include "exact/solution.h"
 #include "exact/worker.h"
+#include "random_system.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ void Run(benchmark::State& state, Part part) {
   const int n = static_cast<int>(state.range(0));
   const solver::EquationStore store = testing_support::RandomSystem(n, static_cast<unsigned>(n));
   bool complete = true;
+  std::size_t kept = 0;
   peak = in_use.load();
   for (auto _ : state) {
     exact::RunControl control;
@@ -65,6 +68,7 @@ void Run(benchmark::State& state, Part part) {
       case Part::kSteps:
         complete = exact::ExactElimination::Replay(store, control).Stop().end !=
                    exact::ReplayEnd::kTooLarge;
+        kept = control.Kept();
         break;
       case Part::kSolution:
         complete = exact::SolveExactly(store, control).end == exact::SolutionEnd::kComplete;
@@ -81,6 +85,7 @@ void Run(benchmark::State& state, Part part) {
     }
   }
   state.counters["peak_MB"] = static_cast<double>(peak.load()) / (1 << 20);
+  if (part == Part::kSteps) state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
   state.counters["complete"] = complete ? 1 : 0;
 }
 

@@ -327,6 +327,71 @@ TEST(StrToFloat, ReadsAnyNumberOfDigits) {
   EXPECT_EQ(runtime::StrToFloat("1" + zeros + "e-20000"), Parts(0, kTopBit));
 }
 
+// The decimal digits of (2 x significand + 1) x 5^k, by schoolbook steps of
+// their own, so that the texts below owe nothing to the reader's big numbers.
+std::string HalfwayDigits(std::uint64_t significand, int k) {
+  std::vector<int> digits;  // least significant first
+  for (std::uint64_t rest = significand; rest != 0; rest /= 10) {
+    digits.push_back(static_cast<int>(rest % 10));
+  }
+  const auto times = [&](int factor, int carry) {
+    for (int& digit : digits) {
+      const int value = digit * factor + carry;
+      digit = value % 10;
+      carry = value / 10;
+    }
+    for (; carry != 0; carry /= 10) digits.push_back(carry % 10);
+  };
+  times(2, 1);
+  for (int i = 0; i < k; ++i) times(5, 0);
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    text += static_cast<char>('0' + *digit);
+  }
+  return text;
+}
+
+// Halfway between two neighbours near 2^-1197, written out whole: about 900
+// significant digits, every one of them needed. A reading that cut the text
+// at 800 digits would fall below the tie; so the even case decides by a
+// digit past 900, the odd case by the tie itself.
+struct LongTieCase {
+  const char* name;
+  std::uint64_t significand;
+  // What follows the exact halfway digits: nothing, "1" after the last, or
+  // the last digit one lower.
+  int nudge;
+  std::uint64_t read;
+};
+
+class LongHalfwayText : public testing::TestWithParam<LongTieCase> {};
+
+TEST_P(LongHalfwayText, RoundsByItsLastDigits) {
+  const LongTieCase& c = GetParam();
+  // value = significand x 2^(exponent - 63); the tie is (2 significand + 1) x 2^-k.
+  constexpr int kExponent = -1196;
+  constexpr int k = 64 - kExponent;
+  std::string digits = HalfwayDigits(c.significand, k);
+  ASSERT_GT(digits.size(), 850u);
+  // One more digit, one more place after the point.
+  if (c.nudge > 0) digits += "1";
+  if (c.nudge < 0) --digits.back();
+  const std::string text = digits + "e-" + std::to_string(c.nudge > 0 ? k + 1 : k);
+  EXPECT_EQ(runtime::StrToFloat(text), Parts(kExponent, c.read)) << text;
+}
+
+constexpr std::uint64_t kOdd = kTopBit | 0x123456789ABCDEF1;
+constexpr std::uint64_t kEven = kTopBit | 0x0FEDCBA987654322;
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongHalfwayText,
+                         testing::Values(LongTieCase{"odd_tie_up_to_even", kOdd, 0, kOdd + 1},
+                                         LongTieCase{"odd_just_below", kOdd, -1, kOdd},
+                                         LongTieCase{"even_tie_stays", kEven, 0, kEven},
+                                         LongTieCase{"even_just_above", kEven, 1, kEven + 1}),
+                         [](const testing::TestParamInfo<LongTieCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 TEST(StrToFloat, ValuesBeyondTheDoubleRangeOverflowWhenStored) {
   const char* const cases[] = {"1e309", "-1.8e308", "1e4000",
                                // Below the double's rounding threshold, but the

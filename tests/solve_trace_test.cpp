@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "json_syntax.h"
 #include "runtime/conversions.h"
 #include "runtime/extended.h"
 
@@ -276,27 +277,33 @@ std::string CommaLocaleEnvironment(const fs::path& directory) {
   return "LOCPATH='" + directory.string() + "' LC_ALL=de_DE.UTF-8";
 }
 
-TEST(SolveTrace, DecimalSeparatorFollowsTheLocale) {
-  const fs::path locales =
-      fs::temp_directory_path() / ("tavoreth-locale-" + std::to_string(getpid()));
-  const std::string environment = CommaLocaleEnvironment(locales);
-  if (environment.empty()) {
-    fs::remove_all(locales);
-    GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
+// Each test of the fixture runs with that locale built, and skips where it cannot be.
+class CommaLocale : public testing::Test {
+ protected:
+  void SetUp() override {
+    environment_ = CommaLocaleEnvironment(locales_);
+    if (environment_.empty()) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
   }
+  void TearDown() override { fs::remove_all(locales_); }
+
+  const fs::path locales_ =
+      fs::temp_directory_path() / ("tavoreth-locale-" + std::to_string(getpid()));
+  std::string environment_;
+};
+
+TEST_F(CommaLocale, DecimalSeparatorFollowsTheLocale) {
   std::string expected = ReadFile(Cases() / "sample.out");
   std::replace(expected.begin(), expected.end(), '.', ',');
 
   const fs::path comma_input = WriteInput("comma", "2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n");
-  const Outcome comma = RunSolveTrace(comma_input, environment);
+  const Outcome comma = RunSolveTrace(comma_input, environment_);
   EXPECT_EQ(comma.status, 0) << comma.err;
   EXPECT_EQ(comma.out, expected);
 
-  const Outcome point = RunSolveTrace(Cases() / "sample.in", environment);
+  const Outcome point = RunSolveTrace(Cases() / "sample.in", environment_);
   EXPECT_EQ(point.status, 1);
   EXPECT_EQ(point.err, "'0.7' は浮動小数点数ではありません.\n");
   fs::remove(comma_input);
-  fs::remove_all(locales);
 }
 
 // One line of --steps as flat fields: "i" -> "1", "pivot.text" -> "1",
@@ -608,10 +615,74 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     if (model == "null") {
       EXPECT_EQ(ours, "null");
     } else {
-      EXPECT_NEAR(std::stod(ours), std::stod(model), std::stod(model) * 1e-12);
+      // Both are the nearest double to the exact value.
+      EXPECT_EQ(std::stod(ours), std::stod(model)) << ours << " " << model;
     }
   }
 }
+
+// JSON numbers never follow the locale: under a decimal comma every line of
+// --steps --exact is still JSON, the condition number among them.
+TEST_F(CommaLocale, ExactLinesAreJson) {
+  // What the checker is for: a number written the locale's way.
+  ASSERT_FALSE(testing_support::IsJson("{\"condition\":1,7978723404255317}"));
+  const fs::path input = WriteInput("comma-exact", "2\n0,7\t1\t-0,2\n0,6\t-0,3\t1\n");
+  const Outcome outcome = RunSolveTrace(input, environment_, "--steps --exact");
+  fs::remove(input);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_TRUE(testing_support::IsJson(line)) << line;
+  EXPECT_NE(lines.back().find("\"condition\":1.797872340425532,"), std::string::npos)
+      << lines.back();
+}
+
+// The last line's condition number is the nearest double, or past the
+// doubles the exact value's own magnitude; zero_divisor is "unknown" where
+// the exact replay went no further than the 64-bit calculation, which
+// stopped before the replay could tell.
+struct ExactSystemCase {
+  const char* name;
+  const char* input;
+  const char* condition;
+  const char* zero_divisor;
+};
+
+class SolveTraceExactSystem : public testing::TestWithParam<ExactSystemCase> {};
+
+TEST_P(SolveTraceExactSystem, ConditionAndZeroDivisor) {
+  const ExactSystemCase& c = GetParam();
+  const fs::path input = WriteInput(c.name, c.input);
+  const Outcome outcome = RunSolveTrace(input, "LC_ALL=C", "--steps --exact");
+  fs::remove(input);
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_FALSE(lines.empty());
+  const std::string& last = lines.back();
+  EXPECT_TRUE(testing_support::IsJson(last)) << last;
+  EXPECT_NE(last.find(std::string("\"condition\":") + c.condition + ","), std::string::npos)
+      << last;
+  EXPECT_TRUE(last.ends_with(std::string("\"zero_divisor\":") + c.zero_divisor + "}")) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveTraceExactSystem,
+    testing::Values(
+        // diag(25, 3): 25/3, which a cut instead of a rounding writes 8.3333333333333321.
+        ExactSystemCase{"twenty_five_thirds", "2\n1\t25\t0\n1\t0\t3\n", "8.333333333333334",
+                        "{\"during\":\"pair\",\"i\":1,\"member\":2}"},
+        // diag(1E300, 1E-12): about 1E312, past the doubles.
+        ExactSystemCase{"past_the_doubles", "2\n1\t1E300\t0\n1\t0\t1E-12\n",
+                        "1.0000000000000001e+312",
+                        "{\"during\":\"pair\",\"i\":1,\"member\":2}"},
+        // The 64-bit del overflows at the first pair; the exact replay, which
+        // would go on without a zero divisor, stops with it.
+        ExactSystemCase{"overflow_at_stage_1", "2\n1\t1E300\t1\n1\t1E-300\t1\n", "1e+300",
+                        "\"unknown\""},
+        ExactSystemCase{"sample", "2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n", "1.797872340425532",
+                        "null"}),
+    [](const testing::TestParamInfo<ExactSystemCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 #endif
 
 }  // namespace

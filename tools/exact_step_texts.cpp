@@ -1,37 +1,49 @@
 #include "exact_step_texts.h"
 
-#include <cmath>
-
 #include "exact/fractions.h"
-#include "exact/run_control.h"
+#include "exact_system_line.h"
 
 namespace tools {
 
+ExactStepTexts::ExactStepTexts()
+    : control_(exact::kDefaultMemoryLimit, 2),
+      replay_part_(control_, 0),
+      solution_part_(control_, 1) {}
+
+ExactStepTexts::~ExactStepTexts() {
+  control_.Cancel();
+  if (solving_.joinable()) solving_.join();
+}
+
 void ExactStepTexts::StageBegins(int i, const solver::EquationStore& store) {
-  if (i != 1) return;
-  exact::RunControl control;
-  results_ = std::make_unique<Results>();
-  results_->steps = exact::ExactElimination::Replay(store, control);
-  results_->solution = exact::SolveExactly(store, control);
+  if (i == 1) {
+    stored_ = std::make_unique<solver::EquationStore>(store);
+    steps_ = exact::ExactElimination::Begin(*stored_, replay_part_);
+    solving_ = std::thread([this] { solution_ = exact::SolveExactly(*stored_, solution_part_); });
+  }
+  // Stage i (the answers after stage N), before any of its lines.
+  if (steps_) steps_->ReplayNext(replay_part_);
 }
 
 std::optional<std::string> ExactStepTexts::ExactText(const solver::StepPlace& place,
                                                      std::string_view value_name) {
-  if (!results_) return std::nullopt;
-  const exact::ExactElimination& steps = results_->steps;
+  if (!steps_) return std::nullopt;
+  const exact::ExactElimination& steps = *steps_;
   switch (place.kind) {
     case solver::StepKind::kPair:
       if (!steps.HasPair(place.i, place.member)) return std::nullopt;
-      return exact::FractionText(value_name == "pivot" ? steps.Pivot(place.i)
-                                                       : steps.Del(place.i, place.member));
+      if (value_name == "pivot") return exact::FractionText(steps.Pivot(place.i));
+      pair_ = steps.Pair(place.i, place.member);
+      return exact::FractionText(pair_.del);
     case solver::StepKind::kUpdate:
     case solver::StepKind::kConstant:
       if (!steps.HasPair(place.i, place.member)) return std::nullopt;
       if (!(place == cached_place_)) {
         cached_place_ = place;
-        cached_ = place.kind == solver::StepKind::kUpdate
-                      ? steps.Update(place.i, place.member, place.k)
-                      : steps.Constant(place.i, place.member);
+        if (pair_.i != place.i || pair_.member != place.member) {
+          pair_ = steps.Pair(place.i, place.member);
+        }
+        cached_ = steps.Update(pair_, place.kind == solver::StepKind::kUpdate ? place.k : 0);
       }
       return exact::FractionText(value_name == "before"    ? cached_.before
                                  : value_name == "product" ? cached_.product
@@ -45,44 +57,13 @@ std::optional<std::string> ExactStepTexts::ExactText(const solver::StepPlace& pl
   return std::nullopt;
 }
 
-void ExactStepTexts::PrintSystemLine(std::FILE* out) const {
-  if (!results_) return;
-  const exact::ExactSolution& solution = results_->solution;
-  const bool complete = solution.end == exact::SolutionEnd::kComplete;
-  std::string line = "{\"kind\":\"exact\",\"solution\":";
-  if (complete && solution.solution) {
-    line += '[';
-    for (const mpq_class& x : *solution.solution) {
-      if (line.back() != '[') line += ',';
-      line += '"' + exact::FractionText(x) + '"';
-    }
-    line += ']';
-  } else {
-    line += "null";
-  }
-  line += ",\"rank\":";
-  line += complete ? std::to_string(solution.rank) : std::string("null");
-  line += ",\"condition\":";
-  if (complete && solution.condition) {
-    // JSON has no infinity; a number past the doubles still reads as one.
-    char number[32];
-    std::snprintf(number, sizeof number, "%.17g", *solution.condition);
-    line += std::isfinite(*solution.condition) ? number : "1e999";
-  } else {
-    line += "null";
-  }
-  // Where this method meets an exact zero divisor, if it does.
-  const exact::ReplayStop& stop = results_->steps.Stop();
-  line += ",\"zero_divisor\":";
-  if (stop.end == exact::ReplayEnd::kZeroDivisor) {
-    line += "{\"during\":\"pair\",\"i\":" + std::to_string(stop.stage) +
-            ",\"member\":" + std::to_string(stop.member) + "}";
-  } else if (stop.end == exact::ReplayEnd::kAnswerDivisor) {
-    line += "{\"during\":\"answer\",\"row\":" + std::to_string(stop.row) + "}";
-  } else {
-    line += "null";
-  }
-  line += "}\n";
+void ExactStepTexts::PrintSystemLine(std::FILE* out) {
+  if (!steps_) return;
+  // The steps' lines go out before the wait: the solution of a large system
+  // can take minutes after the 64-bit calculation has stopped.
+  std::fflush(out);
+  if (solving_.joinable()) solving_.join();
+  const std::string line = ExactSystemLine(*steps_, solution_);
   std::fwrite(line.data(), 1, line.size(), out);
 }
 

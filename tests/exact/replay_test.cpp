@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "exact/elimination.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
@@ -66,10 +67,9 @@ TEST_P(AgainstModel, StepsSolutionRankAndCondition) {
   if (condition == "null") {
     EXPECT_FALSE(exactly.solution.condition);
   } else {
-    // Both sides are exact before the last conversion to a double.
+    // Both sides round the same exact value to the nearest double.
     ASSERT_TRUE(exactly.solution.condition);
-    const double model = std::strtod(condition.c_str(), nullptr);
-    EXPECT_NEAR(*exactly.solution.condition, model, model * 1e-12) << condition;
+    EXPECT_EQ(*exactly.solution.condition, std::strtod(condition.c_str(), nullptr)) << condition;
   }
 }
 
@@ -147,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailurePlace,
                              FailureCase{"zero_pivot", "2\n1\t0\t1\n2\t1\t1\n", true},
                              // Only the range of a double: the exact numbers go on.
                              FailureCase{"overflow", "2\n1\t1E300\t1\n1\t1E-300\t1\n", false}),
-                         [](const testing::TestParamInfo<FailureCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         testing_support::CaseName());
 
 // An exact zero where the 64-bit value is a residue: after stage 1 equation
 // 3's coefficient of variable 2 is exactly 0, so the exact replay stops at
@@ -217,6 +215,167 @@ TEST(ExactEntries, NotPastWhereTheReplayStopped) {
   EXPECT_FALSE(exact::ExactEntry(exactly.steps, pair, false, 1, 1));
   EXPECT_FALSE(
       exact::ExactEntry(exactly.steps, {solver::StepKind::kAnswer, 0, 0, 0, 1}, false, 0, 1));
+}
+
+// A failed step stored nothing: a failed constant leaves the member's
+// constant as the stage began and its coefficients updated; a failed update
+// of variable k leaves k and the constant as they were.
+struct FailedStepCase {
+  const char* name;
+  solver::StepPlace place;
+  int c;
+  int r;
+  // The entry is the value before the step (else after the member's update of it).
+  bool as_before;
+};
+
+class FailedStepEntries : public testing::TestWithParam<FailedStepCase> {};
+
+TEST_P(FailedStepEntries, KeepWhatTheStepWouldHaveChanged) {
+  const FailedStepCase& c = GetParam();
+  const Exactly exactly = Calculate(Sample());
+  const auto& steps = exactly.steps;
+  const mpq_class before = steps.EntryDuring(1, 2, 0, c.c, c.r);
+  const mpq_class after = c.c == 0 ? steps.Constant(1, 2).after : steps.Update(1, 2, c.c).after;
+  ASSERT_NE(before, after) << "the case must tell the two apart";
+  EXPECT_EQ(exact::ExactEntry(steps, c.place, true, c.c, c.r), c.as_before ? before : after);
+  EXPECT_EQ(exact::ExactEntryIsZero(steps, c.place, true, c.c, c.r),
+            sgn(c.as_before ? before : after) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedStepEntries,
+    testing::Values(
+        FailedStepCase{"constant_its_own", {solver::StepKind::kConstant, 1, 2, 0, 0}, 0, 2, true},
+        FailedStepCase{
+            "constant_first_coefficient", {solver::StepKind::kConstant, 1, 2, 0, 0}, 1, 2, false},
+        FailedStepCase{
+            "constant_last_coefficient", {solver::StepKind::kConstant, 1, 2, 0, 0}, 2, 2, false},
+        FailedStepCase{"update_2_its_own", {solver::StepKind::kUpdate, 1, 2, 2, 0}, 2, 2, true},
+        FailedStepCase{
+            "update_2_the_one_before", {solver::StepKind::kUpdate, 1, 2, 2, 0}, 1, 2, false},
+        FailedStepCase{
+            "update_2_the_constant", {solver::StepKind::kUpdate, 1, 2, 2, 0}, 0, 2, true}),
+    testing_support::CaseName());
+
+// Cancelled from its first report of progress, a calculation stops there
+// rather than running to its end, also when the whole it is part of is
+// cancelled.
+enum class Calculation { kReplay, kSolution };
+
+struct CancelCase {
+  const char* name;
+  Calculation calculation;
+  bool through_the_whole;
+};
+
+class CancelledAtFirstProgress : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(CancelledAtFirstProgress, Stops) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  exact::RunControl whole(exact::kDefaultMemoryLimit, 2);
+  exact::RunControl part(whole, 0);
+  exact::RunControl& control = GetParam().through_the_whole ? part : whole;
+  control.OnProgress([&] { (GetParam().through_the_whole ? whole : control).Cancel(); });
+  if (GetParam().calculation == Calculation::kSolution) {
+    EXPECT_EQ(exact::SolveExactly(*stored, control).end, exact::SolutionEnd::kCancelled);
+    return;
+  }
+  const auto steps = exact::ExactElimination::Replay(*stored, control);
+  // Stage 1 reported its end; stage 2 has its start, but no more.
+  EXPECT_EQ(steps.Stop().end, exact::ReplayEnd::kCancelled);
+  EXPECT_EQ(steps.Stop().stage, 3);
+  EXPECT_TRUE(steps.HasPair(2, 1));
+  EXPECT_FALSE(steps.HasPair(3, 1));
+  EXPECT_FALSE(steps.HasAnswer(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelledAtFirstProgress,
+    testing::Values(CancelCase{"replay", Calculation::kReplay, false},
+                    CancelCase{"solution", Calculation::kSolution, false},
+                    CancelCase{"replay_by_the_whole", Calculation::kReplay, true},
+                    CancelCase{"solution_by_the_whole", Calculation::kSolution, true}),
+    testing_support::CaseName());
+
+// The memory bound holds everything at once: what is already kept, and what
+// the other part of the whole holds for the moment (the solution's rows
+// beside the replay's stages).
+struct BoundCase {
+  const char* name;
+  Calculation calculation;
+  // In halves of what the calculation needs alone, under a bound of twice that.
+  int kept_halves;
+  int other_part_halves;
+  bool fits;
+};
+
+class MemoryBoundBeside : public testing::TestWithParam<BoundCase> {};
+
+bool RunsToItsEnd(Calculation calculation, const solver::EquationStore& stored,
+                  exact::RunControl& control) {
+  if (calculation == Calculation::kSolution) {
+    return exact::SolveExactly(stored, control).end == exact::SolutionEnd::kComplete;
+  }
+  return exact::ExactElimination::Replay(stored, control).Stop().end == exact::ReplayEnd::kComplete;
+}
+
+// What a calculation needs alone: the replay keeps its stages; the
+// solution's rows are largest at its end, within a bound that just holds them.
+std::size_t Needed(Calculation calculation, const solver::EquationStore& stored) {
+  if (calculation == Calculation::kReplay) {
+    exact::RunControl alone;
+    EXPECT_TRUE(RunsToItsEnd(calculation, stored, alone));
+    return alone.Kept();
+  }
+  std::size_t low = 0;
+  std::size_t high = std::size_t{1} << 20;
+  while (low + 1 < high) {
+    exact::RunControl bounded((low + high) / 2);
+    (RunsToItsEnd(calculation, stored, bounded) ? high : low) = (low + high) / 2;
+  }
+  return high;
+}
+
+TEST_P(MemoryBoundBeside, CountsWhatIsHeld) {
+  const BoundCase& c = GetParam();
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  const std::size_t half = Needed(c.calculation, *stored) / 2 + 1;
+  exact::RunControl whole(4 * half, 2);
+  exact::RunControl part(whole, 0);
+  exact::RunControl other(whole, 1);
+  whole.Keep(static_cast<std::size_t>(c.kept_halves) * half);
+  // The other part holds so much for the moment, as a calculation beside it would.
+  other.Fits(static_cast<std::size_t>(c.other_part_halves) * half);
+  EXPECT_EQ(RunsToItsEnd(c.calculation, *stored, part), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryBoundBeside,
+    testing::Values(
+        BoundCase{"replay_alone", Calculation::kReplay, 0, 0, true},
+        BoundCase{"replay_beside_half_kept", Calculation::kReplay, 1, 0, true},
+        BoundCase{"replay_beside_too_much_kept", Calculation::kReplay, 3, 0, false},
+        BoundCase{"replay_beside_the_solutions_rows", Calculation::kReplay, 0, 3, false},
+        BoundCase{"solution_alone", Calculation::kSolution, 0, 0, true},
+        BoundCase{"solution_beside_too_much_kept", Calculation::kSolution, 3, 0, false},
+        BoundCase{"solution_beside_the_replays_stage", Calculation::kSolution, 0, 3, false}),
+    testing_support::CaseName());
+
+// A solution that has ended holds nothing more: the replay beside it gets
+// the room its rows took, in a bound too small for both at once.
+TEST(MemoryBound, AnEndedSolutionHoldsNothingMore) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  const std::size_t replay = Needed(Calculation::kReplay, *stored);
+  const std::size_t solution = Needed(Calculation::kSolution, *stored);
+  exact::RunControl whole(replay + solution / 2, 2);
+  exact::RunControl replay_part(whole, 0);
+  exact::RunControl solution_part(whole, 1);
+  exact::SolveExactly(*stored, solution_part);
+  EXPECT_TRUE(RunsToItsEnd(Calculation::kReplay, *stored, replay_part));
 }
 
 }  // namespace

@@ -64,15 +64,26 @@ TEST(Worker, NewStartReplacesARunningOne) {
   EXPECT_EQ(results->steps.Answer(3), exact::ExactElimination::Replay(second, control).Answer(3));
 }
 
-TEST(Worker, DroppedWhileRunning) {
-  const auto start = std::chrono::steady_clock::now();
+// Dropped mid-way, the worker has waited for both of its threads when its
+// destructor returns: none is inside a notification or sends one after it
+// (and under the sanitizers none touches what the worker held).
+TEST(Worker, DroppedWhileRunningJoinsItsThreads) {
+  std::atomic<int> notifying{0};
+  std::atomic<bool> dropped{false};
+  std::atomic<bool> notified_after_drop{false};
   {
-    exact::Worker worker([] {});
+    exact::Worker worker([&] {
+      ++notifying;
+      if (dropped.load()) notified_after_drop = true;
+      --notifying;
+    });
     worker.Start(RandomSystem(60, 5));
     WaitForProgress(worker);
+    ASSERT_TRUE(worker.Running());
   }
-  // Cancelled promptly rather than left to finish.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  dropped = true;
+  EXPECT_EQ(notifying.load(), 0);
+  EXPECT_FALSE(notified_after_drop.load());
 }
 
 TEST(Worker, TooLargeEndsWithWhatWasReached) {

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "exact/random_system.h"
 #include "exact/solution.h"
+#include "random_system.h"
 #include "steps/ExactCalculation.h"
 
 using testing_support::RandomSystem;

@@ -26,7 +26,7 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "exact/random_system.h"
+#include "random_system.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"

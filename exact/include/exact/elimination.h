@@ -11,7 +11,9 @@
 // The matrix at the start of every stage is kept: within a stage the pivot
 // equation does not change and every member is updated once from its own
 // start values, so any value of any step follows from the start of its stage
-// in a few operations, and nothing per step is stored.
+// in a few operations, and nothing per step is stored. Of the equations'
+// scales (exact_matrix.h) only the pivot equation's of each stage is kept;
+// every other follows from it and the stage before (see Scale).
 
 #include <gmpxx.h>
 
@@ -51,6 +53,16 @@ struct ExactUpdate {
   mpq_class after;
 };
 
+// What every step of one pair shares: its del and the scales of the pivot
+// and the member equation over the stage, formed once for all its updates.
+struct ExactPair {
+  int i = 0;
+  int member = 0;
+  mpq_class del;
+  mpq_class pivot_scale;
+  mpq_class member_scale;
+};
+
 // Whether a failure of the 64-bit calculation at `place` belongs to the
 // method: the exact replay meets a zero divisor at the same pair or answer.
 // Otherwise it came from rounding (a residue where the exact value is 0, or
@@ -71,6 +83,14 @@ class ExactElimination {
   static ExactElimination Replay(
       const solver::EquationStore& stored, RunControl& control, int last_stage = kEveryStage,
       const std::function<void(const ExactElimination&)>& stage_ready = {});
+  // The same one stage at a time, for a caller that goes no further than
+  // the 64-bit calculation: Begin takes the stored matrix, each ReplayNext
+  // replays the next stage (after stage N, divides the answers) and says
+  // whether there is more to replay. Until it ends, Stop() says kComplete.
+  static ExactElimination Begin(const solver::EquationStore& stored, RunControl& control);
+  bool ReplayNext(RunControl& control);
+  // Every stage and every answer replayed, no zero divisor met.
+  bool Complete() const { return n_ == 0 || HasAnswer(n_); }
 
   int VarCount() const { return n_; }
   const ReplayStop& Stop() const { return stop_; }
@@ -78,10 +98,14 @@ class ExactElimination {
   // Whether pair (i, member) was reached and its del formed.
   bool HasPair(int i, int member) const;
   // Only for pairs that HasPair reports.
-  mpq_class Pivot(int i) const { return StageStart(i).At(i, i); }
+  mpq_class Pivot(int i) const { return At(i, i, i); }
   mpq_class Del(int i, int member) const;
   ExactUpdate Update(int i, int member, int k) const;
   ExactUpdate Constant(int i, int member) const;
+  // The same for a caller that goes through a pair's updates in turn.
+  ExactPair Pair(int i, int member) const;
+  // Variable k's update (k = 0 for the constant) of the pair.
+  ExactUpdate Update(const ExactPair& pair, int k) const;
 
   bool HasAnswer(int row) const { return row >= 1 && row <= answers_count_; }
   const mpq_class& Answer(int row) const { return answers_[static_cast<std::size_t>(row - 1)]; }
@@ -95,13 +119,18 @@ class ExactElimination {
 
   // Whether every stage was replayed, and entry (c, r) after the last one.
   bool StagesDone() const { return HasStageStart(n_ + 1); }
-  mpq_class AfterStages(int c, int r) const { return StageStart(n_ + 1).At(c, r); }
+  mpq_class AfterStages(int c, int r) const { return At(n_ + 1, c, r); }
   bool AfterStagesIsZero(int c, int r) const { return StageStart(n_ + 1).IsZero(c, r); }
 
  private:
   std::size_t Slot(int i) const { return static_cast<std::size_t>(i - 1); }
   const ExactMatrix& StageStart(int i) const { return *stage_starts_[Slot(i)]; }
   bool HasStageStart(int i) const { return i >= 1 && Slot(i) < stage_starts_.size(); }
+  // The scale of equation r at the start of stage i, and entry (c, r) there.
+  mpq_class Scale(int i, int r) const;
+  mpq_class At(int i, int c, int r) const { return Scale(i, r) * StageStart(i).Integer(c, r); }
+  // What stage i divided its new members' whole numbers by.
+  const mpz_class& Divisor(int i) const;
   // Entry (c, r) of member r once its pair of stage i is done.
   mpq_class AfterPair(int i, int c, int r) const;
   bool Done(int i, int member, int updated, int c, int r) const;
@@ -110,15 +139,20 @@ class ExactElimination {
   void DivideAnswers();
 
   int n_ = 0;
+  bool ended_ = false;
   ReplayStop stop_;
   // Stage i starts from stage_starts_[i - 1]; the last one follows stage N.
   // Never changed once made, and shared by copies.
   std::vector<std::shared_ptr<const ExactMatrix>> stage_starts_;
+  // Stage 1's scales: equation r's is 2^-first_shifts_[r - 1].
+  std::vector<mp_bitcnt_t> first_shifts_;
+  // pivot_scales_[i - 1]: the scale of pivot equation i throughout stage i.
+  std::vector<mpq_class> pivot_scales_;
+  // divided_by_pivot_[i - 1]: whether stage i divided by stage i - 1's
+  // pivot (fraction-free, see RunStage) rather than by 1.
+  std::vector<bool> divided_by_pivot_;
   std::vector<mpq_class> answers_;
   int answers_count_ = 0;
-  // The fraction-free divisor of the next stage (see RunStage).
-  mpz_class divisor_ = 1;
-  bool fraction_free_ = true;
 };
 
 }  // namespace exact

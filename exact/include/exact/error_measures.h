@@ -18,8 +18,8 @@ double UlpDistance(const mpq_class& held, const mpq_class& exact);
 // |held - exact| / |exact|; nothing where the exact value is 0.
 std::optional<double> RelativeError(const mpq_class& held, const mpq_class& exact);
 
-// The value as a double, cut towards zero; an infinity past the largest
-// double (GMP's own conversion leaves that case to the system).
+// The nearest double (ties to even, subnormals as IEEE 754 has them); an
+// infinity past the largest double, where the rounding would overflow.
 double ToDouble(const mpq_class& value);
 
 }  // namespace exact

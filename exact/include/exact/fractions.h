@@ -17,11 +17,14 @@ namespace exact {
 mpq_class FromDouble(double value);
 mpq_class FromExtended(runtime::Extended value);
 
+// The whole number nearest to value >= 0, a tie to the even one.
+mpz_class NearestInteger(const mpq_class& value);
+
 // "P/Q" in lowest terms with Q > 0, or "P" alone when Q = 1.
 std::string FractionText(const mpq_class& value);
 
-// The bytes the value's digits occupy, for keeping a calculation within a
-// memory bound.
+// The bytes allocated for the value's digits, for keeping a calculation
+// within a memory bound.
 std::size_t BytesOf(const mpq_class& value);
 std::size_t BytesOf(const mpz_class& value);
 

@@ -11,6 +11,14 @@
 
 namespace exact {
 
+// `count` (1 or more) significant digits of |value| != 0, rounded once to
+// nearest, a tie to the even digit: |value| ~ d1.d2d3... x 10^exponent.
+struct DecimalDigits {
+  std::string digits;
+  long exponent = 0;
+};
+DecimalDigits SignificantDigits(const mpq_class& value, int count);
+
 std::string NumberText(const mpq_class& value);
 
 }  // namespace exact

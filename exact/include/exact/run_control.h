@@ -42,14 +42,24 @@ class RunControl {
   // Called on the calculation's thread whenever its progress has moved on by
   // a percent; it must return quickly.
   void OnProgress(std::function<void()> listener) { listener_ = std::move(listener); }
-  // Bytes kept for the caller (the results so far) and whether so many more,
-  // in use for the moment, still fit beside them.
-  void Keep(std::size_t bytes) { Root().kept_.fetch_add(bytes, std::memory_order_relaxed); }
-  bool Fits(std::size_t bytes_in_use) const;
+  // Bytes kept for the caller (the results so far), which the part held in
+  // use until now.
+  void Keep(std::size_t bytes);
+  // The bytes the part holds for the moment, and whether they still fit
+  // beside everything kept and what the other parts hold for the moment.
+  bool Fits(std::size_t bytes_in_use);
+  // The part holds nothing more for the moment.
+  void Release() { InUse(0); }
+  // All bytes kept by the whole so far.
+  std::size_t Kept() const { return Root().kept_.load(std::memory_order_relaxed); }
 
  private:
   RunControl& Root() { return whole_ ? *whole_ : *this; }
   const RunControl& Root() const { return whole_ ? *whole_ : *this; }
+  std::atomic<std::size_t>& InUseOfPart() {
+    return Root().in_use_[static_cast<std::size_t>(part_)];
+  }
+  void InUse(std::size_t bytes) { InUseOfPart().store(bytes, std::memory_order_relaxed); }
 
   std::size_t memory_limit_;
   RunControl* whole_ = nullptr;
@@ -58,6 +68,7 @@ class RunControl {
   double reported_ = 0.0;
   std::function<void()> listener_;
   std::atomic<std::size_t> kept_{0};
+  std::array<std::atomic<std::size_t>, kMostParts> in_use_{};
   std::atomic<bool> cancelled_{false};
   std::array<std::atomic<double>, kMostParts> progress_{};
 };

@@ -28,8 +28,10 @@ struct ExactSolution {
   int rank = 0;
   // x_1..x_N at [0..N-1], when the system has exactly one solution.
   std::optional<std::vector<mpq_class>> solution;
-  // ||A||1 x ||A^-1||1, when A is regular; an infinity past the doubles.
+  // ||A||1 x ||A^-1||1, when A is regular: the nearest double (an infinity
+  // past the doubles), and the exact value it was rounded from.
   std::optional<double> condition;
+  std::optional<mpq_class> exact_condition;
 };
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control);

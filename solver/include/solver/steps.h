@@ -2,7 +2,7 @@
 
 // The steps of one calculation, as the elimination reports them.
 //
-// The elimination is written once (equations.cpp) and tells a StepSink what
+// The elimination is written once (elimination.cpp) and tells a StepSink what
 // it does: a stage begins; a (pivot, member) pair begins with its del; a
 // coefficient is updated; the constant term is updated; an answer is divided
 // out; a failure ends it. The trace text is one sink (trace.h); anything

@@ -1,5 +1,6 @@
 #include "exact/solution.h"
 
+#include <cassert>
 #include <cstddef>
 #include <utility>
 
@@ -23,17 +24,17 @@ struct ScaledSystem {
 
 ScaledSystem ScaleToIntegers(const solver::EquationStore& stored) {
   const int n = stored.VarCount;
-  const ExactMatrix matrix = ExactMatrix::FromStore(stored);
+  StoredIntegers integers = IntegersOf(stored);
   ScaledSystem scaled;
   for (int r = 1; r <= n; ++r) {
     IntegerRow row(static_cast<std::size_t>(2 * n + 1));
-    for (int c = 1; c <= n; ++c) row[static_cast<std::size_t>(c - 1)] = matrix.Integer(c, r);
-    row[static_cast<std::size_t>(n)] = matrix.Integer(0, r);
+    for (int c = 1; c <= n; ++c)
+      row[static_cast<std::size_t>(c - 1)].swap(integers.matrix.Integer(c, r));
+    row[static_cast<std::size_t>(n)].swap(integers.matrix.Integer(0, r));
     row[static_cast<std::size_t>(n + r)] = 1;
     scaled.rows.push_back(std::move(row));
-    // The scale is 2^-shift.
-    scaled.scales.push_back(mpz_sizeinbase(matrix.Scale(r).get_den_mpz_t(), 2) - 1);
   }
+  scaled.scales = std::move(integers.shifts);
   return scaled;
 }
 
@@ -74,9 +75,22 @@ mpq_class NormOfInverse(const ScaledSystem& scaled, const mpz_class& det, int n)
   return largest;
 }
 
+// However the solution ends, its rows are no longer held.
+class Releasing {
+ public:
+  explicit Releasing(RunControl& control) : control_(control) {}
+  Releasing(const Releasing&) = delete;
+  Releasing& operator=(const Releasing&) = delete;
+  ~Releasing() { control_.Release(); }
+
+ private:
+  RunControl& control_;
+};
+
 }  // namespace
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control) {
+  const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
   ScaledSystem scaled = ScaleToIntegers(stored);
@@ -84,6 +98,7 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
   const auto width = static_cast<std::size_t>(2 * n + 1);
   mpz_class previous = 1;
   int rank = 0;
+  mpz_class combination;
   mpz_class product;
   for (int column = 0; column < n; ++column) {
     const auto c = static_cast<std::size_t>(column);
@@ -103,10 +118,12 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
       for (std::size_t j = 0; j < width; ++j) {
         if (j == c) continue;
         // Bareiss: the combination is always divisible by the previous pivot.
-        row[j] *= pivot[c];
+        combination = row[j] * pivot[c];
         product = factor * pivot[j];
-        row[j] -= product;
-        mpz_divexact(row[j].get_mpz_t(), row[j].get_mpz_t(), previous.get_mpz_t());
+        combination -= product;
+        assert(mpz_divisible_p(combination.get_mpz_t(), previous.get_mpz_t()));
+        // Out of place, so that the entry keeps no room for the twice as long combination.
+        mpz_divexact(row[j].get_mpz_t(), combination.get_mpz_t(), previous.get_mpz_t());
       }
       row[c] = 0;
     }
@@ -128,8 +145,8 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
     solution.push_back(std::move(x));
   }
   result.solution = std::move(solution);
-  result.condition =
-      ToDouble(mpq_class(NormOfCoefficients(stored) * NormOfInverse(scaled, previous, n)));
+  result.exact_condition = NormOfCoefficients(stored) * NormOfInverse(scaled, previous, n);
+  result.condition = ToDouble(*result.exact_condition);
   return result;
 }
 

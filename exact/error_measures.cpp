@@ -1,7 +1,10 @@
 #include "exact/error_measures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include "exact/fractions.h"
 
 namespace exact {
 
@@ -38,11 +41,17 @@ mpq_class TimesPowerOfTwo(const mpq_class& value, long exponent) {
 
 double ToDouble(const mpq_class& value) {
   if (sgn(value) == 0) return 0.0;
-  if (BinaryExponent(value) > 1023) {
-    return sgn(value) < 0 ? -std::numeric_limits<double>::infinity()
-                          : std::numeric_limits<double>::infinity();
-  }
-  return value.get_d();
+  const long exponent = BinaryExponent(value);
+  const double infinity = std::numeric_limits<double>::infinity();
+  if (exponent > 1023) return sgn(value) < 0 ? -infinity : infinity;
+  // The weight of the last bit a double keeps there: 53 bits, fewer among
+  // the subnormals. GMP's own conversion cuts instead of rounding.
+  const long last_bit = std::max(exponent - 52, kSmallestUlpExponent);
+  const mpz_class bits = NearestInteger(TimesPowerOfTwo(abs(value), -last_bit));
+  // At most 2^53, so exact; the scaling overflows to infinity only where
+  // the rounding carried past the largest double.
+  const double magnitude = std::ldexp(bits.get_d(), static_cast<int>(last_bit));
+  return sgn(value) < 0 ? -magnitude : magnitude;
 }
 
 double UlpDistance(const mpq_class& held, const mpq_class& exact) {

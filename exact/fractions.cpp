@@ -27,10 +27,21 @@ mpq_class FromExtended(runtime::Extended value) {
   return value.IsNegative() ? mpq_class(-fraction) : fraction;
 }
 
+mpz_class NearestInteger(const mpq_class& value) {
+  mpz_class whole;
+  mpz_class remainder;
+  mpz_fdiv_qr(whole.get_mpz_t(), remainder.get_mpz_t(), value.get_num_mpz_t(),
+              value.get_den_mpz_t());
+  const int against_half = cmp(mpz_class(2 * remainder), value.get_den());
+  if (against_half > 0 || (against_half == 0 && mpz_odd_p(whole.get_mpz_t()))) ++whole;
+  return whole;
+}
+
 std::string FractionText(const mpq_class& value) { return value.get_str(10); }
 
 std::size_t BytesOf(const mpz_class& value) {
-  return mpz_size(value.get_mpz_t()) * sizeof(mp_limb_t);
+  // What GMP allocated, which may be more than the value's digits use.
+  return static_cast<std::size_t>(value.get_mpz_t()->_mp_alloc) * sizeof(mp_limb_t);
 }
 
 std::size_t BytesOf(const mpq_class& value) {

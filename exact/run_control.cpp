@@ -17,9 +17,18 @@ void RunControl::SetProgress(double fraction) {
   }
 }
 
-bool RunControl::Fits(std::size_t bytes_in_use) const {
-  const std::size_t kept = Root().kept_.load(std::memory_order_relaxed);
-  return kept <= memory_limit_ && bytes_in_use <= memory_limit_ - kept;
+void RunControl::Keep(std::size_t bytes) {
+  Root().kept_.fetch_add(bytes, std::memory_order_relaxed);
+  InUse(0);
+}
+
+bool RunControl::Fits(std::size_t bytes_in_use) {
+  InUse(bytes_in_use);
+  std::size_t held = Kept();
+  for (const std::atomic<std::size_t>& part : Root().in_use_) {
+    held += part.load(std::memory_order_relaxed);
+  }
+  return held <= memory_limit_;
 }
 
 }  // namespace exact
