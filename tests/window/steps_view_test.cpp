@@ -376,8 +376,8 @@ void StepsViewTest::followsTheLatestCalculation() {
 
 void StepsViewTest::keysMove_data() {
   // N = 3: a pair has 5 steps, a stage 10; the answers are steps 30 to 32.
-  // The go-to fields follow to the stage and member shown; at an answer they
-  // keep the last pair's (the view opens at step 0, stage 1 and member 2).
+  // The go-to fields follow to the stage and member shown; at an answer the
+  // stage is the answers' (4, shown as "答え") and the member the answer's.
   QTest::addColumn<int>("from");
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
@@ -386,19 +386,25 @@ void StepsViewTest::keysMove_data() {
   QTest::addColumn<int>("member");
   const int none = Qt::NoModifier;
   const int ctrl = Qt::ControlModifier;
-  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32 << 1 << 2;
+  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32 << 4 << 3;
   QTest::newRow("Home") << 17 << int(Qt::Key_Home) << none << 0 << 1 << 2;
   QTest::newRow("Right") << 12 << int(Qt::Key_Right) << none << 13 << 2 << 1;
   QTest::newRow("Left") << 12 << int(Qt::Key_Left) << none << 11 << 2 << 1;
   QTest::newRow("Left at the first") << 0 << int(Qt::Key_Left) << none << 0 << 1 << 2;
-  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32 << 1 << 2;
+  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32 << 4 << 3;
   QTest::newRow("Down to the next member") << 12 << int(Qt::Key_Down) << none << 15 << 2 << 3;
   QTest::newRow("PageDown") << 15 << int(Qt::Key_PageDown) << none << 20 << 3 << 1;
   QTest::newRow("Up to the pair's start") << 12 << int(Qt::Key_Up) << none << 10 << 2 << 1;
   QTest::newRow("PageUp from a pair's start") << 10 << int(Qt::Key_PageUp) << none << 5 << 1 << 3;
-  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30 << 3 << 2;
+  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30 << 4 << 1;
+  // Each answer is a member of its own: Up goes to the one before, and from
+  // the first answer to the start of the last pair.
+  QTest::newRow("Up from the first answer") << 30 << int(Qt::Key_Up) << none << 25 << 3 << 2;
+  QTest::newRow("PageUp from the first answer")
+      << 30 << int(Qt::Key_PageUp) << none << 25 << 3 << 2;
+  QTest::newRow("Up from the second answer") << 31 << int(Qt::Key_Up) << none << 30 << 4 << 1;
   QTest::newRow("Ctrl+Down to the next stage") << 12 << int(Qt::Key_Down) << ctrl << 20 << 3 << 1;
-  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30 << 3 << 2;
+  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30 << 4 << 1;
   QTest::newRow("Ctrl+Up to the stage's start") << 12 << int(Qt::Key_Up) << ctrl << 10 << 2 << 1;
   QTest::newRow("Ctrl+Up from a stage's start") << 10 << int(Qt::Key_Up) << ctrl << 0 << 1 << 2;
 }

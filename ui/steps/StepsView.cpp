@@ -28,41 +28,10 @@
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/StageField.h"
 #include "steps/StepsHtml.h"
+#include "steps/StepsKeys.h"
 #include "steps/TextLabel.h"
-
-namespace {
-
-// Claims the moving keys for a field that edits with them (a spin box, a
-// list), so that there they step the field rather than move the view.
-class KeepsEditingKeys final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ShortcutOverride) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      switch (key->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-          if (key->modifiers() == Qt::NoModifier) event->accept();
-          break;
-        default:
-          break;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-}  // namespace
 
 StepsView::StepsView(QWidget* parent)
     : QWidget(parent, Qt::Window), model_(new StepMatrixModel(this)) {
@@ -95,6 +64,8 @@ StepsView::StepsView(QWidget* parent)
   matrix_->setModel(model_);
   matrix_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   matrix_->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab leaves the table for the controls below it, as in a form.
+  matrix_->setTabKeyNavigation(false);
 
   const auto button = [this](const char* name, const QString& text, const QString& accessible,
                              auto slot) {
@@ -130,13 +101,13 @@ StepsView::StepsView(QWidget* parent)
   });
 
   auto* goTo = new QHBoxLayout;
-  auto* stageLabel = new QLabel(QStringLiteral("段:"), this);
+  auto* stageLabel = new QLabel(QStringLiteral("段(&D):"), this);
   stageLabel->setObjectName(QStringLiteral("StageLabel"));
-  stage_field_ = new QSpinBox(this);
+  stage_field_ = new StageField(this);
   stage_field_->setObjectName(QStringLiteral("StageField"));
   stage_field_->setAccessibleName(QStringLiteral("移動先の段"));
   stageLabel->setBuddy(stage_field_);
-  auto* memberLabel = new QLabel(QStringLiteral("式:"), this);
+  auto* memberLabel = new QLabel(QStringLiteral("式(&E):"), this);
   memberLabel->setObjectName(QStringLiteral("MemberLabel"));
   member_field_ = new QSpinBox(this);
   member_field_->setObjectName(QStringLiteral("MemberField"));
@@ -149,7 +120,7 @@ StepsView::StepsView(QWidget* parent)
   goTo->addWidget(button("GoTo", QStringLiteral("移動"), QStringLiteral("段と式へ移動"),
                          [this] { GoToField(); }));
   goTo->addStretch();
-  auto* formatLabel = new QLabel(QStringLiteral("数:"), this);
+  auto* formatLabel = new QLabel(QStringLiteral("数(&N):"), this);
   formatLabel->setObjectName(QStringLiteral("FormatLabel"));
   format_ = new QComboBox(this);
   format_->setObjectName(QStringLiteral("NumberFormat"));
@@ -158,6 +129,9 @@ StepsView::StepsView(QWidget* parent)
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
   formatLabel->setBuddy(format_);
+  // Chosen with the mouse, the list leaves the focus where it was, so that
+  // the keys go on moving the steps; Tab and the mnemonic still reach it.
+  format_->setFocusPolicy(Qt::TabFocus);
   connect(format_, &QComboBox::currentIndexChanged, this, [this] {
     FitColumns();
     Refresh();
@@ -169,6 +143,8 @@ StepsView::StepsView(QWidget* parent)
                          static_cast<QWidget*>(format_)}) {
     field->installEventFilter(editingKeys);
   }
+  GoOnEnter(stage_field_, [this] { GoToField(); });
+  GoOnEnter(member_field_, [this] { GoToField(); });
 
   auto* output = new QHBoxLayout;
   output->addWidget(button("CopyTsv", QStringLiteral("表をコピー"),
@@ -207,6 +183,7 @@ StepsView::StepsView(QWidget* parent)
   key(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { MoveToStage(-1); });
   key(Qt::Key_Home, [this] { ShowStep(0); });
   key(Qt::Key_End, [this] { ShowStep(StepCount() - 1); });
+  key(Qt::Key_Escape, [this] { close(); });
 }
 
 StepsView::~StepsView() = default;
@@ -226,7 +203,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->setRange(0, static_cast<int>(std::max<std::int64_t>(count - 1, 0)));
   slider_->setPageStep(n + 2);
   slider_->blockSignals(false);
-  stage_field_->setRange(1, std::max(n, 1));
+  stage_field_->SetCount(n);
   member_field_->setRange(1, std::max(n, 1));
   auto* save = findChild<QPushButton*>(QStringLiteral("SaveHtml"));
   save->setEnabled(count > 0 && n <= kHtmlLargestCount);
@@ -312,11 +289,13 @@ void StepsView::MoveToPair(int direction) {
   const solver::StepNumbering numbering(n);
   const std::int64_t answers = numbering.StageStart(n + 1);
   const std::int64_t index = shown_.index;
+  const std::int64_t pair = n + 2;
+  // Each answer is a member of its own; from the first, the one before is
+  // the last pair.
   if (index >= answers || n < 2) {
-    ShowStep(index + direction);
+    ShowStep(index == answers && direction < 0 && n >= 2 ? answers - pair : index + direction);
     return;
   }
-  const std::int64_t pair = n + 2;
   const std::int64_t start = index - index % pair;
   if (direction > 0) {
     ShowStep(start + pair);
@@ -341,10 +320,15 @@ void StepsView::MoveToStage(int direction) {
 }
 
 // The go-to fields show the stage and member of the step shown, unless the
-// user is typing in one of them. The answers belong to no pair: there the
-// fields keep the last pair's.
+// user is typing in one of them. At the answers the stage reads "答え" and
+// the member is the answer's equation.
 void StepsView::FollowInGoToFields() {
   if (stage_field_->hasFocus() || member_field_->hasFocus()) return;
+  if (shown_.place.kind == solver::StepKind::kAnswer) {
+    stage_field_->setValue(stage_field_->Answers());
+    member_field_->setValue(shown_.place.row);
+    return;
+  }
   if (shown_.place.i < 1 || shown_.place.member < 1) return;
   stage_field_->setValue(shown_.place.i);
   member_field_->setValue(shown_.place.member);
@@ -353,12 +337,16 @@ void StepsView::FollowInGoToFields() {
 void StepsView::GoToField() {
   if (!record_) return;
   const int n = record_->Checkpoints().Count();
-  if (n < 2) return;
   const int stage = stage_field_->value();
   int member = member_field_->value();
+  const solver::StepNumbering numbering(n);
+  if (stage == stage_field_->Answers()) {
+    ShowStep(numbering.IndexOf({.kind = solver::StepKind::kAnswer, .row = member}));
+    return;
+  }
+  if (n < 2) return;
   // Stage i has every equation but i as a member.
   if (member == stage) member = stage == n ? stage - 1 : stage + 1;
-  const solver::StepNumbering numbering(n);
   ShowStep(numbering.IndexOf({.kind = solver::StepKind::kPair, .i = stage, .member = member}));
 }
 

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class StageField;
 class QTableView;
 class ExactPanel;
 class StepMatrixModel;
@@ -72,7 +73,7 @@ class StepsView final : public QWidget {
   QLabel* announcement_;
   QTableView* matrix_;
   QSlider* slider_;
-  QSpinBox* stage_field_;
+  StageField* stage_field_;
   QSpinBox* member_field_;
   QComboBox* format_;
   ExactPanel* exact_;

@@ -1,0 +1,41 @@
+#include "steps_driver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "Unit1.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
+#include "steps/StepsView.h"
+
+namespace window_test {
+
+void CalculateRows(TForm1& form, const QStringList& rows) {
+  MessageBoxes boxes;
+  auto& constants = *Find<QTableWidget>(form, "StringGrid1");
+  auto& coefficients = *Find<QTableWidget>(form, "StringGrid2");
+  Find<QLineEdit>(form, "Edit1")->setText(QString::number(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList cells = rows[r].split(u';');
+    grid::SetText(constants, 0, r + 1, cells[0]);
+    for (int c = 1; c < cells.size(); ++c) grid::SetText(coefficients, c, r + 1, cells[c]);
+  }
+  Find<QPushButton>(form, "Button1")->click();
+  boxes.Take();
+  QApplication::setActiveWindow(&form);
+  (void)QTest::qWaitForWindowActive(&form);
+}
+
+StepsView* OpenActiveSteps(TForm1& form) {
+  QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+  auto* view = form.findChild<StepsView*>(QStringLiteral("StepsView"));
+  if (!view) return nullptr;
+  QApplication::setActiveWindow(view);
+  return QTest::qWaitForWindowActive(view) ? view : nullptr;
+}
+
+}  // namespace window_test
