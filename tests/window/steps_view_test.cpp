@@ -213,7 +213,10 @@ void StepsViewTest::showsTheStep() {
   int highlighted = 0;
   for (int r = 0; r < model.rowCount(); ++r) {
     for (int c = 0; c < model.columnCount(); ++c) {
-      if (!model.data(model.index(r, c), Qt::AccessibleDescriptionRole).isNull()) {
+      // The changed entry, or where the step failed, is told first.
+      const QString marks = model.data(model.index(r, c), Qt::AccessibleDescriptionRole).toString();
+      if (marks.startsWith(QStringLiteral("変更された値")) ||
+          marks.startsWith(QStringLiteral("失敗したところ"))) {
         ++highlighted;
         QCOMPARE(r, row);
         QCOMPARE(c, column);
@@ -422,7 +425,8 @@ void StepsViewTest::keysMove() {
   Find<QTableView>(*view, "Matrix")->setFocus();
   QTest::keyClick(view, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
   QTEST(static_cast<int>(view->CurrentStep()), "to");
-  QCOMPARE(Find<QSlider>(*view, "StepSlider")->value(), view->CurrentStep());
+  // The slider counts steps from 1, as the title does.
+  QCOMPARE(Find<QSlider>(*view, "StepSlider")->value(), view->CurrentStep() + 1);
   QTEST(Find<QSpinBox>(*view, "StageField")->value(), "stage");
   QTEST(Find<QSpinBox>(*view, "MemberField")->value(), "member");
 }
@@ -435,14 +439,14 @@ void StepsViewTest::goToFieldAndSlider() {
   Find<QPushButton>(*view, "GoTo")->click();
   QCOMPARE(view->CurrentStep(), 15);
   QCOMPARE(Label("StepTitle"), QStringLiteral("手順 16 / 33: 段 2、式3、del を求める"));
-  Find<QSlider>(*view, "StepSlider")->setValue(22);
+  Find<QSlider>(*view, "StepSlider")->setValue(23);
   QCOMPARE(view->CurrentStep(), 22);
   QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 3);
   QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 1);
   Find<QPushButton>(*view, "NextMember")->click();
   QCOMPARE(view->CurrentStep(), 25);
   QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
-  Find<QSlider>(*view, "StepSlider")->setValue(31);
+  Find<QSlider>(*view, "StepSlider")->setValue(32);
   QCOMPARE(view->CurrentStep(), 31);
 }
 
@@ -557,6 +561,13 @@ void StepsViewTest::controlsHaveNamesAndStepsAreAnnounced() {
       continue;
     if (control->parentWidget() != view) continue;
     QVERIFY2(!control->objectName().isEmpty(), control->metaObject()->className());
+    // A label is read by its text, as a sighted user reads it; every other
+    // control has a name of its own.
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+               label->text());
+      continue;
+    }
     QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
   }
   QApplication::setActiveWindow(view);

@@ -29,12 +29,14 @@
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 #include "steps/StageField.h"
+#include "steps/StepsAccessibility.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsKeys.h"
 #include "steps/TextLabel.h"
 
 StepsView::StepsView(QWidget* parent)
     : QWidget(parent, Qt::Window), model_(new StepMatrixModel(this)) {
+  InstallStepsAccessibility();
   setObjectName(QStringLiteral("StepsView"));
   // Closing the form ends the program, whether or not this window is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -42,14 +44,14 @@ StepsView::StepsView(QWidget* parent)
   setAccessibleName(QStringLiteral("計算の手順"));
   resize(720, 560);
 
-  title_ = TextLabel("StepTitle", QStringLiteral("手順"), this);
+  title_ = TextLabel("StepTitle", this);
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
-  operation_ = TextLabel("Operation", QStringLiteral("操作"), this);
-  change_ = TextLabel("Change", QStringLiteral("変わった値"), this);
-  lines_ = TextLabel("LogLines", QStringLiteral("ログの行"), this);
-  failure_ = TextLabel("FailureExplanation", QStringLiteral("失敗の説明"), this);
+  operation_ = TextLabel("Operation", this);
+  change_ = TextLabel("Change", this);
+  lines_ = TextLabel("LogLines", this);
+  failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
   // Read out by a screen reader whenever the step changes.
   announcement_ = new QLabel(this);
@@ -57,6 +59,10 @@ StepsView::StepsView(QWidget* parent)
   announcement_->setVisible(false);
   exact_ = new ExactPanel(this);
   connect(exact_, &ExactPanel::changed, this, [this] { Refresh(); });
+  // What the exact side says of the step shown is heard as it arrives.
+  connect(exact_, &ExactPanel::resultsArrived, this, [this] {
+    if (StepCount() > 0 && shown_.index >= 0) AnnounceStep();
+  });
 
   matrix_ = new QTableView(this);
   matrix_->setObjectName(QStringLiteral("Matrix"));
@@ -96,8 +102,9 @@ StepsView::StepsView(QWidget* parent)
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName(QStringLiteral("StepSlider"));
   slider_->setAccessibleName(QStringLiteral("手順の位置"));
+  // Counted from 1, as the title counts the steps.
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-    if (value != shown_.index) ShowStep(value);
+    if (value - 1 != shown_.index) ShowStep(value - 1);
   });
 
   auto* goTo = new QHBoxLayout;
@@ -122,7 +129,7 @@ StepsView::StepsView(QWidget* parent)
   goTo->addStretch();
   auto* formatLabel = new QLabel(QStringLiteral("数(&N):"), this);
   formatLabel->setObjectName(QStringLiteral("FormatLabel"));
-  format_ = new QComboBox(this);
+  format_ = new NamedList(this);
   format_->setObjectName(QStringLiteral("NumberFormat"));
   format_->setAccessibleName(QStringLiteral("数の表し方"));
   format_->addItem(QStringLiteral("ログと同じ (15 桁)"));
@@ -200,7 +207,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
   slider_->blockSignals(true);
-  slider_->setRange(0, static_cast<int>(std::max<std::int64_t>(count - 1, 0)));
+  slider_->setRange(1, static_cast<int>(std::max<std::int64_t>(count, 1)));
   slider_->setPageStep(n + 2);
   slider_->blockSignals(false);
   stage_field_->SetCount(n);
@@ -225,6 +232,9 @@ void StepsView::ShowStep(std::int64_t index) {
     change_->clear();
     lines_->clear();
     failure_->clear();
+    failure_->setVisible(false);
+    change_->setVisible(false);
+    Announce(title_->text());
     return;
   }
   index = std::clamp<std::int64_t>(index, 0, count - 1);
@@ -232,12 +242,20 @@ void StepsView::ShowStep(std::int64_t index) {
   ComputeStep(*record_, index, shown_);
   Refresh();
   FollowInGoToFields();
-  const QString changed = change_->text();
-  const QString exact = exact_->ChangeText();
-  Announce(title_->text() + QStringLiteral("。") + operation_->text() +
-           (changed.isEmpty() ? QString() : QStringLiteral("。") + changed) +
-           (exact.isEmpty() ? QString() : QStringLiteral("。") + exact) +
-           (failure_->text().isEmpty() ? QString() : QStringLiteral("。") + failure_->text()));
+  AnnounceStep();
+}
+
+// Every text the step shows, in the order a sighted user reads it, with
+// the exact side's verdicts and warnings.
+void StepsView::AnnounceStep() {
+  QString text;
+  for (const QString& part : {title_->text(), operation_->text(), change_->text(),
+                              exact_->ChangeText(), failure_->text(), exact_->VerdictText()}) {
+    if (part.isEmpty()) continue;
+    if (!text.isEmpty() && !text.endsWith(u'。')) text += u'。';
+    text += part;
+  }
+  Announce(text);
 }
 
 void StepsView::Refresh() {
@@ -254,7 +272,7 @@ void StepsView::Refresh() {
   failure_->setText(FailureText(shown_, format));
   failure_->setVisible(shown_.failure != nullptr);
   slider_->blockSignals(true);
-  slider_->setValue(static_cast<int>(shown_.index));
+  slider_->setValue(static_cast<int>(shown_.index + 1));
   slider_->blockSignals(false);
   if (const auto cell = model_->ChangedCell()) {
     matrix_->scrollTo(model_->index(cell->first, cell->second));

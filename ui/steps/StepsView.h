@@ -18,7 +18,7 @@
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
-class QComboBox;
+class NamedList;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -60,6 +60,7 @@ class StepsView final : public QWidget {
   void SaveHtml();
   void Refresh();
   void FitColumns();
+  void AnnounceStep();
   void Announce(const QString& text);
 
   SharedRecord record_;
@@ -75,6 +76,6 @@ class StepsView final : public QWidget {
   QSlider* slider_;
   StageField* stage_field_;
   QSpinBox* member_field_;
-  QComboBox* format_;
+  NamedList* format_;
   ExactPanel* exact_;
 };
