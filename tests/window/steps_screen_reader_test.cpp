@@ -34,9 +34,10 @@ const QStringList kHilbert = {"1;1;0.5;0.333333333333333", "1;0.5;0.333333333333
 const QStringList kNearlySingular = {"2;1;1", "2.0000000000000002;1;1.0000000000000002"};
 
 // Every name, description and value of the visible accessible objects at
-// and below `node`.
+// and below `node`, but the legend's fixed words.
 void CollectTexts(QAccessibleInterface* node, QStringList& texts) {
   if (!node || node->state().invisible) return;
+  if (node->object() && node->object()->objectName() == QLatin1String("Legend")) return;
   for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
     const QString text = node->text(kind);
     if (!text.isEmpty()) texts << text;

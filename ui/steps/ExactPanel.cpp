@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "steps/ExactTexts.h"
+#include "steps/StepHelp.h"
 #include "steps/TextLabel.h"
 
 namespace {
@@ -53,6 +54,8 @@ ExactPanel::ExactPanel(QWidget* parent)
   answers_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   answers_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   answers_->setMaximumHeight(160);
+  change_->setToolTip(UlpToolTip());
+  answers_->setToolTip(UlpToolTip());
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(status_, 1);

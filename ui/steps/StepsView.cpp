@@ -28,7 +28,9 @@
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/Legend.h"
 #include "steps/StageField.h"
+#include "steps/StepHelp.h"
 #include "steps/StepsAccessibility.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsKeys.h"
@@ -53,6 +55,8 @@ StepsView::StepsView(QWidget* parent)
   lines_ = TextLabel("LogLines", this);
   failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
+  help_ = TextLabel("StepHelp", this);
+  change_->setToolTip(SignificandToolTip());
   // Read out by a screen reader whenever the step changes.
   announcement_ = new QLabel(this);
   announcement_->setObjectName(QStringLiteral("Announcement"));
@@ -168,7 +172,9 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(change_);
   layout->addWidget(lines_);
   layout->addWidget(failure_);
+  layout->addWidget(help_);
   layout->addWidget(exact_);
+  layout->addWidget(new Legend(this));
   layout->addWidget(matrix_, 1);
   layout->addLayout(navigation);
   layout->addWidget(slider_);
@@ -234,6 +240,8 @@ void StepsView::ShowStep(std::int64_t index) {
     failure_->clear();
     failure_->setVisible(false);
     change_->setVisible(false);
+    help_->clear();
+    help_->setVisible(false);
     Announce(title_->text());
     return;
   }
@@ -271,6 +279,8 @@ void StepsView::Refresh() {
   lines_->setText(LinesText(shown_));
   failure_->setText(FailureText(shown_, format));
   failure_->setVisible(shown_.failure != nullptr);
+  help_->setText(HelpText(*record_, shown_));
+  help_->setVisible(!help_->text().isEmpty());
   slider_->blockSignals(true);
   slider_->setValue(static_cast<int>(shown_.index + 1));
   slider_->blockSignals(false);

@@ -71,6 +71,7 @@ class StepsView final : public QWidget {
   QLabel* change_;
   QLabel* lines_;
   QLabel* failure_;
+  QLabel* help_;
   QLabel* announcement_;
   QTableView* matrix_;
   QSlider* slider_;
