@@ -111,7 +111,7 @@ void TForm1::Button1Click() {
     failure = kOutOfMemory;
   }
   latest_ = std::move(record);
-  if (steps_view_) steps_view_->ShowRecord(latest_, latest_->DefaultStep());
+  if (steps_view_) steps_view_->Follow(latest_);
   // The lines traced before a failure are in the log by now, and the cursor
   // is back, when the box comes up.
   if (failure) ShowFailure(*failure);
@@ -140,7 +140,7 @@ void TForm1::OpenSteps(std::optional<int> block) {
   if (!steps_view_) steps_view_ = new StepsView(this);
   std::optional<std::int64_t> step;
   if (latest_ && block) step = latest_->StepOfBlock(*block);
-  steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));
+  steps_view_->Open(latest_, step);
   steps_view_->show();
   steps_view_->raise();
   steps_view_->activateWindow();

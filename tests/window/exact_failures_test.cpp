@@ -33,10 +33,8 @@ class ExactFailuresTest : public QObject {
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = window_test::StartForm();
+    QVERIFY(form_);
   }
   void cleanup() { form_.reset(); }
 
@@ -89,10 +87,8 @@ void ExactFailuresTest::atTheFailedStep() {
   QFETCH(QStringList, verdict);
   QFETCH(QString, notSaid);
   QFETCH(QStringList, answers);
-  window_test::CalculateRows(*form_, rows);
-  StepsView* view = window_test::OpenActiveSteps(*form_);
+  StepsView* view = window_test::OpenWithExact(*form_, rows);
   QVERIFY(view);
-  QTRY_VERIFY_WITH_TIMEOUT(view->Exact().Results() != nullptr, 20000);
   QVERIFY(view->Current().failure);
   const QString changed = Find<QLabel>(*view, "ExactChange")->text();
   QVERIFY2(changed.contains(change), qPrintable(changed));
@@ -110,10 +106,8 @@ void ExactFailuresTest::atTheFailedStep() {
 }
 
 void ExactFailuresTest::aDivisorThatRoundingMadeZeroIsMarked() {
-  window_test::CalculateRows(*form_, kRoundedToZero);
-  StepsView* view = window_test::OpenActiveSteps(*form_);
+  StepsView* view = window_test::OpenWithExact(*form_, kRoundedToZero);
   QVERIFY(view);
-  QTRY_VERIFY_WITH_TIMEOUT(view->Exact().Results() != nullptr, 20000);
   const QAbstractItemModel& model = *Find<QTableView>(*view, "Matrix")->model();
   // Where stage 1 makes it 0, and at the answer that divides by it.
   for (const int step : {2, static_cast<int>(view->StepCount()) - 1}) {

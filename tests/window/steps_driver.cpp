@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
@@ -10,9 +12,23 @@
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
+#include "steps/ExactPanel.h"
 #include "steps/StepsView.h"
 
 namespace window_test {
+
+void ForgetStepsSettings() {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings().remove(QStringLiteral("StepsView"));
+}
+
+std::unique_ptr<TForm1> StartForm() {
+  ForgetStepsSettings();
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  return QTest::qWaitForWindowActive(form.get()) ? std::move(form) : nullptr;
+}
 
 void CalculateRows(TForm1& form, const QStringList& rows) {
   MessageBoxes boxes;
@@ -36,6 +52,15 @@ StepsView* OpenActiveSteps(TForm1& form) {
   if (!view) return nullptr;
   QApplication::setActiveWindow(view);
   return QTest::qWaitForWindowActive(view) ? view : nullptr;
+}
+
+StepsView* OpenWithExact(TForm1& form, const QStringList& rows) {
+  CalculateRows(form, rows);
+  StepsView* view = OpenActiveSteps(form);
+  if (!view || !QTest::qWaitFor([view] { return view->Exact().Results() != nullptr; }, 20000)) {
+    return nullptr;
+  }
+  return view;
 }
 
 }  // namespace window_test

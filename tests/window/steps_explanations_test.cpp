@@ -31,10 +31,8 @@ class StepsExplanationsTest : public QObject {
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = window_test::StartForm();
+    QVERIFY(form_);
   }
   void cleanup() { form_.reset(); }
 
@@ -45,14 +43,7 @@ class StepsExplanationsTest : public QObject {
   void toolTipsExplainTheTerms();
 
  private:
-  StepsView* Open(const QStringList& rows) {
-    window_test::CalculateRows(*form_, rows);
-    StepsView* view = window_test::OpenActiveSteps(*form_);
-    if (view && !QTest::qWaitFor([view] { return view->Exact().Results() != nullptr; }, 20000)) {
-      return nullptr;
-    }
-    return view;
-  }
+  StepsView* Open(const QStringList& rows) { return window_test::OpenWithExact(*form_, rows); }
 
   std::unique_ptr<TForm1> form_;
 };

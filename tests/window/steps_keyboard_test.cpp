@@ -51,10 +51,8 @@ class StepsKeyboardTest : public QObject {
 };
 
 void StepsKeyboardTest::init() {
-  form_ = std::make_unique<TForm1>();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = window_test::StartForm();
+  QVERIFY(form_);
 }
 
 void StepsKeyboardTest::tabRunsThroughEveryControl() {

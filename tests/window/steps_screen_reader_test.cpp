@@ -61,14 +61,7 @@ class StepsScreenReaderTest : public QObject {
   void nothingOfAnEarlierFailureAfterACalculationWithoutSteps();
 
  private:
-  StepsView* Open(const QStringList& rows) {
-    window_test::CalculateRows(*form_, rows);
-    StepsView* view = window_test::OpenActiveSteps(*form_);
-    if (view && !QTest::qWaitFor([view] { return view->Exact().Results() != nullptr; }, 20000)) {
-      return nullptr;
-    }
-    return view;
-  }
+  StepsView* Open(const QStringList& rows) { return window_test::OpenWithExact(*form_, rows); }
   static QAccessibleInterface* Interface(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
   }
@@ -82,10 +75,8 @@ class StepsScreenReaderTest : public QObject {
 };
 
 void StepsScreenReaderTest::init() {
-  form_ = std::make_unique<TForm1>();
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = window_test::StartForm();
+  QVERIFY(form_);
 }
 
 void StepsScreenReaderTest::theViewIsAWindowAndItsLabelsReadAsShown() {

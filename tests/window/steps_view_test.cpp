@@ -36,6 +36,7 @@
 #include "solver/steps.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using window_test::Find;
 
@@ -99,6 +100,7 @@ class StepsViewTest : public QObject {
 };
 
 void StepsViewTest::init() {
+  window_test::ForgetStepsSettings();
   boxes_ = std::make_unique<window_test::MessageBoxes>();
   form_ = std::make_unique<TForm1>();
   form_->show();
@@ -366,11 +368,19 @@ void StepsViewTest::followsTheLatestCalculation() {
   QCOMPARE(view->StepCount(), 10);
   view->ShowStep(5);
   QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 2);
+  // A changed system keeps the user's place: the same stage, member and
+  // update, where the new one has them.
   Calculate(kThree);
   QCOMPARE(view->StepCount(), 33);
-  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 1);
-  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
-  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 1 / 33: 段 1、式2、del を求める"));
+  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 2);
+  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 1);
+  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 12 / 33: 段 2、式1、x1 の更新"));
+  // Where it has not, the new calculation starts at its first step.
+  view->ShowStep(32);
+  Calculate(kSample);
+  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 1 / 10: 段 1、式2、del を求める"));
+  view->ShowStep(1);
+  Calculate(kThree);
   // A failed calculation opens at its failure.
   Calculate(kIdentity);
   QCOMPARE(view->StepCount(), 1);

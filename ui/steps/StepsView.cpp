@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +18,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -34,6 +38,7 @@
 #include "steps/StepsAccessibility.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsKeys.h"
+#include "steps/StepsSettings.h"
 #include "steps/TextLabel.h"
 
 StepsView::StepsView(QWidget* parent)
@@ -62,7 +67,10 @@ StepsView::StepsView(QWidget* parent)
   announcement_->setObjectName(QStringLiteral("Announcement"));
   announcement_->setVisible(false);
   exact_ = new ExactPanel(this);
-  connect(exact_, &ExactPanel::changed, this, [this] { Refresh(); });
+  connect(exact_, &ExactPanel::changed, this, [this] {
+    column_widths_.clear();
+    Refresh();
+  });
   // What the exact side says of the step shown is heard as it arrives.
   connect(exact_, &ExactPanel::resultsArrived, this, [this] {
     if (StepCount() > 0 && shown_.index >= 0) AnnounceStep();
@@ -144,11 +152,13 @@ StepsView::StepsView(QWidget* parent)
   // the keys go on moving the steps; Tab and the mnemonic still reach it.
   format_->setFocusPolicy(Qt::TabFocus);
   connect(format_, &QComboBox::currentIndexChanged, this, [this] {
-    FitColumns();
+    column_widths_.clear();
     Refresh();
   });
   goTo->addWidget(formatLabel);
   goTo->addWidget(format_);
+  KeepChoices(*format_, *exact_->findChild<QCheckBox*>(QStringLiteral("ExactInMatrix")),
+              *exact_->findChild<QCheckBox*>(QStringLiteral("ExactFractions")));
   auto* editingKeys = new KeepsEditingKeys(this);
   for (QWidget* field : {static_cast<QWidget*>(stage_field_), static_cast<QWidget*>(member_field_),
                          static_cast<QWidget*>(format_)}) {
@@ -180,7 +190,6 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(slider_);
   layout->addLayout(goTo);
   layout->addLayout(output);
-  FitColumns();
 
   const auto key = [this](QKeySequence sequence, auto slot) {
     auto* shortcut = new QShortcut(sequence, this);
@@ -207,6 +216,54 @@ NumberFormat StepsView::Format() const {
   return static_cast<NumberFormat>(format_->currentIndex());
 }
 
+namespace {
+
+// Step `place` of a calculation that did not fail, where it has one.
+std::optional<std::int64_t> IndexOfPlace(const CalculationRecord& record,
+                                         const solver::StepPlace& place) {
+  const int n = record.Checkpoints().Count();
+  const bool pair = place.kind == solver::StepKind::kPair ||
+                    place.kind == solver::StepKind::kUpdate ||
+                    place.kind == solver::StepKind::kConstant;
+  const bool fits = pair ? place.i >= 1 && place.i <= n && place.member >= 1 &&
+                               place.member <= n && place.member != place.i && place.k <= n
+                         : place.kind == solver::StepKind::kAnswer && place.row >= 1 &&
+                               place.row <= n;
+  if (!fits || record.Checkpoints().Failure()) return std::nullopt;
+  const std::int64_t index = solver::StepNumbering(n).IndexOf(place);
+  if (index >= record.StepCount()) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
+void StepsView::Open(SharedRecord record, std::optional<std::int64_t> step) {
+  if (!step && record && !record_) {
+    if (const auto closed = ClosedPlace(*record)) step = IndexOfPlace(*record, *closed);
+  }
+  if (step) {
+    ShowRecord(std::move(record), *step);
+  } else if (record != record_ || shown_.index < 0) {
+    Follow(std::move(record));
+  }
+}
+
+// The same stage and member (and the same kind of step in it) in the new
+// calculation, where it has them; otherwise, and where the new one failed,
+// its default step.
+void StepsView::Follow(SharedRecord record) {
+  std::int64_t index = record ? record->DefaultStep() : 0;
+  if (record && record_ && shown_.index >= 0 && StepCount() > 0) {
+    index = IndexOfPlace(*record, shown_.place).value_or(index);
+  }
+  ShowRecord(std::move(record), index);
+}
+
+void StepsView::closeEvent(QCloseEvent* event) {
+  if (record_ && shown_.index >= 0 && StepCount() > 0) KeepClosedPlace(*record_, shown_.place);
+  QWidget::closeEvent(event);
+}
+
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (record != record_) exact_->Start(record);
   record_ = std::move(record);
@@ -225,7 +282,13 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
           ? QStringLiteral("HTML に保存できるのは %1 元までです").arg(kHtmlLargestCount)
           : QString());
   shown_.index = -1;
+  column_widths_.clear();
   ShowStep(index);
+  // Until first shown, the view takes the size its first calculation needs.
+  if (!isVisible() && !sized_) {
+    sized_ = true;
+    resize(DefaultSize());
+  }
 }
 
 void StepsView::ShowStep(std::int64_t index) {
@@ -284,22 +347,93 @@ void StepsView::Refresh() {
   slider_->blockSignals(true);
   slider_->setValue(static_cast<int>(shown_.index + 1));
   slider_->blockSignals(false);
-  if (const auto cell = model_->ChangedCell()) {
-    matrix_->scrollTo(model_->index(cell->first, cell->second));
+  FitColumns();
+  FollowInMatrix();
+}
+
+// The matrix keeps in view what the step works on: the pivot, the member's
+// entry in the pivot column (del's divisor), and last (so that it wins where
+// not all fit) the entry the step changed.
+void StepsView::FollowInMatrix() {
+  const solver::StepPlace& place = shown_.place;
+  QList<QModelIndex> cells;
+  if (place.i >= 1) {
+    cells << model_->index(place.i - 1, place.i - 1) << model_->index(place.member - 1, place.i - 1);
+  } else if (place.kind == solver::StepKind::kAnswer) {
+    cells << model_->index(place.row - 1, place.row - 1);
+  }
+  if (const auto cell = model_->ChangedCell()) cells << model_->index(cell->first, cell->second);
+  for (const QModelIndex& cell : cells) {
+    if (cell.isValid()) matrix_->scrollTo(cell);
   }
 }
 
-// Columns as wide as the longest text of the format, so that no number is
-// cut short (the changed one is bold); measuring the texts shown would take
-// long at N = 99.
+// Each column as wide as its widest text at this step (bold, as the changed
+// entry is; up to N = 30 over the whole matrix), and never narrower than at an earlier step of the same
+// calculation and format, so that the columns do not jump while the user
+// steps. Rows are as high as their lines (two with the exact values).
 void StepsView::FitColumns() {
-  static const char* const kLongest[] = {"-7.37257477290143E-308", "-7.3725747729014302E-308",
-                                         "-0x1.fffffffffffffp-1022"};
+  const int n = shown_.Count();
+  if (n == 0) return;
   QFont bold = matrix_->font();
   bold.setBold(true);
-  const QString longest = QString::fromLatin1(kLongest[format_->currentIndex()]);
-  matrix_->horizontalHeader()->setDefaultSectionSize(QFontMetrics(bold).horizontalAdvance(longest) +
-                                                     16);
+  const QFontMetrics metrics(bold);
+  const int margin = 2 * matrix_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                       matrix_) + 10;
+  // Measuring every entry of a large matrix would slow each step: there the
+  // rows in view are measured once, and then the rows each step works on.
+  constexpr int kMeasuredWhole = 30;
+  std::vector<int> rows;
+  if (n <= kMeasuredWhole) {
+    for (int r = 0; r < n; ++r) rows.push_back(r);
+  } else if (column_widths_.empty()) {
+    const int top = std::max(matrix_->rowAt(0), 0);
+    int bottom = matrix_->rowAt(matrix_->viewport()->height());
+    if (bottom < 0) bottom = std::min(n - 1, top + 40);
+    for (int r = top; r <= bottom; ++r) rows.push_back(r);
+  } else {
+    for (const int equation : {shown_.place.i, shown_.place.member, shown_.place.row}) {
+      if (equation >= 1) rows.push_back(equation - 1);
+    }
+  }
+  column_widths_.resize(n + 1, 0);
+  for (int c = 0; c <= n; ++c) {
+    int widest = metrics.horizontalAdvance(
+        model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (const int r : rows) {
+      const QStringList lines = model_->data(model_->index(r, c), Qt::DisplayRole).toString().split(u'\n');
+      for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    column_widths_[c] = std::max(column_widths_[c], widest + margin);
+    if (matrix_->columnWidth(c) != column_widths_[c]) matrix_->setColumnWidth(c, column_widths_[c]);
+  }
+  const int lines = exact_->InMatrix() && exact_->Results() ? 2 : 1;
+  matrix_->verticalHeader()->setDefaultSectionSize(lines * metrics.lineSpacing() + 8);
+}
+
+// Wide and high enough for the whole matrix up to N = 5 (for larger N, its
+// first five equations), with the rest of the view, within the screen.
+QSize StepsView::DefaultSize() const {
+  const int shown = std::min(shown_.Count(), 5);
+  const int frame = 2 * matrix_->frameWidth();
+  int width = matrix_->verticalHeader()->sizeHint().width() + frame;
+  for (int c = 0; c <= shown && shown > 0; ++c) width += matrix_->columnWidth(c);
+  int height = matrix_->horizontalHeader()->sizeHint().height() + frame +
+               shown * matrix_->verticalHeader()->defaultSectionSize();
+  // Room for the scroll bars that a larger matrix brings.
+  if (shown_.Count() > 5) {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    width += bar;
+    height += bar;
+  }
+  const QMargins margins = layout()->contentsMargins();
+  const QSize rest = layout()->sizeHint() - QSize(0, matrix_->sizeHint().height());
+  QSize size(std::max({720, rest.width(), width + margins.left() + margins.right()}),
+             std::max(560, rest.height() + height));
+  if (const QScreen* screen = this->screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  return size;
 }
 
 void StepsView::Announce(const QString& text) {

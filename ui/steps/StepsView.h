@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
@@ -37,6 +39,11 @@ class StepsView final : public QWidget {
 
   // Shows `record` (the latest calculation) at step `index`.
   void ShowRecord(SharedRecord record, std::int64_t index);
+  // Opened by the user: at `step`, or without one where the view was left
+  // (the same calculation) or as Follow would.
+  void Open(SharedRecord record, std::optional<std::int64_t> step);
+  // After a new calculation: the same stage and member where they exist.
+  void Follow(SharedRecord record);
   void ShowStep(std::int64_t index);
 
   std::int64_t CurrentStep() const { return shown_.index; }
@@ -52,6 +59,10 @@ class StepsView final : public QWidget {
   // cannot be written (the page is then removed).
   bool ExportHtml(const QString& path);
 
+ protected:
+  // Keeps the step for the next run of the program.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void MoveToPair(int direction);
   void MoveToStage(int direction);
@@ -60,6 +71,8 @@ class StepsView final : public QWidget {
   void SaveHtml();
   void Refresh();
   void FitColumns();
+  void FollowInMatrix();
+  QSize DefaultSize() const;
   void AnnounceStep();
   void Announce(const QString& text);
 
@@ -79,4 +92,7 @@ class StepsView final : public QWidget {
   QSpinBox* member_field_;
   NamedList* format_;
   ExactPanel* exact_;
+  // The columns' widths so far in this calculation and format.
+  std::vector<int> column_widths_;
+  bool sized_ = false;
 };
