@@ -56,8 +56,10 @@ void StepsKeyboardTest::init() {
 }
 
 void StepsKeyboardTest::tabRunsThroughEveryControl() {
-  StepsView* view = Open(window_test::kThreeRows);
+  // At the last answer, with the exact answers' table in view too.
+  StepsView* view = window_test::OpenWithExact(*form_, window_test::kThreeRows);
   QVERIFY(view);
+  QTest::keyClick(view, Qt::Key_End);
   auto* matrix = Find<QTableView>(*view, "Matrix");
   matrix->setFocus();
   const QModelIndex before = matrix->currentIndex();
@@ -73,8 +75,9 @@ void StepsKeyboardTest::tabRunsThroughEveryControl() {
   }
   QCOMPARE(QApplication::focusWidget(), matrix);
   QCOMPARE(matrix->currentIndex(), before);
-  for (const char* name : {"FirstStep", "NextStep", "LastStep", "StepSlider", "StageField",
-                           "MemberField", "GoTo", "NumberFormat", "CopyTsv", "CopyLatex"}) {
+  for (const char* name : {"ExactInMatrix", "ExactAnswers", "FirstStep", "NextStep", "LastStep",
+                           "StepSlider", "StageField", "MemberField", "GoTo", "NumberFormat",
+                           "CopyTsv", "CopyLatex"}) {
     QVERIFY2(reached.contains(QLatin1String(name)), name);
   }
   // Shift+Tab leaves it the other way.

@@ -50,6 +50,8 @@ ExactPanel::ExactPanel(QWidget* parent)
   answers_->setAccessibleName(QStringLiteral("64 ビットの答えと正確な解"));
   answers_->setHorizontalHeaderLabels(kAnswerColumns);
   answers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the table for the next control, as in the matrix.
+  answers_->setTabKeyNavigation(false);
   answers_->verticalHeader()->setVisible(false);
   answers_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   answers_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
