@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RankCase{"parallel_lines", "2\n1\t1\t1\n2\t1\t1\n", 1, 2, false},
                     RankCase{"one_line_twice", "2\n1\t1\t1\n2\t2\t2\n", 1, 1, false},
                     // The second equation's constant is left only after an exchange.
-                    RankCase{"inconsistent_after_an_exchange", "3\n1\t0\t1\t1\n2\t0\t1\t1\n3\t1\t0\t0\n",
-                             2, 3, false},
+                    RankCase{"inconsistent_after_an_exchange",
+                             "3\n1\t0\t1\t1\n2\t0\t1\t1\n3\t1\t0\t0\n", 2, 3, false},
                     RankCase{"identity", "2\n1\t1\t0\n1\t0\t1\n", 2, 2, true}),
     [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });
 

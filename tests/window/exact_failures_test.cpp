@@ -57,8 +57,8 @@ void ExactFailuresTest::atTheFailedStep_data() {
   QTest::addColumn<QStringList>("answers");
   QTest::newRow("identity: the method fails, the solution is (1, 1)")
       << window_test::kIdentityRows << "正確に計算しても、ここで 0 で割ることになります。"
-      << QStringList{"解はちょうど一つ", "この方法によるものではありません",
-                     "x1 = 1、x2 = 1。", "失敗したのはこの方法です"}
+      << QStringList{"解はちょうど一つ", "この方法によるものではありません", "x1 = 1、x2 = 1。",
+                     "失敗したのはこの方法です"}
       << "届いていません" << QStringList{"x1;—;1;1", "x2;—;1;1"};
   QTest::newRow("rounding made the answer's divisor 0")
       << kRoundedToZero << "正確には、この方法の x2 の答えは "

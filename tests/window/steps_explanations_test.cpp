@@ -54,7 +54,7 @@ void StepsExplanationsTest::helpLineSaysWhatTheStepDoes_data() {
   QTest::addColumn<QStringList>("said");
   QTest::newRow("sample: an update, against the textbook's")
       << window_test::kSampleRows << 1
-      << QStringList{"式2 ← 式1 − del × 式2", "教科書の 式2 ← 式2 − (a21 ÷ a11) × 式1",
+      << QStringList{"式2 ← 式1 − del × 式2", "教科書の 式2 ← 式2 − (a(2,1) ÷ a(1,1)) × 式1",
                      "−del 倍"};
   QTest::newRow("zero pivot: the member becomes a copy")
       << kZeroPivot << 0 << QStringList{"式2 は式1 の写し", "式が一つ失われる"};
@@ -125,7 +125,8 @@ void StepsExplanationsTest::toolTipsExplainTheTerms() {
   QVERIFY(Find<QLabel>(*view, "Change")->toolTip().contains(QStringLiteral("64 ビットの仮数")));
   const auto* exact = Find<QLabel>(*view, "ExactChange");
   QVERIFY(exact->text().contains(QStringLiteral("ulp")));
-  QVERIFY(exact->toolTip().contains(QStringLiteral("ulp: 正確な値のところで隣り合う double の間隔")));
+  QVERIFY(
+      exact->toolTip().contains(QStringLiteral("ulp: 正確な値のところで隣り合う double の間隔")));
 }
 
 QTEST_MAIN(StepsExplanationsTest)

@@ -75,9 +75,9 @@ void StepsKeyboardTest::tabRunsThroughEveryControl() {
   }
   QCOMPARE(QApplication::focusWidget(), matrix);
   QCOMPARE(matrix->currentIndex(), before);
-  for (const char* name : {"ExactInMatrix", "ExactAnswers", "FirstStep", "NextStep", "LastStep",
-                           "StepSlider", "StageField", "MemberField", "GoTo", "NumberFormat",
-                           "CopyTsv", "CopyLatex"}) {
+  for (const char* name :
+       {"ExactInMatrix", "ExactAnswers", "FirstStep", "NextStep", "LastStep", "StepSlider",
+        "StageField", "MemberField", "GoTo", "NumberFormat", "CopyTsv", "CopyLatex"}) {
     QVERIFY2(reached.contains(QLatin1String(name)), name);
   }
   // Shift+Tab leaves it the other way.
@@ -100,9 +100,12 @@ void StepsKeyboardTest::mnemonicsReachTheirFields_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("label");
   QTest::addColumn<QString>("field");
-  QTest::newRow("Alt+D: 段") << int(Qt::Key_D) << "StageLabel" << "StageField";
-  QTest::newRow("Alt+E: 式") << int(Qt::Key_E) << "MemberLabel" << "MemberField";
-  QTest::newRow("Alt+N: 数") << int(Qt::Key_N) << "FormatLabel" << "NumberFormat";
+  QTest::newRow("Alt+D: 段") << int(Qt::Key_D) << "StageLabel"
+                             << "StageField";
+  QTest::newRow("Alt+E: 式") << int(Qt::Key_E) << "MemberLabel"
+                             << "MemberField";
+  QTest::newRow("Alt+N: 数") << int(Qt::Key_N) << "FormatLabel"
+                             << "NumberFormat";
 }
 
 void StepsKeyboardTest::mnemonicsReachTheirFields() {
@@ -125,9 +128,12 @@ void StepsKeyboardTest::enterInAGoToFieldGoes_data() {
   QTest::addColumn<QString>("member");
   QTest::addColumn<bool>("inMember");
   QTest::addColumn<int>("step");
-  QTest::newRow("Enter in 段") << "2" << "3" << false << 15;
-  QTest::newRow("Enter in 式") << "3" << "2" << true << 25;
-  QTest::newRow("the answers, typed as 答え") << "答え" << "2" << true << 31;
+  QTest::newRow("Enter in 段") << "2"
+                               << "3" << false << 15;
+  QTest::newRow("Enter in 式") << "3"
+                               << "2" << true << 25;
+  QTest::newRow("the answers, typed as 答え") << "答え"
+                                              << "2" << true << 31;
 }
 
 void StepsKeyboardTest::enterInAGoToFieldGoes() {

@@ -118,8 +118,8 @@ void StepsPlaceTest::matrixKeepsTheStepInView() {
   QTest::qWait(10);
   const auto& matrix = *Find<QTableView>(*view, "Matrix");
   const solver::StepNumbering numbering(20);
-  view->ShowStep(numbering.IndexOf(
-      {.kind = solver::StepKind::kUpdate, .i = stage, .member = member, .k = k}));
+  view->ShowStep(
+      numbering.IndexOf({.kind = solver::StepKind::kUpdate, .i = stage, .member = member, .k = k}));
   const QAbstractItemModel& model = *matrix.model();
   QVERIFY(InView(matrix, model.index(member - 1, k - 1)));
   // Its pivot column is in view too, and the pivot where both fit.
@@ -127,7 +127,8 @@ void StepsPlaceTest::matrixKeepsTheStepInView() {
   QVERIFY(matrix.horizontalHeader()->sectionViewportPosition(stage - 1) <
           matrix.viewport()->width());
   // And the step that finds del shows the divisor and the pivot.
-  view->ShowStep(numbering.IndexOf({.kind = solver::StepKind::kPair, .i = stage, .member = member}));
+  view->ShowStep(
+      numbering.IndexOf({.kind = solver::StepKind::kPair, .i = stage, .member = member}));
   QVERIFY(InView(matrix, model.index(member - 1, stage - 1)));
 }
 

@@ -99,7 +99,8 @@ void StepsScreenReaderTest::formatListAndSliderSayWhatTheyAre() {
   QCOMPARE(list->role(), QAccessible::ComboBox);
   QCOMPARE(list->text(QAccessible::Name), QStringLiteral("数の表し方"));
   QCOMPARE(list->text(QAccessible::Value), QStringLiteral("ログと同じ (15 桁)"));
-  QAccessibleValueInterface* slider = Interface(Find<QSlider>(*view, "StepSlider"))->valueInterface();
+  QAccessibleValueInterface* slider =
+      Interface(Find<QSlider>(*view, "StepSlider"))->valueInterface();
   QVERIFY(slider);
   QCOMPARE(slider->minimumValue().toInt(), 1);
   QCOMPARE(slider->maximumValue().toInt(), 10);

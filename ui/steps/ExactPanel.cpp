@@ -16,10 +16,12 @@
 
 namespace {
 
-const QStringList kAnswerColumns = {
-    QStringLiteral("変数"),     QStringLiteral("64 ビットの答え"),
-    QStringLiteral("正確な解"), QStringLiteral("相対誤差"),
-    QStringLiteral("64 ビット − 正確 (ulp)"), QStringLiteral("正確な解 (分数)")};
+const QStringList kAnswerColumns = {QStringLiteral("変数"),
+                                    QStringLiteral("64 ビットの答え"),
+                                    QStringLiteral("正確な解"),
+                                    QStringLiteral("相対誤差"),
+                                    QStringLiteral("64 ビット − 正確 (ulp)"),
+                                    QStringLiteral("正確な解 (分数)")};
 
 }  // namespace
 

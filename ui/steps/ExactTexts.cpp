@@ -324,8 +324,11 @@ std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResul
   for (int r = 1; r <= shown; ++r) {
     const mpq_class& value = (*results.solution.solution)[static_cast<std::size_t>(r - 1)];
     const auto fraction = exact::ShortFraction(value);
-    AnswerRow row{Variable(r), QStringLiteral("—"), Sentence(exact::NumberText(value)),
-                  QStringLiteral("—"), QStringLiteral("—"),
+    AnswerRow row{Variable(r),
+                  QStringLiteral("—"),
+                  Sentence(exact::NumberText(value)),
+                  QStringLiteral("—"),
+                  QStringLiteral("—"),
                   fraction ? Sentence(*fraction) : QStringLiteral("(長いため省略)")};
     if (r <= answered) {
       const mpq_class held = exact::FromDouble(step.store.oya[r]);

@@ -154,7 +154,8 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
       // What the colours tell a sighted user, in the same order.
       QStringList marks;
       if (changed) {
-        marks << (step_->failure ? QStringLiteral("失敗したところ") : QStringLiteral("変更された値"));
+        marks << (step_->failure ? QStringLiteral("失敗したところ")
+                                 : QStringLiteral("変更された値"));
       }
       if (mark == Cell::kPivot) marks << QStringLiteral("ピボット");
       if (mark == Cell::kDivisor) marks << QStringLiteral("del の割る数");

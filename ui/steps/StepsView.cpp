@@ -3,8 +3,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,9 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,11 +30,11 @@
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
 #include "steps/ExactTexts.h"
-#include "steps/StepMatrixModel.h"
-#include "steps/StepTexts.h"
 #include "steps/Legend.h"
 #include "steps/StageField.h"
 #include "steps/StepHelp.h"
+#include "steps/StepMatrixModel.h"
+#include "steps/StepTexts.h"
 #include "steps/StepsAccessibility.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsKeys.h"
@@ -225,10 +225,10 @@ std::optional<std::int64_t> IndexOfPlace(const CalculationRecord& record,
   const bool pair = place.kind == solver::StepKind::kPair ||
                     place.kind == solver::StepKind::kUpdate ||
                     place.kind == solver::StepKind::kConstant;
-  const bool fits = pair ? place.i >= 1 && place.i <= n && place.member >= 1 &&
-                               place.member <= n && place.member != place.i && place.k <= n
-                         : place.kind == solver::StepKind::kAnswer && place.row >= 1 &&
-                               place.row <= n;
+  const bool fits =
+      pair ? place.i >= 1 && place.i <= n && place.member >= 1 && place.member <= n &&
+                 place.member != place.i && place.k <= n
+           : place.kind == solver::StepKind::kAnswer && place.row >= 1 && place.row <= n;
   if (!fits || record.Checkpoints().Failure()) return std::nullopt;
   const std::int64_t index = solver::StepNumbering(n).IndexOf(place);
   if (index >= record.StepCount()) return std::nullopt;
@@ -358,7 +358,8 @@ void StepsView::FollowInMatrix() {
   const solver::StepPlace& place = shown_.place;
   QList<QModelIndex> cells;
   if (place.i >= 1) {
-    cells << model_->index(place.i - 1, place.i - 1) << model_->index(place.member - 1, place.i - 1);
+    cells << model_->index(place.i - 1, place.i - 1)
+          << model_->index(place.member - 1, place.i - 1);
   } else if (place.kind == solver::StepKind::kAnswer) {
     cells << model_->index(place.row - 1, place.row - 1);
   }
@@ -369,17 +370,17 @@ void StepsView::FollowInMatrix() {
 }
 
 // Each column as wide as its widest text at this step (bold, as the changed
-// entry is; up to N = 30 over the whole matrix), and never narrower than at an earlier step of the same
-// calculation and format, so that the columns do not jump while the user
-// steps. Rows are as high as their lines (two with the exact values).
+// entry is; up to N = 30 over the whole matrix), and never narrower than at an earlier step of the
+// same calculation and format, so that the columns do not jump while the user steps. Rows are as
+// high as their lines (two with the exact values).
 void StepsView::FitColumns() {
   const int n = shown_.Count();
   if (n == 0) return;
   QFont bold = matrix_->font();
   bold.setBold(true);
   const QFontMetrics metrics(bold);
-  const int margin = 2 * matrix_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                       matrix_) + 10;
+  const int margin =
+      2 * matrix_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, matrix_) + 10;
   // Measuring every entry of a large matrix would slow each step: there the
   // rows in view are measured once, and then the rows each step works on.
   constexpr int kMeasuredWhole = 30;
@@ -401,7 +402,8 @@ void StepsView::FitColumns() {
     int widest = metrics.horizontalAdvance(
         model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     for (const int r : rows) {
-      const QStringList lines = model_->data(model_->index(r, c), Qt::DisplayRole).toString().split(u'\n');
+      const QStringList lines =
+          model_->data(model_->index(r, c), Qt::DisplayRole).toString().split(u'\n');
       for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
     }
     column_widths_[c] = std::max(column_widths_[c], widest + margin);
