@@ -57,7 +57,8 @@ void StepsExplanationsTest::helpLineSaysWhatTheStepDoes_data() {
       << QStringList{"式2 ← 式1 − del × 式2", "教科書の 式2 ← 式2 − (a(2,1) ÷ a(1,1)) × 式1",
                      "−del 倍"};
   QTest::newRow("zero pivot: the member becomes a copy")
-      << kZeroPivot << 0 << QStringList{"式2 は式1 の写し", "式が一つ失われる"};
+      << kZeroPivot << 0
+      << QStringList{"式2 は式1 の写し", "式が一つ失われ", "0 で割って失敗します"};
   QTest::newRow("zero pivot: the failure points back to it")
       << kZeroPivot << 8 << QStringList{"答えの手順", "この失敗は段 1 から来ています"};
   QTest::newRow("sample: an answer step")
