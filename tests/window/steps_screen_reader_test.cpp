@@ -66,7 +66,7 @@ class StepsScreenReaderTest : public QObject {
     return QAccessible::queryAccessibleInterface(object);
   }
   // What the view last gave a screen reader to say (the offscreen platform
-  // has no accessibility bus to carry the alert itself).
+  // has no accessibility bus to carry the alert's events).
   static QString Heard(StepsView& view) {
     return Interface(Find<QLabel>(view, "Announcement"))->text(QAccessible::Name);
   }
@@ -139,6 +139,10 @@ void StepsScreenReaderTest::eachMoveIsAnnouncedWithItsVerdicts() {
   QVERIFY(view);
   view->ShowStep(from);
   QTest::keyClick(view, static_cast<Qt::Key>(key));
+  // An alert that a screen reader sees appear, not a hidden label renamed.
+  QAccessibleInterface* alert = Interface(Find<QLabel>(*view, "Announcement"));
+  QCOMPARE(alert->role(), QAccessible::AlertMessage);
+  QVERIFY(!alert->state().invisible);
   const QString spoken = Heard(*view);
   for (const QString& part : heard) QVERIFY2(spoken.contains(part), qPrintable(spoken));
   QVERIFY2(!spoken.contains(QStringLiteral("。。")), qPrintable(spoken));

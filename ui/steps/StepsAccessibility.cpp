@@ -54,7 +54,20 @@ class NamedListInterface final : public QAccessibleWidget {
   NamedList* List() const { return static_cast<NamedList*>(widget()); }
 };
 
+class AnnouncerInterface final : public QAccessibleWidget {
+ public:
+  explicit AnnouncerInterface(Announcer* announcer)
+      : QAccessibleWidget(announcer, QAccessible::AlertMessage) {}
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name ? static_cast<QLabel*>(widget())->text()
+                                     : QAccessibleWidget::text(kind);
+  }
+};
+
 QAccessibleInterface* StepsInterfaces(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("Announcer")) {
+    return new AnnouncerInterface(static_cast<Announcer*>(object));
+  }
   if (class_name == QLatin1String("StepsView") && object->isWidgetType()) {
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
   }
@@ -65,6 +78,25 @@ QAccessibleInterface* StepsInterfaces(const QString& class_name, QObject* object
 }
 
 }  // namespace
+
+Announcer::Announcer(QWidget* parent) : QLabel(parent) {
+  setObjectName(QStringLiteral("Announcement"));
+  setTextFormat(Qt::PlainText);
+  // Present, so that it can appear, but of no size to see.
+  setFixedSize(1, 1);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setVisible(false);
+}
+
+void Announcer::Say(const QString& text) {
+  setText(text);
+  hide();
+  show();
+  QAccessibleEvent named(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
 
 void InstallStepsAccessibility() {
   static std::once_flag installed;

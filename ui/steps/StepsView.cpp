@@ -62,10 +62,8 @@ StepsView::StepsView(QWidget* parent)
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
   help_ = TextLabel("StepHelp", this);
   change_->setToolTip(SignificandToolTip());
-  // Read out by a screen reader whenever the step changes.
-  announcement_ = new QLabel(this);
-  announcement_->setObjectName(QStringLiteral("Announcement"));
-  announcement_->setVisible(false);
+  // Spoken by a screen reader whenever the step changes.
+  announcement_ = new Announcer(this);
   exact_ = new ExactPanel(this);
   connect(exact_, &ExactPanel::changed, this, [this] {
     column_widths_.clear();
@@ -84,6 +82,10 @@ StepsView::StepsView(QWidget* parent)
   matrix_->setSelectionMode(QAbstractItemView::NoSelection);
   // Tab leaves the table for the controls below it, as in a form.
   matrix_->setTabKeyNavigation(false);
+  // However much the texts above it take, a few equations stay in view.
+  matrix_->setMinimumHeight(matrix_->horizontalHeader()->sizeHint().height() +
+                            4 * matrix_->verticalHeader()->defaultSectionSize() +
+                            2 * matrix_->frameWidth());
 
   const auto button = [this](const char* name, const QString& text, const QString& accessible,
                              auto slot) {
@@ -438,14 +440,7 @@ QSize StepsView::DefaultSize() const {
   return size;
 }
 
-void StepsView::Announce(const QString& text) {
-  announcement_->setText(text);
-  announcement_->setAccessibleName(text);
-  QAccessibleEvent event(announcement_, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
-  QAccessibleEvent alert(announcement_, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
-}
+void StepsView::Announce(const QString& text) { announcement_->Say(text); }
 
 void StepsView::MoveToPair(int direction) {
   if (!record_) return;

@@ -20,6 +20,7 @@
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
+class Announcer;
 class NamedList;
 class QLabel;
 class QPushButton;
@@ -85,7 +86,7 @@ class StepsView final : public QWidget {
   QLabel* lines_;
   QLabel* failure_;
   QLabel* help_;
-  QLabel* announcement_;
+  Announcer* announcement_;
   QTableView* matrix_;
   QSlider* slider_;
   StageField* stage_field_;
