@@ -152,15 +152,20 @@ void StepsPlaceTest::columnsFitTheirTexts() {
   }
 }
 
+// On a 1920 x 1080 screen (the test's own), at every step, the exact
+// answers' table included.
 void StepsPlaceTest::opensWithAWholeFiveByFiveInView() {
-  StepsView* view = Open(RandomSystem(5, 11));
+  StepsView* view = window_test::OpenWithExact(*form_, RandomSystem(5, 11));
   QVERIFY(view);
-  QTest::qWait(10);
-  const auto& matrix = *Find<QTableView>(*view, "Matrix");
-  QVERIFY(!matrix.horizontalScrollBar()->isVisible());
-  QVERIFY(!matrix.verticalScrollBar()->isVisible());
-  QVERIFY(InView(matrix, matrix.model()->index(4, 5)));
   QVERIFY(view->screen()->availableGeometry().contains(view->frameGeometry()));
+  const auto& matrix = *Find<QTableView>(*view, "Matrix");
+  for (std::int64_t step = 0; step < view->StepCount(); ++step) {
+    view->ShowStep(step);
+    QApplication::processEvents();
+    QVERIFY2(!matrix.horizontalScrollBar()->isVisible(), qPrintable(QString::number(step)));
+    QVERIFY2(!matrix.verticalScrollBar()->isVisible(), qPrintable(QString::number(step)));
+    QVERIFY(InView(matrix, matrix.model()->index(4, 5)));
+  }
 }
 
 void StepsPlaceTest::reopensWhereItWasClosed() {

@@ -420,10 +420,20 @@ void StepsView::FitColumns() {
 QSize StepsView::DefaultSize() const {
   const int shown = std::min(shown_.Count(), 5);
   const int frame = 2 * matrix_->frameWidth();
+  // The numbers grow as the elimination goes on: room for a residue's 15
+  // digits and exponent in every column, whatever the first step holds.
+  QFont bold = matrix_->font();
+  bold.setBold(true);
+  const int typical = QFontMetrics(bold).horizontalAdvance(FormatNumber(-0x1.1p-57, Format())) + 16;
   int width = matrix_->verticalHeader()->sizeHint().width() + frame;
-  for (int c = 0; c <= shown && shown > 0; ++c) width += matrix_->columnWidth(c);
+  for (int c = 0; c <= shown && shown > 0; ++c) {
+    width += std::max(matrix_->columnWidth(c), typical);
+  }
+  // And for the exact answers' table that the answer steps add.
+  const auto* answers = exact_->findChild<QWidget*>(QStringLiteral("ExactAnswers"));
   int height = matrix_->horizontalHeader()->sizeHint().height() + frame +
-               shown * matrix_->verticalHeader()->defaultSectionSize();
+               shown * matrix_->verticalHeader()->defaultSectionSize() +
+               (answers && answers->isHidden() ? answers->maximumHeight() : 0);
   // Room for the scroll bars that a larger matrix brings.
   if (shown_.Count() > 5) {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
