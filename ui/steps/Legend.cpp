@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPalette>
 
 #include "steps/StepColours.h"
 
@@ -39,9 +40,15 @@ Legend::Legend(QWidget* parent) : QWidget(parent) {
     auto* swatch = new QLabel(QString::fromUtf8(entry.words), this);
     swatch->setObjectName(QStringLiteral("LegendEntry"));
     swatch->setProperty("colour", entry.colour);
-    // Dark text on the light shade, as in the matrix.
-    swatch->setStyleSheet(QStringLiteral("background-color: %1; color: black; padding: 1px 6px;")
-                              .arg(entry.colour.name()));
+    // Dark text on the light shade, as in the matrix; a palette, not a style
+    // sheet, which would cost every repaint of the view.
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, entry.colour);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    swatch->setPalette(palette);
+    swatch->setAutoFillBackground(true);
+    swatch->setMargin(1);
+    swatch->setIndent(6);
     layout->addWidget(swatch, index / kPerRow, index % kPerRow);
     ++index;
   }

@@ -98,8 +98,12 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
   const bool changed = ChangedCell() == std::pair{index.row(), index.column()};
   const int row = index.row() + 1;
   const int column = index.column() + 1;
-  const bool residue = exact_ && IsResidueCell(*step_, *exact_, row, column);
-  const bool rounded_zero = exact_ && IsRoundedZeroCell(*step_, *exact_, row, column);
+  // The exact marks cost a look at the exact side: only the roles that show
+  // them ask.
+  const bool marked = role == Qt::BackgroundRole || role == Qt::ForegroundRole ||
+                      role == Qt::AccessibleDescriptionRole;
+  const bool residue = marked && exact_ && IsResidueCell(*step_, *exact_, row, column);
+  const bool rounded_zero = marked && exact_ && IsRoundedZeroCell(*step_, *exact_, row, column);
   const Cell mark = CellMark(index.row(), index.column());
   switch (role) {
     case Qt::DisplayRole:

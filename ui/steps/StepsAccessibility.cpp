@@ -85,13 +85,15 @@ Announcer::Announcer(QWidget* parent) : QLabel(parent) {
   // Present, so that it can appear, but of no size to see.
   setFixedSize(1, 1);
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setVisible(false);
 }
 
 void Announcer::Say(const QString& text) {
   setText(text);
-  hide();
-  show();
+  // Appearing again costs a layout of the view: only for a screen reader.
+  if (QAccessible::isActive()) {
+    hide();
+    show();
+  }
   QAccessibleEvent named(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&named);
   QAccessibleEvent alert(this, QAccessible::Alert);
