@@ -198,6 +198,12 @@ void StepsPlaceTest::remembersBetweenRuns() {
   QVERIFY(view);
   QCOMPARE(view->CurrentStep(), 0);
   QCOMPARE(Find<QComboBox>(*view, "NumberFormat")->currentIndex(), 2);
+  // The program ends with the view still open.
+  view->ShowStep(3);
+  Restart();
+  view = Open(window_test::kSampleRows);
+  QVERIFY(view);
+  QCOMPARE(view->CurrentStep(), 3);
 }
 
 QTEST_MAIN(StepsPlaceTest)

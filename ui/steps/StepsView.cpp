@@ -210,7 +210,14 @@ StepsView::StepsView(QWidget* parent)
   key(Qt::Key_Escape, [this] { close(); });
 }
 
-StepsView::~StepsView() = default;
+// The program ends with the view open: it reopens there the next time.
+StepsView::~StepsView() {
+  if (isVisible()) KeepPlace();
+}
+
+void StepsView::KeepPlace() const {
+  if (record_ && shown_.index >= 0 && StepCount() > 0) KeepClosedPlace(*record_, shown_.place);
+}
 
 std::int64_t StepsView::StepCount() const { return record_ ? record_->StepCount() : 0; }
 
@@ -262,7 +269,7 @@ void StepsView::Follow(SharedRecord record) {
 }
 
 void StepsView::closeEvent(QCloseEvent* event) {
-  if (record_ && shown_.index >= 0 && StepCount() > 0) KeepClosedPlace(*record_, shown_.place);
+  KeepPlace();
   QWidget::closeEvent(event);
 }
 

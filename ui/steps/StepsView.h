@@ -75,6 +75,8 @@ class StepsView final : public QWidget {
   void FollowInMatrix();
   QSize DefaultSize() const;
   void AnnounceStep();
+  // Where the view stands, for the next run of the program.
+  void KeepPlace() const;
   void Announce(const QString& text);
 
   SharedRecord record_;
