@@ -80,11 +80,14 @@ void StepsKeyboardTest::tabRunsThroughEveryControl() {
         "StageField", "MemberField", "GoTo", "NumberFormat", "CopyTsv", "CopyLatex"}) {
     QVERIFY2(reached.contains(QLatin1String(name)), name);
   }
-  // Shift+Tab leaves it the other way.
+  // Shift+Tab leaves it the other way, and Ctrl+Tab leaves it too.
   Press(Qt::Key_Backtab);
   QVERIFY(QApplication::focusWidget() != matrix);
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), matrix);
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  QVERIFY(QApplication::focusWidget() != matrix);
+  QCOMPARE(matrix->currentIndex(), before);
 }
 
 void StepsKeyboardTest::escapeCloses() {

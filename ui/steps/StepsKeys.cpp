@@ -1,7 +1,9 @@
 #include "steps/StepsKeys.h"
 
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 bool KeepsEditingKeys::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
@@ -49,7 +51,28 @@ class EnterGoes final : public QObject {
   std::function<void()> go_;
 };
 
+class CtrlTab final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || !(modifiers & Qt::ControlModifier)) return QObject::eventFilter(watched, event);
+    const bool back = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+    QKeyEvent plain(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(watched, &plain);
+    return true;
+  }
+};
+
 }  // namespace
+
+void CtrlTabLeaves(QWidget* widget) { widget->installEventFilter(new CtrlTab(widget)); }
 
 void GoOnEnter(QAbstractSpinBox* field, std::function<void()> go) {
   field->installEventFilter(new EnterGoes(field, std::move(go)));

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractSpinBox;
+class QWidget;
 
 // Claims the moving keys for a field that edits with them (a spin box, a
 // list), so that there they step the field rather than move the view.
@@ -18,6 +19,10 @@ class KeepsEditingKeys final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// Ctrl+Tab and Ctrl+Shift+Tab in `widget` move the focus on as Tab and
+// Shift+Tab do (in a table, by default they do nothing).
+void CtrlTabLeaves(QWidget* widget);
 
 // Enter or Return in `field` takes what is typed and calls `go`.
 void GoOnEnter(QAbstractSpinBox* field, std::function<void()> go);

@@ -82,6 +82,7 @@ StepsView::StepsView(QWidget* parent)
   matrix_->setSelectionMode(QAbstractItemView::NoSelection);
   // Tab leaves the table for the controls below it, as in a form.
   matrix_->setTabKeyNavigation(false);
+  CtrlTabLeaves(matrix_);
   // However much the texts above it take, a few equations stay in view.
   matrix_->setMinimumHeight(matrix_->horizontalHeader()->sizeHint().height() +
                             4 * matrix_->verticalHeader()->defaultSectionSize() +
@@ -159,6 +160,7 @@ StepsView::StepsView(QWidget* parent)
   });
   goTo->addWidget(formatLabel);
   goTo->addWidget(format_);
+  CtrlTabLeaves(exact_->findChild<QWidget*>(QStringLiteral("ExactAnswers")));
   KeepChoices(*format_, *exact_->findChild<QCheckBox*>(QStringLiteral("ExactInMatrix")),
               *exact_->findChild<QCheckBox*>(QStringLiteral("ExactFractions")));
   auto* editingKeys = new KeepsEditingKeys(this);
