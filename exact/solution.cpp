@@ -136,6 +136,12 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
     control.SetProgress(static_cast<double>(column + 1) / n);
   }
   result.rank = rank;
+  // Every equation past the rank has no coefficient left; one with a
+  // constant left says 0 = b, b non-zero.
+  result.augmented_rank = rank;
+  for (std::size_t r = static_cast<std::size_t>(rank); r < rows.size(); ++r) {
+    if (sgn(rows[r][static_cast<std::size_t>(n)]) != 0) result.augmented_rank = rank + 1;
+  }
   if (rank < n || n == 0) return result;
 
   std::vector<mpq_class> solution;

@@ -150,7 +150,7 @@ void TForm1::Button1Click() {
     failure = kOutOfMemory;
   }
   latest_ = std::move(record);
-  if (steps_view_) steps_view_->ShowRecord(latest_, latest_->DefaultStep());
+  if (steps_view_) steps_view_->Follow(latest_);
   // The lines traced before a failure are in the log by now, and the cursor
   // is back, when the box comes up.
   if (failure) ShowFailure(*failure);
@@ -189,7 +189,7 @@ void TForm1::OpenSteps(std::optional<LineOrigin> line) {
   }
   std::optional<std::int64_t> step;
   if (latest_ && line) step = latest_->StepOfLine(*line);
-  steps_view_->ShowRecord(latest_, step.value_or(latest_ ? latest_->DefaultStep() : 0));
+  steps_view_->Open(latest_, step);
   steps_view_->show();
   steps_view_->raise();
   steps_view_->activateWindow();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -112,5 +113,8 @@ bool Run(int n) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The view as it starts, whatever this user's settings keep for it.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   return bench_system::RunForEachCount(argc, argv, {20, 99}, Run);
 }

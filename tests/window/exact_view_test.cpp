@@ -34,6 +34,7 @@
 #include "steps/CalculationRecord.h"
 #include "steps/ExactPanel.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using window_test::Find;
 
@@ -78,6 +79,7 @@ class ExactViewTest : public QObject {
 
  private slots:
   void init() {
+    window_test::ForgetStepsSettings();
     form_ = std::make_unique<TForm1>();
     form_->show();
   }

@@ -35,6 +35,7 @@
 #include "solver/steps.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using window_test::Find;
 
@@ -98,6 +99,7 @@ class StepsViewTest : public QObject {
 };
 
 void StepsViewTest::init() {
+  window_test::ForgetStepsSettings();
   boxes_ = std::make_unique<window_test::MessageBoxes>();
   form_ = std::make_unique<TForm1>();
   form_->show();
@@ -212,7 +214,10 @@ void StepsViewTest::showsTheStep() {
   int highlighted = 0;
   for (int r = 0; r < model.rowCount(); ++r) {
     for (int c = 0; c < model.columnCount(); ++c) {
-      if (!model.data(model.index(r, c), Qt::AccessibleDescriptionRole).isNull()) {
+      // The changed entry, or where the step failed, is told first.
+      const QString marks = model.data(model.index(r, c), Qt::AccessibleDescriptionRole).toString();
+      if (marks.startsWith(QStringLiteral("変更された値")) ||
+          marks.startsWith(QStringLiteral("失敗したところ"))) {
         ++highlighted;
         QCOMPARE(r, row);
         QCOMPARE(c, column);
@@ -379,11 +384,19 @@ void StepsViewTest::followsTheLatestCalculation() {
   QCOMPARE(view->StepCount(), 10);
   view->ShowStep(5);
   QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 2);
+  // A changed system keeps the user's place: the same stage, member and
+  // update, where the new one has them.
   Calculate(kThree);
   QCOMPARE(view->StepCount(), 33);
-  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 1);
-  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
-  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 1 / 33: 段 1、式2、del を求める"));
+  QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 2);
+  QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 1);
+  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 12 / 33: 段 2、式1、x1 の更新"));
+  // Where it has not, the new calculation starts at its first step.
+  view->ShowStep(32);
+  Calculate(kSample);
+  QCOMPARE(Label("StepTitle"), QStringLiteral("手順 1 / 10: 段 1、式2、del を求める"));
+  view->ShowStep(1);
+  Calculate(kThree);
   // A failed calculation opens at its failure.
   Calculate(kIdentity);
   QCOMPARE(view->StepCount(), 1);
@@ -392,8 +405,8 @@ void StepsViewTest::followsTheLatestCalculation() {
 
 void StepsViewTest::keysMove_data() {
   // N = 3: a pair has 5 steps, a stage 10; the answers are steps 30 to 32.
-  // The go-to fields follow to the stage and member shown; at an answer they
-  // keep the last pair's (the view opens at step 0, stage 1 and member 2).
+  // The go-to fields follow to the stage and member shown; at an answer the
+  // stage is the answers' (4, shown as "答え") and the member the answer's.
   QTest::addColumn<int>("from");
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
@@ -402,19 +415,25 @@ void StepsViewTest::keysMove_data() {
   QTest::addColumn<int>("member");
   const int none = Qt::NoModifier;
   const int ctrl = Qt::ControlModifier;
-  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32 << 1 << 2;
+  QTest::newRow("End") << 0 << int(Qt::Key_End) << none << 32 << 4 << 3;
   QTest::newRow("Home") << 17 << int(Qt::Key_Home) << none << 0 << 1 << 2;
   QTest::newRow("Right") << 12 << int(Qt::Key_Right) << none << 13 << 2 << 1;
   QTest::newRow("Left") << 12 << int(Qt::Key_Left) << none << 11 << 2 << 1;
   QTest::newRow("Left at the first") << 0 << int(Qt::Key_Left) << none << 0 << 1 << 2;
-  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32 << 1 << 2;
+  QTest::newRow("Right at the last") << 32 << int(Qt::Key_Right) << none << 32 << 4 << 3;
   QTest::newRow("Down to the next member") << 12 << int(Qt::Key_Down) << none << 15 << 2 << 3;
   QTest::newRow("PageDown") << 15 << int(Qt::Key_PageDown) << none << 20 << 3 << 1;
   QTest::newRow("Up to the pair's start") << 12 << int(Qt::Key_Up) << none << 10 << 2 << 1;
   QTest::newRow("PageUp from a pair's start") << 10 << int(Qt::Key_PageUp) << none << 5 << 1 << 3;
-  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30 << 3 << 2;
+  QTest::newRow("Down into the answers") << 27 << int(Qt::Key_Down) << none << 30 << 4 << 1;
+  // Each answer is a member of its own: Up goes to the one before, and from
+  // the first answer to the start of the last pair.
+  QTest::newRow("Up from the first answer") << 30 << int(Qt::Key_Up) << none << 25 << 3 << 2;
+  QTest::newRow("PageUp from the first answer")
+      << 30 << int(Qt::Key_PageUp) << none << 25 << 3 << 2;
+  QTest::newRow("Up from the second answer") << 31 << int(Qt::Key_Up) << none << 30 << 4 << 1;
   QTest::newRow("Ctrl+Down to the next stage") << 12 << int(Qt::Key_Down) << ctrl << 20 << 3 << 1;
-  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30 << 3 << 2;
+  QTest::newRow("Ctrl+Down to the answers") << 25 << int(Qt::Key_Down) << ctrl << 30 << 4 << 1;
   QTest::newRow("Ctrl+Up to the stage's start") << 12 << int(Qt::Key_Up) << ctrl << 10 << 2 << 1;
   QTest::newRow("Ctrl+Up from a stage's start") << 10 << int(Qt::Key_Up) << ctrl << 0 << 1 << 2;
 }
@@ -432,7 +451,8 @@ void StepsViewTest::keysMove() {
   Find<QTableView>(*view, "Matrix")->setFocus();
   QTest::keyClick(view, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
   QTEST(static_cast<int>(view->CurrentStep()), "to");
-  QCOMPARE(Find<QSlider>(*view, "StepSlider")->value(), view->CurrentStep());
+  // The slider counts steps from 1, as the title does.
+  QCOMPARE(Find<QSlider>(*view, "StepSlider")->value(), view->CurrentStep() + 1);
   QTEST(Find<QSpinBox>(*view, "StageField")->value(), "stage");
   QTEST(Find<QSpinBox>(*view, "MemberField")->value(), "member");
 }
@@ -445,14 +465,14 @@ void StepsViewTest::goToFieldAndSlider() {
   Find<QPushButton>(*view, "GoTo")->click();
   QCOMPARE(view->CurrentStep(), 15);
   QCOMPARE(Label("StepTitle"), QStringLiteral("手順 16 / 33: 段 2、式3、del を求める"));
-  Find<QSlider>(*view, "StepSlider")->setValue(22);
+  Find<QSlider>(*view, "StepSlider")->setValue(23);
   QCOMPARE(view->CurrentStep(), 22);
   QCOMPARE(Find<QSpinBox>(*view, "StageField")->value(), 3);
   QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 1);
   Find<QPushButton>(*view, "NextMember")->click();
   QCOMPARE(view->CurrentStep(), 25);
   QCOMPARE(Find<QSpinBox>(*view, "MemberField")->value(), 2);
-  Find<QSlider>(*view, "StepSlider")->setValue(31);
+  Find<QSlider>(*view, "StepSlider")->setValue(32);
   QCOMPARE(view->CurrentStep(), 31);
 }
 
@@ -593,6 +613,13 @@ void StepsViewTest::controlsHaveNamesAndStepsAreAnnounced() {
       continue;
     if (control->parentWidget() != view) continue;
     QVERIFY2(!control->objectName().isEmpty(), control->metaObject()->className());
+    // A label is read by its text, as a sighted user reads it; every other
+    // control has a name of its own.
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+               label->text());
+      continue;
+    }
     QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
   }
   QApplication::setActiveWindow(view);

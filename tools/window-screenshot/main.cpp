@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "Unit1.h"
@@ -18,6 +20,9 @@
 #include "steps/StepsView.h"
 
 int main(int argc, char* argv[]) {
+  // The steps view as it starts, whatever this user's settings keep for it.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QApplication application(argc, argv);
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: %s OUTPUT.png [STEPS.png]\n", argv[0]);

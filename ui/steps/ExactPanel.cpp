@@ -8,22 +8,27 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "steps/ExactTexts.h"
+#include "steps/StepHelp.h"
 #include "steps/TextLabel.h"
 
 namespace {
 
-const QStringList kAnswerColumns = {QStringLiteral("変数"), QStringLiteral("64 ビットの答え"),
-                                    QStringLiteral("正確な解"), QStringLiteral("相対誤差"),
-                                    QStringLiteral("差 (ulp)")};
+const QStringList kAnswerColumns = {QStringLiteral("変数"),
+                                    QStringLiteral("64 ビットの答え"),
+                                    QStringLiteral("正確な解"),
+                                    QStringLiteral("相対誤差"),
+                                    QStringLiteral("64 ビット − 正確 (ulp)"),
+                                    QStringLiteral("正確な解 (分数)")};
 
 }  // namespace
 
 ExactPanel::ExactPanel(QWidget* parent)
     : QWidget(parent), calculation_(new ExactCalculation(this)) {
   setObjectName(QStringLiteral("ExactPanel"));
-  status_ = TextLabel("ExactStatus", QStringLiteral("正確な値の状態"), this);
+  status_ = TextLabel("ExactStatus", this);
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("ExactProgress"));
   progress_->setAccessibleName(QStringLiteral("正確な値の計算の進み具合"));
@@ -40,17 +45,21 @@ ExactPanel::ExactPanel(QWidget* parent)
   fractions_ = new QCheckBox(QStringLiteral("分数で表示 (短いとき)"), this);
   fractions_->setObjectName(QStringLiteral("ExactFractions"));
   fractions_->setAccessibleName(QStringLiteral("正確な値を分数で表示"));
-  change_ = TextLabel("ExactChange", QStringLiteral("正確な値"), this);
-  verdict_ = TextLabel("ExactVerdict", QStringLiteral("正確な計算からわかること"), this);
+  change_ = TextLabel("ExactChange", this);
+  verdict_ = TextLabel("ExactVerdict", this);
   answers_ = new QTableWidget(0, static_cast<int>(kAnswerColumns.size()), this);
   answers_->setObjectName(QStringLiteral("ExactAnswers"));
   answers_->setAccessibleName(QStringLiteral("64 ビットの答えと正確な解"));
   answers_->setHorizontalHeaderLabels(kAnswerColumns);
   answers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the table for the next control, as in the matrix.
+  answers_->setTabKeyNavigation(false);
   answers_->verticalHeader()->setVisible(false);
   answers_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   answers_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   answers_->setMaximumHeight(160);
+  change_->setToolTip(UlpToolTip());
+  answers_->setToolTip(UlpToolTip());
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(status_, 1);
@@ -82,6 +91,8 @@ ExactPanel::ExactPanel(QWidget* parent)
 void ExactPanel::Start(SharedRecord record) {
   record_ = std::move(record);
   step_ = nullptr;
+  // Nothing of the previous calculation stays in view.
+  ShowNothing();
   // Nothing is worked out that nobody sees: a closed view's calculation is
   // taken up when the view shows again.
   waiting_ = !isVisible();
@@ -138,6 +149,19 @@ QString ExactPanel::ChangeText() const {
   return change_->isVisibleTo(this) ? change_->text() : QString();
 }
 
+QString ExactPanel::VerdictText() const {
+  return verdict_->isVisibleTo(this) ? verdict_->text() : QString();
+}
+
+void ExactPanel::ShowNothing() {
+  change_->clear();
+  change_->setVisible(false);
+  verdict_->clear();
+  verdict_->setVisible(false);
+  answers_->setRowCount(0);
+  answers_->setVisible(false);
+}
+
 bool ExactPanel::InMatrix() const { return in_matrix_->isChecked(); }
 bool ExactPanel::Fractions() const { return fractions_->isChecked(); }
 
@@ -145,6 +169,7 @@ void ExactPanel::Finished() {
   UpdateStatus();
   if (step_) Show(*step_);
   emit changed();
+  if (Results()) emit resultsArrived();
 }
 
 void ExactPanel::UpdateStatus() {
@@ -193,8 +218,11 @@ void ExactPanel::Show(const ShownStep& step) {
   answers_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const AnswerRow& row = rows[static_cast<std::size_t>(r)];
-    const QString cells[] = {row.variable, row.held, row.exact, row.relative_error, row.ulps};
-    for (int c = 0; c < 5; ++c) answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
+    const QString cells[] = {row.variable,       row.held, row.exact,
+                             row.relative_error, row.ulps, row.fraction};
+    for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
+      answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
   }
   answers_->setVisible(!rows.empty());
 }

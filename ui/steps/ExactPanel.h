@@ -39,6 +39,9 @@ class ExactPanel final : public QWidget {
   // The exact value of what the shown step changed, once known; for a screen
   // reader's announcement of the step.
   QString ChangeText() const;
+  // What the exact side says of the shown step's calculation (the system,
+  // the method, the trust in the answers), when it shows that.
+  QString VerdictText() const;
   bool InMatrix() const;
   bool Fractions() const;
   ExactCalculation& Calculation() { return *calculation_; }
@@ -46,6 +49,8 @@ class ExactPanel final : public QWidget {
  signals:
   // The results arrived, or a switch changed: the matrix shows them anew.
   void changed();
+  // The results of a run arrived (after changed()).
+  void resultsArrived();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -55,6 +60,7 @@ class ExactPanel final : public QWidget {
   // filled before.
   void Fill();
   void Finished();
+  void ShowNothing();
   void UpdateStatus();
   // Whether the exact side has reached the shown step.
   bool StepReady(const ShownStep& step) const;

@@ -49,7 +49,7 @@ QString Beside(const mpq_class& held, const mpq_class& value, bool fractions) {
   if (comparison.residue) {
     return QStringLiteral("正確には 0。64 ビットの値は丸めの残りです");
   }
-  return QStringLiteral("正確には %1 (64 ビットの値との差 %2)")
+  return QStringLiteral("正確には %1 (64 ビットの値 − 正確な値 = %2)")
       .arg(ExactValueText(value, fractions), UlpsText(comparison.ulps));
 }
 
@@ -61,13 +61,48 @@ QString SystemText(int n, const exact::ExactSolution& solution) {
   if (solution.end != exact::SolutionEnd::kComplete) {
     return QStringLiteral("この連立方程式の正確な解は、大きすぎて求めきれませんでした。");
   }
+  if (!solution.solution && solution.augmented_rank > solution.rank) {
+    return QStringLiteral(
+               "この連立方程式には解がありません (係数行列の階数 %1 より拡大係数行列の階数 %2 "
+               "が大きく、式どうしが矛盾します)。")
+        .arg(solution.rank)
+        .arg(solution.augmented_rank);
+  }
   if (!solution.solution) {
     return QStringLiteral(
-               "この連立方程式の解は一つに定まりません (係数行列の階数 %1、変数 %2 個)。")
+               "この連立方程式の解は一つに定まらず、無数にあります (係数行列と拡大係数行列の"
+               "階数 %1、変数 %2 個)。")
         .arg(solution.rank)
         .arg(n);
   }
   return QStringLiteral("この連立方程式の解はちょうど一つです。");
+}
+
+// "1/3 (0.333333333333333)": the exact value, and its 15 digits where they
+// are not the same.
+QString ExactAndDigits(const mpq_class& value) {
+  const QString digits = Sentence(exact::NumberText(value));
+  const auto fraction = exact::ShortFraction(value);
+  if (!fraction || Sentence(*fraction) == digits) return digits;
+  return QStringLiteral("%1 (%2)").arg(Sentence(*fraction), digits);
+}
+
+// Where the method failed on a system with exactly one solution, that
+// solution, found another way.
+QString SolutionText(const exact::ExactSolution& solution) {
+  const std::vector<mpq_class>& values = *solution.solution;
+  QString text = QStringLiteral(
+      "その解は、式を入れ替えながら正確に消去して求めたものです (この方法によるものでは"
+      "ありません)");
+  // A few answers are read out at once; more are in the table below.
+  constexpr std::size_t kAnswersInWords = 5;
+  if (values.size() > kAnswersInWords) return text + QStringLiteral(": 下の表の「正確な解」。");
+  QStringList answers;
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    answers << QStringLiteral("%1 = %2").arg(Variable(static_cast<int>(r + 1)),
+                                             ExactAndDigits(values[r]));
+  }
+  return text + QStringLiteral(": ") + answers.join(QStringLiteral("、")) + u'。';
 }
 
 QString MethodText(const CalculationRecord& record, const exact::ExactResults& results) {
@@ -82,8 +117,8 @@ QString MethodText(const CalculationRecord& record, const exact::ExactResults& r
                        "正確に計算しても、ここで 0 で割ることになります。失敗したのはこの方法です:"
                        " 式を入れ替えないので、この連立方程式を解けません。")
                  : QStringLiteral(
-                       "正確に計算しても、ここで 0 で割ることになります。連立方程式そのものの"
-                       "解が一つに定まらないためです。");
+                       "正確に計算しても、ここで 0 で割ることになります。連立方程式そのものに"
+                       "ただ一つの解がないためです。");
     }
     if (stop.end == exact::ReplayEnd::kZeroDivisor) {
       return QStringLiteral(
@@ -91,9 +126,14 @@ QString MethodText(const CalculationRecord& record, const exact::ExactResults& r
                  "64 ビットの計算は丸めの残りで割って先へ進みました。")
           .arg(Place(stop.stage, stop.member));
     }
+    if (failure->kind == solver::FailureKind::kOverflow) {
+      return QStringLiteral(
+          "正確に計算すれば、ここで失敗はしません。64 ビットの計算が失敗したのは、値が double の"
+          "範囲を超えたためです。");
+    }
     return QStringLiteral(
-        "正確に計算すれば、ここで失敗はしません。64 ビットの計算が失敗したのは丸めか"
-        " double の範囲のためです。");
+        "正確に計算すれば、ここで失敗はしません。64 ビットの計算が失敗したのは丸めのためです:"
+        " 割る数が 64 ビットでは 0 になりましたが、正確には 0 ではありません。");
   }
   if (stop.end == exact::ReplayEnd::kZeroDivisor) {
     return QStringLiteral(
@@ -110,6 +150,37 @@ QString MethodText(const CalculationRecord& record, const exact::ExactResults& r
   return {};
 }
 
+// Why the exact replay has nothing for this step: where it stopped.
+QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
+  switch (stop.end) {
+    case exact::ReplayEnd::kZeroDivisor:
+      if (step.failure && exact::FailsThereToo(stop, step.place)) {
+        return QStringLiteral("正確に計算しても、ここで 0 で割ることになります。");
+      }
+      return QStringLiteral(
+                 "この手順の正確な値はありません: 正確な計算は%1で 0 で割ることになり、そこで"
+                 "止まっています。")
+          .arg(Place(stop.stage, stop.member));
+    case exact::ReplayEnd::kAnswerDivisor:
+      if (step.failure && exact::FailsThereToo(stop, step.place)) {
+        return QStringLiteral("正確に計算しても、ここで 0 で割ることになります。");
+      }
+      return QStringLiteral(
+                 "この手順の正確な値はありません: 正確な計算は %1 の答えで 0 で割ることになり、"
+                 "そこで止まっています。")
+          .arg(Variable(stop.row));
+    case exact::ReplayEnd::kTooLarge:
+      return QStringLiteral(
+                 "この手順の正確な値はありません: 数が大きくなりすぎたため、正確な計算は段 %1 "
+                 "から先へ進んでいません。")
+          .arg(stop.stage);
+    case exact::ReplayEnd::kCancelled:
+    case exact::ReplayEnd::kComplete:
+      break;
+  }
+  return QStringLiteral("この手順の正確な値はありません (正確な計算がここまで届いていません)。");
+}
+
 QString TrustText(const ShownStep& step, const exact::ExactResults& results) {
   const exact::ExactSolution& solution = results.solution;
   if (!solution.condition) return {};
@@ -117,15 +188,23 @@ QString TrustText(const ShownStep& step, const exact::ExactResults& results) {
   QString text = QStringLiteral("条件数 (1-ノルム): %1。")
                      .arg(std::isfinite(condition) ? Sentence(runtime::FloatToStr(condition))
                                                    : QStringLiteral("double の範囲を超える"));
+  // Only where the estimate reaches into the digits shown is it worth a word.
   const int digits = exact::TrustedDigits(condition);
-  if (digits < 15) {
+  if (digits == 0) {
     text += QStringLiteral(
-                "条件数が大きいため、表示された 15 桁の答えのうち信用できるのは上から約 %1 桁"
-                "です。")
-                .arg(digits);
+        "条件数からの見積もりでは、表示された 15 桁の答えのうち信用できる桁はありません"
+        " (入力を double に丸めただけで、誤差が答えと同じ大きさになりえます)。");
+  } else if (digits < 15) {
+    text += QStringLiteral(
+                "条件数からの見積もりでは、表示された 15 桁の答えのうち信用できるのは上から約 %1 "
+                "桁です (残りの %2 桁は誤差を含むおそれがあります)。")
+                .arg(digits)
+                .arg(15 - digits);
   }
   int differing = 0;
-  for (const AnswerRow& row : AnswerRows(step, results)) differing += row.held != row.exact;
+  for (const AnswerRow& row : AnswerRows(step, results)) {
+    differing += row.reached && row.held != row.exact;
+  }
   if (differing > 0) {
     text +=
         QStringLiteral("64 ビットの答えのうち %1 個は、表示された 15 桁が正確な解と一致しません。")
@@ -149,6 +228,14 @@ bool IsResidueCell(const ShownStep& step, const exact::ExactResults& results, in
       .value_or(false);
 }
 
+bool IsRoundedZeroCell(const ShownStep& step, const exact::ExactResults& results, int row,
+                       int column) {
+  if (HeldCell(step, row, column) != 0) return false;
+  const auto zero = exact::ExactEntryIsZero(results.steps, step.place, step.failure != nullptr,
+                                            ExactColumn(step, column), row);
+  return zero.has_value() && !*zero;
+}
+
 QString ExactCellText(const ShownStep& step, const exact::ExactResults& results, int row,
                       int column, bool fractions) {
   const auto value = ExactCell(step, results, row, column);
@@ -169,16 +256,30 @@ QString ExactChangeText(const ShownStep& step, const exact::ExactResults& result
   const exact::ExactElimination& steps = results.steps;
   switch (place.kind) {
     case StepKind::kPair:
-      if (step.failure || !steps.HasPair(place.i, place.member)) break;
+      if (!steps.HasPair(place.i, place.member)) break;
+      if (step.failure && step.failure->kind == solver::FailureKind::kOverflow) {
+        return QStringLiteral("正確には del = %1 です (double には収まりません)。")
+            .arg(ExactValueText(steps.Del(place.i, place.member), fractions));
+      }
+      if (step.failure) {
+        // The 64-bit divisor is 0 only by rounding.
+        return QStringLiteral("正確には割る数は %1 で 0 ではなく、del = %2 です。")
+            .arg(ExactValueText(*ExactCell(step, results, place.member, place.i), fractions),
+                 ExactValueText(steps.Del(place.i, place.member), fractions));
+      }
       return QStringLiteral("del は%1。")
           .arg(Beside(exact::FromDouble(step.pair.del), steps.Del(place.i, place.member),
                       fractions));
     case StepKind::kUpdate:
     case StepKind::kConstant: {
-      if (step.failure || !steps.HasPair(place.i, place.member)) break;
+      if (!steps.HasPair(place.i, place.member)) break;
       const bool update = place.kind == StepKind::kUpdate;
       const exact::ExactUpdate exact = update ? steps.Update(place.i, place.member, place.k)
                                               : steps.Constant(place.i, place.member);
+      if (step.failure) {
+        return QStringLiteral("正確には後の値は %1、del × 前は %2 です (double には収まりません)。")
+            .arg(ExactValueText(exact.after, fractions), ExactValueText(exact.product, fractions));
+      }
       const double after = update ? step.update.after : step.constant.after;
       const runtime::Extended product = update ? step.update.product : step.constant.product;
       return QStringLiteral("後の値は%1。del × 前は%2。")
@@ -186,18 +287,23 @@ QString ExactChangeText(const ShownStep& step, const exact::ExactResults& result
                Beside(exact::FromExtended(product), exact.product, fractions));
     }
     case StepKind::kAnswer:
-      if (step.failure || !steps.HasAnswer(place.row)) break;
+      if (!steps.HasAnswer(place.row)) break;
+      if (step.failure) {
+        return QStringLiteral("正確には、この方法の %1 の答えは %2 です。")
+            .arg(Variable(place.row), ExactValueText(steps.Answer(place.row), fractions));
+      }
       return QStringLiteral("この方法の答えは%1。")
           .arg(Beside(exact::FromDouble(step.answer.value), steps.Answer(place.row), fractions));
     case StepKind::kReading:
       return {};
   }
-  return QStringLiteral("この手順の正確な値はありません (正確な計算がここまで届いていません)。");
+  return UnreachedText(step, steps.Stop());
 }
 
 QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
                          const exact::ExactResults& results) {
   QStringList parts{SystemText(step.Count(), results.solution)};
+  if (step.failure && results.solution.solution) parts << SolutionText(results.solution);
   const QString method = MethodText(record, results);
   if (!method.isEmpty()) parts << method;
   if (step.place.kind == StepKind::kAnswer) {
@@ -209,17 +315,32 @@ QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
 
 std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResults& results) {
   std::vector<AnswerRow> rows;
-  if (step.place.kind != StepKind::kAnswer || !results.solution.solution) return rows;
-  const int answered = step.failure ? step.place.row - 1 : step.place.row;
-  for (int r = 1; r <= answered; ++r) {
-    const mpq_class held = exact::FromDouble(step.store.oya[r]);
+  const bool answers = step.place.kind == StepKind::kAnswer;
+  // A failed calculation shows the whole exact solution, beside what it
+  // reached.
+  if (!(answers || step.failure) || !results.solution.solution) return rows;
+  const int answered = !answers ? 0 : step.failure ? step.place.row - 1 : step.place.row;
+  const int shown = step.failure ? step.Count() : answered;
+  for (int r = 1; r <= shown; ++r) {
     const mpq_class& value = (*results.solution.solution)[static_cast<std::size_t>(r - 1)];
-    const std::optional<double> relative = exact::RelativeError(held, value);
-    rows.push_back(
-        {Variable(r), Sentence(runtime::FloatToStr(step.store.oya[r])),
-         Sentence(exact::NumberText(value)),
-         relative ? QString::number(*relative, 'e', 2).replace(u'-', u'−') : QStringLiteral("—"),
-         UlpsText(exact::UlpDistance(held, value))});
+    const auto fraction = exact::ShortFraction(value);
+    AnswerRow row{Variable(r),
+                  QStringLiteral("—"),
+                  Sentence(exact::NumberText(value)),
+                  QStringLiteral("—"),
+                  QStringLiteral("—"),
+                  fraction ? Sentence(*fraction) : QStringLiteral("(長いため省略)")};
+    if (r <= answered) {
+      const mpq_class held = exact::FromDouble(step.store.oya[r]);
+      const std::optional<double> relative = exact::RelativeError(held, value);
+      row.reached = true;
+      row.held = Sentence(runtime::FloatToStr(step.store.oya[r]));
+      if (relative) row.relative_error = QString::number(*relative, 'e', 2).replace(u'-', u'−');
+      row.ulps = UlpsText(exact::UlpDistance(held, value));
+    } else if (answers && r == step.place.row) {
+      row.held = QStringLiteral("失敗");
+    }
+    rows.push_back(row);
   }
   return rows;
 }

@@ -22,6 +22,10 @@ std::optional<mpq_class> ExactCell(const ShownStep& step, const exact::ExactResu
                                    int row, int column);
 // Whether that cell is exactly 0 while the 64-bit one holds a residue.
 bool IsResidueCell(const ShownStep& step, const exact::ExactResults& results, int row, int column);
+// Whether that cell holds 0 while its exact value is not: rounding made it 0
+// (a divisor that fails only in 64 bits).
+bool IsRoundedZeroCell(const ShownStep& step, const exact::ExactResults& results, int row,
+                       int column);
 // "= 0.7" or "= 7/10"; empty where not reached.
 QString ExactCellText(const ShownStep& step, const exact::ExactResults& results, int row,
                       int column, bool fractions);
@@ -39,13 +43,19 @@ QString ExactChangeText(const ShownStep& step, const exact::ExactResults& result
 QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
                          const exact::ExactResults& results);
 
-// The answers table: variable, 64-bit answer, exact answer, relative error,
-// ulps; a row per answer divided out by the step.
+// The answers table: variable, 64-bit answer, exact answer in 15 digits,
+// relative error, (64-bit - exact) in ulps of the exact value, and the exact
+// answer as a fraction; a row per answer divided out by the step. At a
+// failed step of a system with exactly one solution, a row per variable:
+// the answers not reached (and the one that failed) have no 64-bit value.
 struct AnswerRow {
   QString variable;
   QString held;
   QString exact;
   QString relative_error;
   QString ulps;
+  QString fraction;
+  // The method reached this answer: `held` is its 64-bit value.
+  bool reached = false;
 };
 std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResults& results);

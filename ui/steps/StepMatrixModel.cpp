@@ -3,21 +3,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 #include <utility>
 
 #include "steps/ExactTexts.h"
+#include "steps/StepColours.h"
 #include "steps/StepTexts.h"
 
-namespace {
-
-const QColor kPivotShade(0xDD, 0xEB, 0xF7);
-const QColor kMemberShade(0xFC, 0xE9, 0xD9);
-const QColor kChanged(0xFF, 0xD9, 0x66);
-const QColor kFailed(0xF4, 0xB0, 0xB0);
-// Exactly 0 where the 64-bit value is a residue of rounding.
-const QColor kResidue(0xD9, 0xC6, 0xF2);
-
-}  // namespace
+using namespace step_colours;
 
 StepMatrixModel::StepMatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -79,6 +72,18 @@ StepMatrixModel::Mark StepMatrixModel::RowMark(int row) const {
   return Mark::kNone;
 }
 
+StepMatrixModel::Cell StepMatrixModel::CellMark(int row, int column) const {
+  const solver::StepPlace& place = step_->place;
+  const bool in_pair = place.kind == solver::StepKind::kPair ||
+                       place.kind == solver::StepKind::kUpdate ||
+                       place.kind == solver::StepKind::kConstant;
+  if (!in_pair || column != place.i - 1) return Cell::kPlain;
+  if (row == place.i - 1) return Cell::kPivot;
+  // The divisor holds its value only until the pair's first update.
+  if (row == place.member - 1 && place.kind == solver::StepKind::kPair) return Cell::kDivisor;
+  return Cell::kPlain;
+}
+
 int StepMatrixModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count_;
 }
@@ -92,9 +97,15 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
   const bool changed = ChangedCell() == std::pair{index.row(), index.column()};
   const int row = index.row() + 1;
   const int column = index.column() + 1;
+  // The exact marks cost a look at the exact side: only the roles that show
+  // them ask.
+  const bool marked = role == Qt::BackgroundRole || role == Qt::ForegroundRole ||
+                      role == Qt::AccessibleDescriptionRole;
   // A snapshot as far as the exact side has come; held for this call alone.
   const auto exact = record_ ? record_->Exact().Latest() : nullptr;
-  const bool residue = exact && IsResidueCell(*step_, *exact, row, column);
+  const bool residue = marked && exact && IsResidueCell(*step_, *exact, row, column);
+  const bool rounded_zero = marked && exact && IsRoundedZeroCell(*step_, *exact, row, column);
+  const Cell mark = CellMark(index.row(), index.column());
   switch (role) {
     case Qt::DisplayRole:
       if (exact && exact_in_matrix_) {
@@ -102,27 +113,41 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
         if (!value.isEmpty()) return CellText(*step_, row, column, format_) + u'\n' + value;
       }
       return CellText(*step_, row, column, format_);
-    case Qt::ToolTipRole:
-      if (exact) return ExactCellToolTip(*step_, *exact, row, column);
-      return {};
+    case Qt::ToolTipRole: {
+      QStringList tip;
+      if (mark == Cell::kPivot) {
+        tip << QStringLiteral("ピボット: この段で del の割られる数 (式%1 の x%1 の係数)")
+                   .arg(step_->place.i);
+      } else if (mark == Cell::kDivisor) {
+        tip << QStringLiteral("del の割る数: 対象の式%1 の x%2 の係数")
+                   .arg(step_->place.member)
+                   .arg(step_->place.i);
+      }
+      if (exact) tip << ExactCellToolTip(*step_, *exact, row, column);
+      return tip.isEmpty() ? QVariant() : QVariant(tip.join(u'\n'));
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
       if (changed) return QBrush(step_->failure ? kFailed : kChanged);
+      if (rounded_zero) return QBrush(kRoundedZero);
       if (residue) return QBrush(kResidue);
+      if (mark == Cell::kDivisor) return QBrush(kDivisor);
+      if (mark == Cell::kPivot) return QBrush(kPivotElement);
       switch (RowMark(index.row())) {
         case Mark::kPivot:
-          return QBrush(kPivotShade);
+          return QBrush(kPivotRow);
         case Mark::kMember:
-          return QBrush(kMemberShade);
+          return QBrush(kMemberRow);
         case Mark::kNone:
           return {};
       }
       return {};
     case Qt::ForegroundRole:
       // The shades are light: dark text stays readable on them in any theme.
-      return changed || residue || RowMark(index.row()) != Mark::kNone ? QBrush(Qt::black)
-                                                                       : QVariant();
+      return changed || residue || rounded_zero || RowMark(index.row()) != Mark::kNone
+                 ? QBrush(Qt::black)
+                 : QVariant();
     case Qt::FontRole:
       if (changed) {
         QFont bold;
@@ -130,11 +155,19 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
         return bold;
       }
       return {};
-    case Qt::AccessibleDescriptionRole:
-      if (changed && residue) return QStringLiteral("変更された値、正確には 0 (丸めの残り)");
-      if (changed) return QStringLiteral("変更された値");
-      if (residue) return QStringLiteral("正確には 0 (丸めの残り)");
-      return {};
+    case Qt::AccessibleDescriptionRole: {
+      // What the colours tell a sighted user, in the same order.
+      QStringList marks;
+      if (changed) {
+        marks << (step_->failure ? QStringLiteral("失敗したところ")
+                                 : QStringLiteral("変更された値"));
+      }
+      if (mark == Cell::kPivot) marks << QStringLiteral("ピボット");
+      if (mark == Cell::kDivisor) marks << QStringLiteral("del の割る数");
+      if (residue) marks << QStringLiteral("正確には 0 (丸めの残り)");
+      if (rounded_zero) marks << QStringLiteral("正確には 0 ではない (丸めで 0 になった)");
+      return marks.isEmpty() ? QVariant() : QVariant(marks.join(QStringLiteral("、")));
+    }
     default:
       return {};
   }

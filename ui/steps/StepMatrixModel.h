@@ -3,7 +3,8 @@
 // The augmented matrix of a shown step as a table: a row per equation, a
 // column per variable, the constant terms last, as the grids lay it out.
 // The pivot and member equations are marked in their row headers and
-// shaded; the entry the step changed is highlighted.
+// shaded, the pivot and del's divisor as cells; the entry the step changed
+// is highlighted, and the exact side's residues and rounded zeros marked.
 
 #include <QAbstractTableModel>
 #include <memory>
@@ -38,6 +39,10 @@ class StepMatrixModel final : public QAbstractTableModel {
  private:
   enum class Mark { kNone, kPivot, kMember };
   Mark RowMark(int row) const;
+  // The pivot itself, and the coefficient del divides it by (at the step
+  // that finds del, before the pair changes it).
+  enum class Cell { kPlain, kPivot, kDivisor };
+  Cell CellMark(int row, int column) const;
 
   const ShownStep* step_ = nullptr;
   NumberFormat format_ = NumberFormat::kText;

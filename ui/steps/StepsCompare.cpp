@@ -123,9 +123,9 @@ StepsCompare::StepsCompare(SharedRecord record, NumberFormat format, std::int64_
     view->setSelectionMode(QAbstractItemView::NoSelection);
     return view;
   };
-  title_a_ = TextLabel("CompareTitleA", QStringLiteral("手順 A"), this);
-  title_b_ = TextLabel("CompareTitleB", QStringLiteral("手順 B"), this);
-  summary_ = TextLabel("CompareSummary", QStringLiteral("違い"), this);
+  title_a_ = TextLabel("CompareTitleA", this);
+  title_b_ = TextLabel("CompareTitleB", this);
+  summary_ = TextLabel("CompareSummary", this);
 
   auto* fields = new QHBoxLayout;
   fields->addWidget(labelA);

@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,12 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,45 +39,22 @@
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
 #include "steps/ExactTexts.h"
+#include "steps/Legend.h"
+#include "steps/StageField.h"
+#include "steps/StepHelp.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/StepsAccessibility.h"
 #include "steps/StepsCompare.h"
 #include "steps/StepsHtml.h"
+#include "steps/StepsKeys.h"
 #include "steps/StepsLatex.h"
 #include "steps/StepsPrint.h"
+#include "steps/StepsSettings.h"
 #include "steps/StepsTsv.h"
 #include "steps/TextLabel.h"
 
 namespace {
-
-// Claims the moving keys for a field that edits with them (a spin box, a
-// list), so that there they step the field rather than move the view.
-class KeepsEditingKeys final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ShortcutOverride) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      switch (key->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-          if (key->modifiers() == Qt::NoModifier) event->accept();
-          break;
-        default:
-          break;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
 
 using Progress = std::function<bool(std::int64_t, std::int64_t)>;
 
@@ -96,6 +77,7 @@ bool WithProgress(QWidget* parent, const char* name, const QString& label,
 
 StepsView::StepsView(QWidget* parent)
     : QWidget(parent, Qt::Window), model_(new StepMatrixModel(this)) {
+  InstallStepsAccessibility();
   setObjectName(QStringLiteral("StepsView"));
   // Closing the form ends the program, whether or not this window is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -103,21 +85,28 @@ StepsView::StepsView(QWidget* parent)
   setAccessibleName(QStringLiteral("計算の手順"));
   resize(720, 560);
 
-  title_ = TextLabel("StepTitle", QStringLiteral("手順"), this);
+  title_ = TextLabel("StepTitle", this);
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
-  operation_ = TextLabel("Operation", QStringLiteral("操作"), this);
-  change_ = TextLabel("Change", QStringLiteral("変わった値"), this);
-  lines_ = TextLabel("LogLines", QStringLiteral("ログの行"), this);
-  failure_ = TextLabel("FailureExplanation", QStringLiteral("失敗の説明"), this);
+  operation_ = TextLabel("Operation", this);
+  change_ = TextLabel("Change", this);
+  lines_ = TextLabel("LogLines", this);
+  failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
-  // Read out by a screen reader whenever the step changes.
-  announcement_ = new QLabel(this);
-  announcement_->setObjectName(QStringLiteral("Announcement"));
-  announcement_->setVisible(false);
+  help_ = TextLabel("StepHelp", this);
+  change_->setToolTip(SignificandToolTip());
+  // Spoken by a screen reader whenever the step changes.
+  announcement_ = new Announcer(this);
   exact_ = new ExactPanel(this);
-  connect(exact_, &ExactPanel::changed, this, [this] { Refresh(); });
+  connect(exact_, &ExactPanel::changed, this, [this] {
+    column_widths_.clear();
+    Refresh();
+  });
+  // What the exact side says of the step shown is heard as it arrives.
+  connect(exact_, &ExactPanel::resultsArrived, this, [this] {
+    if (StepCount() > 0 && shown_.index >= 0) AnnounceStep();
+  });
 
   matrix_ = new QTableView(this);
   matrix_->setObjectName(QStringLiteral("Matrix"));
@@ -125,6 +114,13 @@ StepsView::StepsView(QWidget* parent)
   matrix_->setModel(model_);
   matrix_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   matrix_->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab leaves the table for the controls below it, as in a form.
+  matrix_->setTabKeyNavigation(false);
+  CtrlTabLeaves(matrix_);
+  // However much the texts above it take, a few equations stay in view.
+  matrix_->setMinimumHeight(matrix_->horizontalHeader()->sizeHint().height() +
+                            4 * matrix_->verticalHeader()->defaultSectionSize() +
+                            2 * matrix_->frameWidth());
 
   const auto button = [this](const char* name, const QString& text, const QString& accessible,
                              auto slot) {
@@ -155,18 +151,19 @@ StepsView::StepsView(QWidget* parent)
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName(QStringLiteral("StepSlider"));
   slider_->setAccessibleName(QStringLiteral("手順の位置"));
+  // Counted from 1, as the title counts the steps.
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-    if (value != shown_.index) ShowStep(value);
+    if (value - 1 != shown_.index) ShowStep(value - 1);
   });
 
   auto* goTo = new QHBoxLayout;
-  auto* stageLabel = new QLabel(QStringLiteral("段:"), this);
+  auto* stageLabel = new QLabel(QStringLiteral("段(&D):"), this);
   stageLabel->setObjectName(QStringLiteral("StageLabel"));
-  stage_field_ = new QSpinBox(this);
+  stage_field_ = new StageField(this);
   stage_field_->setObjectName(QStringLiteral("StageField"));
   stage_field_->setAccessibleName(QStringLiteral("移動先の段"));
   stageLabel->setBuddy(stage_field_);
-  auto* memberLabel = new QLabel(QStringLiteral("式:"), this);
+  auto* memberLabel = new QLabel(QStringLiteral("式(&E):"), this);
   memberLabel->setObjectName(QStringLiteral("MemberLabel"));
   member_field_ = new QSpinBox(this);
   member_field_->setObjectName(QStringLiteral("MemberField"));
@@ -179,26 +176,34 @@ StepsView::StepsView(QWidget* parent)
   goTo->addWidget(button("GoTo", QStringLiteral("移動"), QStringLiteral("段と式へ移動"),
                          [this] { GoToField(); }));
   goTo->addStretch();
-  auto* formatLabel = new QLabel(QStringLiteral("数:"), this);
+  auto* formatLabel = new QLabel(QStringLiteral("数(&N):"), this);
   formatLabel->setObjectName(QStringLiteral("FormatLabel"));
-  format_ = new QComboBox(this);
+  format_ = new NamedList(this);
   format_->setObjectName(QStringLiteral("NumberFormat"));
   format_->setAccessibleName(QStringLiteral("数の表し方"));
   format_->addItem(QStringLiteral("ログと同じ (15 桁)"));
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
   formatLabel->setBuddy(format_);
+  // Chosen with the mouse, the list leaves the focus where it was, so that
+  // the keys go on moving the steps; Tab and the mnemonic still reach it.
+  format_->setFocusPolicy(Qt::TabFocus);
   connect(format_, &QComboBox::currentIndexChanged, this, [this] {
-    FitColumns();
+    column_widths_.clear();
     Refresh();
   });
   goTo->addWidget(formatLabel);
   goTo->addWidget(format_);
+  CtrlTabLeaves(exact_->findChild<QWidget*>(QStringLiteral("ExactAnswers")));
+  KeepChoices(*format_, *exact_->findChild<QCheckBox*>(QStringLiteral("ExactInMatrix")),
+              *exact_->findChild<QCheckBox*>(QStringLiteral("ExactFractions")));
   auto* editingKeys = new KeepsEditingKeys(this);
   for (QWidget* field : {static_cast<QWidget*>(stage_field_), static_cast<QWidget*>(member_field_),
                          static_cast<QWidget*>(format_)}) {
     field->installEventFilter(editingKeys);
   }
+  GoOnEnter(stage_field_, [this] { GoToField(); });
+  GoOnEnter(member_field_, [this] { GoToField(); });
 
   auto* output = new QHBoxLayout;
   auto* scopeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
@@ -227,7 +232,7 @@ StepsView::StepsView(QWidget* parent)
   output->addWidget(button("Print", QStringLiteral("印刷…"),
                            QStringLiteral("範囲の手順を印刷 (PDF にも)"), [this] { Print(); }));
 #endif
-  handout_status_ = TextLabel("HandoutStatus", QStringLiteral("保存の結果"), this);
+  handout_status_ = TextLabel("HandoutStatus", this);
   output->addWidget(handout_status_);
   show_trace_ = button("ShowTrace", QStringLiteral("ログで表示"),
                        QStringLiteral("この手順のログの行を表示"), [this] { ShowTrace(); });
@@ -243,13 +248,14 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(change_);
   layout->addWidget(lines_);
   layout->addWidget(failure_);
+  layout->addWidget(help_);
   layout->addWidget(exact_);
+  layout->addWidget(new Legend(this));
   layout->addWidget(matrix_, 1);
   layout->addLayout(navigation);
   layout->addWidget(slider_);
   layout->addLayout(goTo);
   layout->addLayout(output);
-  FitColumns();
 
   const auto key = [this](QKeySequence sequence, auto slot) {
     auto* shortcut = new QShortcut(sequence, this);
@@ -265,6 +271,7 @@ StepsView::StepsView(QWidget* parent)
   key(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { MoveToStage(-1); });
   key(Qt::Key_Home, [this] { ShowStep(0); });
   key(Qt::Key_End, [this] { ShowStep(StepCount() - 1); });
+  key(Qt::Key_Escape, [this] { close(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ShowTrace(); });
 }
 
@@ -283,7 +290,14 @@ void StepsView::ShowTrace() {
   show_trace_->setEnabled(line && holds_ && holds_(*line));
 }
 
-StepsView::~StepsView() = default;
+// The program ends with the view open: it reopens there the next time.
+StepsView::~StepsView() {
+  if (isVisible()) KeepPlace();
+}
+
+void StepsView::KeepPlace() const {
+  if (record_ && shown_.index >= 0 && StepCount() > 0) KeepClosedPlace(*record_, shown_.place);
+}
 
 std::int64_t StepsView::StepCount() const { return record_ ? record_->StepCount() : 0; }
 
@@ -291,6 +305,54 @@ HandoutScope StepsView::Scope() const { return static_cast<HandoutScope>(scope_-
 
 NumberFormat StepsView::Format() const {
   return static_cast<NumberFormat>(format_->currentIndex());
+}
+
+namespace {
+
+// Step `place` of a calculation that did not fail, where it has one.
+std::optional<std::int64_t> IndexOfPlace(const CalculationRecord& record,
+                                         const solver::StepPlace& place) {
+  const int n = record.Checkpoints().Count();
+  const bool pair = place.kind == solver::StepKind::kPair ||
+                    place.kind == solver::StepKind::kUpdate ||
+                    place.kind == solver::StepKind::kConstant;
+  const bool fits =
+      pair ? place.i >= 1 && place.i <= n && place.member >= 1 && place.member <= n &&
+                 place.member != place.i && place.k <= n
+           : place.kind == solver::StepKind::kAnswer && place.row >= 1 && place.row <= n;
+  if (!fits || record.Checkpoints().Failure()) return std::nullopt;
+  const std::int64_t index = solver::StepNumbering(n).IndexOf(place);
+  if (index >= record.StepCount()) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
+void StepsView::Open(SharedRecord record, std::optional<std::int64_t> step) {
+  if (!step && record && !record_) {
+    if (const auto closed = ClosedPlace(*record)) step = IndexOfPlace(*record, *closed);
+  }
+  if (step) {
+    ShowRecord(std::move(record), *step);
+  } else if (record != record_ || shown_.index < 0) {
+    Follow(std::move(record));
+  }
+}
+
+// The same stage and member (and the same kind of step in it) in the new
+// calculation, where it has them; otherwise, and where the new one failed,
+// its default step.
+void StepsView::Follow(SharedRecord record) {
+  std::int64_t index = record ? record->DefaultStep() : 0;
+  if (record && record_ && shown_.index >= 0 && StepCount() > 0) {
+    index = IndexOfPlace(*record, shown_.place).value_or(index);
+  }
+  ShowRecord(std::move(record), index);
+}
+
+void StepsView::closeEvent(QCloseEvent* event) {
+  KeepPlace();
+  QWidget::closeEvent(event);
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
@@ -304,10 +366,10 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   const int n = record_ ? record_->Checkpoints().Count() : 0;
   const std::int64_t count = StepCount();
   slider_->blockSignals(true);
-  slider_->setRange(0, static_cast<int>(std::max<std::int64_t>(count - 1, 0)));
+  slider_->setRange(1, static_cast<int>(std::max<std::int64_t>(count, 1)));
   slider_->setPageStep(n + 2);
   slider_->blockSignals(false);
-  stage_field_->setRange(1, std::max(n, 1));
+  stage_field_->SetCount(n);
   member_field_->setRange(1, std::max(n, 1));
   findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
   findChild<QPushButton*>(QStringLiteral("CompareSteps"))->setEnabled(count > 0);
@@ -324,7 +386,13 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
     scope_->setCurrentIndex(static_cast<int>(HandoutScope::kStage));
   }
   shown_.index = -1;
+  column_widths_.clear();
   ShowStep(index);
+  // Until first shown, the view takes the size its first calculation needs.
+  if (!isVisible() && !sized_) {
+    sized_ = true;
+    resize(DefaultSize());
+  }
 }
 
 void StepsView::ShowStep(std::int64_t index) {
@@ -338,6 +406,11 @@ void StepsView::ShowStep(std::int64_t index) {
     lines_->clear();
     show_trace_->setEnabled(false);
     failure_->clear();
+    failure_->setVisible(false);
+    change_->setVisible(false);
+    help_->clear();
+    help_->setVisible(false);
+    Announce(title_->text());
     return;
   }
   index = std::clamp<std::int64_t>(index, 0, count - 1);
@@ -345,12 +418,20 @@ void StepsView::ShowStep(std::int64_t index) {
   ComputeStep(*record_, index, shown_);
   Refresh();
   FollowInGoToFields();
-  const QString changed = change_->text();
-  const QString exact = exact_->ChangeText();
-  Announce(title_->text() + QStringLiteral("。") + operation_->text() +
-           (changed.isEmpty() ? QString() : QStringLiteral("。") + changed) +
-           (exact.isEmpty() ? QString() : QStringLiteral("。") + exact) +
-           (failure_->text().isEmpty() ? QString() : QStringLiteral("。") + failure_->text()));
+  AnnounceStep();
+}
+
+// Every text the step shows, in the order a sighted user reads it, with
+// the exact side's verdicts and warnings.
+void StepsView::AnnounceStep() {
+  QString text;
+  for (const QString& part : {title_->text(), operation_->text(), change_->text(),
+                              exact_->ChangeText(), failure_->text(), exact_->VerdictText()}) {
+    if (part.isEmpty()) continue;
+    if (!text.isEmpty() && !text.endsWith(u'。')) text += u'。';
+    text += part;
+  }
+  Announce(text);
 }
 
 void StepsView::Refresh() {
@@ -368,35 +449,113 @@ void StepsView::Refresh() {
   show_trace_->setEnabled(trace && holds_ && holds_(*trace));
   failure_->setText(FailureText(shown_, format));
   failure_->setVisible(shown_.failure != nullptr);
+  help_->setText(HelpText(*record_, shown_));
+  help_->setVisible(!help_->text().isEmpty());
   slider_->blockSignals(true);
-  slider_->setValue(static_cast<int>(shown_.index));
+  slider_->setValue(static_cast<int>(shown_.index + 1));
   slider_->blockSignals(false);
-  if (const auto cell = model_->ChangedCell()) {
-    matrix_->scrollTo(model_->index(cell->first, cell->second));
+  FitColumns();
+  FollowInMatrix();
+}
+
+// The matrix keeps in view what the step works on: the pivot, the member's
+// entry in the pivot column (del's divisor), and last (so that it wins where
+// not all fit) the entry the step changed.
+void StepsView::FollowInMatrix() {
+  const solver::StepPlace& place = shown_.place;
+  QList<QModelIndex> cells;
+  if (place.i >= 1) {
+    cells << model_->index(place.i - 1, place.i - 1)
+          << model_->index(place.member - 1, place.i - 1);
+  } else if (place.kind == solver::StepKind::kAnswer) {
+    cells << model_->index(place.row - 1, place.row - 1);
+  }
+  if (const auto cell = model_->ChangedCell()) cells << model_->index(cell->first, cell->second);
+  for (const QModelIndex& cell : cells) {
+    if (cell.isValid()) matrix_->scrollTo(cell);
   }
 }
 
-// Columns as wide as the longest text of the format, so that no number is
-// cut short (the changed one is bold); measuring the texts shown would take
-// long at N = 99.
+// Each column as wide as its widest text at this step (bold, as the changed
+// entry is; up to N = 30 over the whole matrix), and never narrower than at an earlier step of the
+// same calculation and format, so that the columns do not jump while the user steps. Rows are as
+// high as their lines (two with the exact values).
 void StepsView::FitColumns() {
-  static const char* const kLongest[] = {"-7.37257477290143E-308", "-7.3725747729014302E-308",
-                                         "-0x1.fffffffffffffp-1022"};
+  const int n = shown_.Count();
+  if (n == 0) return;
   QFont bold = matrix_->font();
   bold.setBold(true);
-  const QString longest = QString::fromLatin1(kLongest[format_->currentIndex()]);
-  matrix_->horizontalHeader()->setDefaultSectionSize(QFontMetrics(bold).horizontalAdvance(longest) +
-                                                     16);
+  const QFontMetrics metrics(bold);
+  const int margin =
+      2 * matrix_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, matrix_) + 10;
+  // Measuring every entry of a large matrix would slow each step: there the
+  // rows in view are measured once, and then the rows each step works on.
+  constexpr int kMeasuredWhole = 30;
+  std::vector<int> rows;
+  if (n <= kMeasuredWhole) {
+    for (int r = 0; r < n; ++r) rows.push_back(r);
+  } else if (column_widths_.empty()) {
+    const int top = std::max(matrix_->rowAt(0), 0);
+    int bottom = matrix_->rowAt(matrix_->viewport()->height());
+    if (bottom < 0) bottom = std::min(n - 1, top + 40);
+    for (int r = top; r <= bottom; ++r) rows.push_back(r);
+  } else {
+    for (const int equation : {shown_.place.i, shown_.place.member, shown_.place.row}) {
+      if (equation >= 1) rows.push_back(equation - 1);
+    }
+  }
+  column_widths_.resize(n + 1, 0);
+  for (int c = 0; c <= n; ++c) {
+    int widest = metrics.horizontalAdvance(
+        model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (const int r : rows) {
+      const QStringList lines =
+          model_->data(model_->index(r, c), Qt::DisplayRole).toString().split(u'\n');
+      for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    column_widths_[c] = std::max(column_widths_[c], widest + margin);
+    if (matrix_->columnWidth(c) != column_widths_[c]) matrix_->setColumnWidth(c, column_widths_[c]);
+  }
+  const int lines = exact_->InMatrix() && exact_->Results() ? 2 : 1;
+  matrix_->verticalHeader()->setDefaultSectionSize(lines * metrics.lineSpacing() + 8);
 }
 
-void StepsView::Announce(const QString& text) {
-  announcement_->setText(text);
-  announcement_->setAccessibleName(text);
-  QAccessibleEvent event(announcement_, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
-  QAccessibleEvent alert(announcement_, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
+// Wide and high enough for the whole matrix up to N = 5 (for larger N, its
+// first five equations), with the rest of the view, within the screen.
+QSize StepsView::DefaultSize() const {
+  const int shown = std::min(shown_.Count(), 5);
+  const int frame = 2 * matrix_->frameWidth();
+  // The numbers grow as the elimination goes on: room for a residue's 15
+  // digits and exponent in every column, whatever the first step holds.
+  QFont bold = matrix_->font();
+  bold.setBold(true);
+  const int typical = QFontMetrics(bold).horizontalAdvance(FormatNumber(-0x1.1p-57, Format())) + 16;
+  int width = matrix_->verticalHeader()->sizeHint().width() + frame;
+  for (int c = 0; c <= shown && shown > 0; ++c) {
+    width += std::max(matrix_->columnWidth(c), typical);
+  }
+  // And for the exact answers' table that the answer steps add.
+  const auto* answers = exact_->findChild<QWidget*>(QStringLiteral("ExactAnswers"));
+  int height = matrix_->horizontalHeader()->sizeHint().height() + frame +
+               shown * matrix_->verticalHeader()->defaultSectionSize() +
+               (answers && answers->isHidden() ? answers->maximumHeight() : 0);
+  // Room for the scroll bars that a larger matrix brings.
+  if (shown_.Count() > 5) {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    width += bar;
+    height += bar;
+  }
+  const QMargins margins = layout()->contentsMargins();
+  const QSize rest = layout()->sizeHint() - QSize(0, matrix_->sizeHint().height());
+  QSize size(std::max({720, rest.width(), width + margins.left() + margins.right()}),
+             std::max(560, rest.height() + height));
+  if (const QScreen* screen = this->screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  return size;
 }
+
+void StepsView::Announce(const QString& text) { announcement_->Say(text); }
 
 void StepsView::MoveToPair(int direction) {
   if (!record_) return;
@@ -404,11 +563,13 @@ void StepsView::MoveToPair(int direction) {
   const solver::StepNumbering numbering(n);
   const std::int64_t answers = numbering.StageStart(n + 1);
   const std::int64_t index = shown_.index;
+  const std::int64_t pair = n + 2;
+  // Each answer is a member of its own; from the first, the one before is
+  // the last pair.
   if (index >= answers || n < 2) {
-    ShowStep(index + direction);
+    ShowStep(index == answers && direction < 0 && n >= 2 ? answers - pair : index + direction);
     return;
   }
-  const std::int64_t pair = n + 2;
   const std::int64_t start = index - index % pair;
   if (direction > 0) {
     ShowStep(start + pair);
@@ -433,10 +594,15 @@ void StepsView::MoveToStage(int direction) {
 }
 
 // The go-to fields show the stage and member of the step shown, unless the
-// user is typing in one of them. The answers belong to no pair: there the
-// fields keep the last pair's.
+// user is typing in one of them. At the answers the stage reads "答え" and
+// the member is the answer's equation.
 void StepsView::FollowInGoToFields() {
   if (stage_field_->hasFocus() || member_field_->hasFocus()) return;
+  if (shown_.place.kind == solver::StepKind::kAnswer) {
+    stage_field_->setValue(stage_field_->Answers());
+    member_field_->setValue(shown_.place.row);
+    return;
+  }
   if (shown_.place.i < 1 || shown_.place.member < 1) return;
   stage_field_->setValue(shown_.place.i);
   member_field_->setValue(shown_.place.member);
@@ -445,12 +611,16 @@ void StepsView::FollowInGoToFields() {
 void StepsView::GoToField() {
   if (!record_) return;
   const int n = record_->Checkpoints().Count();
-  if (n < 2) return;
   const int stage = stage_field_->value();
   int member = member_field_->value();
+  const solver::StepNumbering numbering(n);
+  if (stage == stage_field_->Answers()) {
+    ShowStep(numbering.IndexOf({.kind = solver::StepKind::kAnswer, .row = member}));
+    return;
+  }
+  if (n < 2) return;
   // Stage i has every equation but i as a member.
   if (member == stage) member = stage == n ? stage - 1 : stage + 1;
-  const solver::StepNumbering numbering(n);
   ShowStep(numbering.IndexOf({.kind = solver::StepKind::kPair, .i = stage, .member = member}));
 }
 

@@ -15,18 +15,22 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 #include "steps/StepWalk.h"
 
+class Announcer;
 class QComboBox;
+class NamedList;
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class StageField;
 class QTableView;
 class ExactPanel;
 class StepMatrixModel;
@@ -40,6 +44,11 @@ class StepsView final : public QWidget {
 
   // Shows `record` (the latest calculation) at step `index`.
   void ShowRecord(SharedRecord record, std::int64_t index);
+  // Opened by the user: at `step`, or without one where the view was left
+  // (the same calculation) or as Follow would.
+  void Open(SharedRecord record, std::optional<std::int64_t> step);
+  // After a new calculation: the same stage and member where they exist.
+  void Follow(SharedRecord record);
   void ShowStep(std::int64_t index);
 
   std::int64_t CurrentStep() const { return shown_.index; }
@@ -71,6 +80,10 @@ class StepsView final : public QWidget {
   // "ログで表示": the log is to show trace line `line`.
   void TraceRequested(LineOrigin line);
 
+ protected:
+  // Keeps the step for the next run of the program.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void MoveToPair(int direction);
   void MoveToStage(int direction);
@@ -81,6 +94,11 @@ class StepsView final : public QWidget {
   void Compare();
   void Refresh();
   void FitColumns();
+  void FollowInMatrix();
+  QSize DefaultSize() const;
+  void AnnounceStep();
+  // Where the view stands, for the next run of the program.
+  void KeepPlace() const;
   void Announce(const QString& text);
 
   SharedRecord record_;
@@ -91,16 +109,20 @@ class StepsView final : public QWidget {
   QLabel* change_;
   QLabel* lines_;
   QLabel* failure_;
-  QLabel* announcement_;
+  QLabel* help_;
+  Announcer* announcement_;
   QTableView* matrix_;
   QSlider* slider_;
-  QSpinBox* stage_field_;
+  StageField* stage_field_;
   QSpinBox* member_field_;
-  QComboBox* format_;
+  NamedList* format_;
   QComboBox* scope_;
   QLabel* handout_status_;
   ExactPanel* exact_;
   QPushButton* show_trace_;
   std::function<bool(LineOrigin)> holds_;
+  // The columns' widths so far in this calculation and format.
+  std::vector<int> column_widths_;
+  bool sized_ = false;
   void ShowTrace();
 };

@@ -1,9 +1,10 @@
 #include "steps/TextLabel.h"
 
-QLabel* TextLabel(const char* name, const QString& accessible_name, QWidget* parent) {
+QLabel* TextLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
-  label->setAccessibleName(accessible_name);
+  // The texts hold "<" and "&" as written, never markup.
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return label;

@@ -1,9 +1,9 @@
 #pragma once
 
-// A label of the steps view that wraps, can be selected and copied from the
-// keyboard, and has an accessible name of its own.
+// A label of the steps view that wraps and can be selected and copied from
+// the keyboard. A screen reader reads its text, as a sighted user does: it
+// has no accessible name of its own.
 
 #include <QLabel>
-#include <QString>
 
-QLabel* TextLabel(const char* name, const QString& accessible_name, QWidget* parent);
+QLabel* TextLabel(const char* name, QWidget* parent);

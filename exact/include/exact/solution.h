@@ -26,6 +26,9 @@ struct ExactSolution {
   SolutionEnd end = SolutionEnd::kComplete;
   // The rank of A (only when complete).
   int rank = 0;
+  // The rank of [A | b]: above the rank of A when the system has no
+  // solution, equal to it when it has one or infinitely many.
+  int augmented_rank = 0;
   // x_1..x_N at [0..N-1], when the system has exactly one solution.
   std::optional<std::vector<mpq_class>> solution;
   // ||A||1 x ||A^-1||1, when A is regular: the nearest double (an infinity

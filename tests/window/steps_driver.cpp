@@ -1,0 +1,66 @@
+#include "steps_driver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+#include "Unit1.h"
+#include "form_driver.h"
+#include "grids/GridCells.h"
+#include "message_boxes.h"
+#include "steps/ExactPanel.h"
+#include "steps/StepsView.h"
+
+namespace window_test {
+
+void ForgetStepsSettings() {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings().remove(QStringLiteral("StepsView"));
+}
+
+std::unique_ptr<TForm1> StartForm() {
+  ForgetStepsSettings();
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  return QTest::qWaitForWindowActive(form.get()) ? std::move(form) : nullptr;
+}
+
+void CalculateRows(TForm1& form, const QStringList& rows) {
+  MessageBoxes boxes;
+  auto& constants = *Find<QTableWidget>(form, "StringGrid1");
+  auto& coefficients = *Find<QTableWidget>(form, "StringGrid2");
+  Find<QLineEdit>(form, "Edit1")->setText(QString::number(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList cells = rows[r].split(u';');
+    grid::SetText(constants, 0, r + 1, cells[0]);
+    for (int c = 1; c < cells.size(); ++c) grid::SetText(coefficients, c, r + 1, cells[c]);
+  }
+  Find<QPushButton>(form, "Button1")->click();
+  boxes.Take();
+  QApplication::setActiveWindow(&form);
+  (void)QTest::qWaitForWindowActive(&form);
+}
+
+StepsView* OpenActiveSteps(TForm1& form) {
+  QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+  auto* view = form.findChild<StepsView*>(QStringLiteral("StepsView"));
+  if (!view) return nullptr;
+  QApplication::setActiveWindow(view);
+  return QTest::qWaitForWindowActive(view) ? view : nullptr;
+}
+
+StepsView* OpenWithExact(TForm1& form, const QStringList& rows) {
+  CalculateRows(form, rows);
+  StepsView* view = OpenActiveSteps(form);
+  if (!view || !QTest::qWaitFor([view] { return view->Exact().Results() != nullptr; }, 20000)) {
+    return nullptr;
+  }
+  return view;
+}
+
+}  // namespace window_test
