@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
+#include "steps/StepsWindowPlace.h"
 #include "steps/StepsHtml.h"
 #include "steps/TextLabel.h"
 
@@ -178,6 +180,7 @@ StepsView::StepsView(QWidget* parent)
   output->addWidget(button("SaveHtml", QStringLiteral("HTML に保存…"),
                            QStringLiteral("全手順を HTML に保存"), [this] { SaveHtml(); }));
   output->addStretch();
+  output->addWidget((new StepsWindowPlace(*this))->StaysAboveBox());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
