@@ -105,6 +105,32 @@ printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.e
 check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
   LC_ALL=de_DE.UTF-8
 
+# On a console, text shows right whatever its code page: here a Japanese
+# one, 932, with script(1) giving the program a terminal, which wine makes
+# its console and writes to in UTF-8. Messages go out on standard error one
+# byte at a time, and a carriage return of the input must not send the
+# cursor back over the message. The terminal's escape sequences and line
+# ends are dropped before comparing.
+console_locales=$scratch/locales
+mkdir -p "$console_locales"
+console_locale=C.UTF-8
+localedef -i ja_JP -f UTF-8 "$console_locales/ja_JP.UTF-8" > /dev/null 2>&1 && console_locale=ja_JP.UTF-8
+console_text() {
+  env LOCPATH="$console_locales" LC_ALL=$console_locale WINEPATH="$dll_path" \
+    script -qec "wine '$exe' < '$1'" /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+}
+check_console() {
+  if console_text "$2" | grep -qxF "$3"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED $1: no line '$3' on the console, but:"
+    console_text "$2" | head -5 | sed 's/^/  /'
+  fi
+}
+check_console "console: the trace" "$cases/sample.in" "一列終了"
+check_console "console: an error message" "$scratch/crlf.in" "'2␍' は数値ではありません."
+
 # What solve-trace writes before any calculation is binary too.
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "console_text.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "solver/controls.h"
@@ -111,6 +112,7 @@ int ReportOutputFailure(const std::string& message) {
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
+  tools::WriteConsolesAsUtf16();
   const tools::CommandLine command_line = tools::ReadCommandLine(argc, argv);
   if (command_line.exit_status) return *command_line.exit_status;
   std::setlocale(LC_ALL, "");
