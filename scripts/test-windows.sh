@@ -119,13 +119,16 @@ console_text() {
   env LOCPATH="$console_locales" LC_ALL=$console_locale WINEPATH="$dll_path" \
     script -qec "wine '$exe' < '$1'" /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
 }
+# The program's exit status is not the point here (a message comes with 1).
 check_console() {
-  if console_text "$2" | grep -qxF "$3"; then
+  local text
+  text=$(console_text "$2")
+  if grep -qxF "$3" <<< "$text"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
     echo "FAILED $1: no line '$3' on the console, but:"
-    console_text "$2" | head -5 | sed 's/^/  /'
+    head -5 <<< "$text" | sed 's/^/  /'
   fi
 }
 check_console "console: the trace" "$cases/sample.in" "一列終了"
@@ -137,7 +140,7 @@ check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --vers
 
 
 # What Explorer and the taskbar read from the program, without running it.
-echo "== tavoreth.exe's kind and resources"
+echo "== the programs' kind and resources"
 program=$build/ui/tavoreth.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$program")
 resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2> /dev/null)
@@ -149,6 +152,14 @@ expect "the application icon" 'grep -q "RT_GROUP_ICON" <<< "$resources"'
 expect "the version resource" \
   'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$resources"'
 expect "the manifest" 'grep -q "RT_MANIFEST" <<< "$resources"'
+# solve-trace.exe: a console program with the same version and a manifest.
+tool_resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2> /dev/null)
+expect "solve-trace.exe: a console program" \
+  'x86_64-w64-mingw32-objdump -p "$exe" | grep -q "^Subsystem.*(Windows CUI)"'
+expect "solve-trace.exe: the version resource" \
+  'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$tool_resources" &&
+   grep -q "VALUE \"OriginalFilename\", \"solve-trace.exe\"" <<< "$tool_resources"'
+expect "solve-trace.exe: the manifest" 'grep -q "RT_MANIFEST" <<< "$tool_resources"'
 
 # GMP for the exact arithmetic: the cached build, found as the window's build
 # finds it, linked and run.
