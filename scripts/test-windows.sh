@@ -154,12 +154,35 @@ expect "the version resource" \
 expect "the manifest" 'grep -q "RT_MANIFEST" <<< "$resources"'
 # solve-trace.exe: a console program with the same version and a manifest.
 tool_resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2> /dev/null)
-expect "solve-trace.exe: a console program" \
-  'x86_64-w64-mingw32-objdump -p "$exe" | grep -q "^Subsystem.*(Windows CUI)"'
+tool_headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+expect "solve-trace.exe: a console program" 'grep -q "^Subsystem.*(Windows CUI)" <<< "$tool_headers"'
 expect "solve-trace.exe: the version resource" \
   'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$tool_resources" &&
    grep -q "VALUE \"OriginalFilename\", \"solve-trace.exe\"" <<< "$tool_resources"'
 expect "solve-trace.exe: the manifest" 'grep -q "RT_MANIFEST" <<< "$tool_resources"'
+
+# What the packages hold besides the programs.
+echo "== the packages' texts, the installer's manifest and the sources"
+setup_manifest=$(x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "tavoreth-$version-setup.exe" \
+  /dev/stdout 2> /dev/null | strings)
+expect "the installer is DPI aware" 'grep -q "<dpiAwareness[^>]*>PerMonitorV2" <<< "$setup_manifest"'
+unpacked=$scratch/unpacked
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/tavoreth-$version-windows-x86_64.zip")
+folder=$unpacked/tavoreth-$version-windows-x86_64
+expect "the zip has the guide for Windows users, not the developers' README" \
+  '[ -f "$folder/README-Windows.txt" ] && [ ! -e "$folder/README.md" ]'
+# Every line of every text ends with CR LF.
+expect "its texts have Windows line ends" \
+  '! find "$folder" -name "*.txt" -exec grep -lv $'"'"'\r$'"'"' {} + | grep -q .'
+sources=tavoreth-$version-windows-sources.tar.xz
+sources_list=$(tar -tJf "$sources" 2> /dev/null)
+for package in qt6-base-dev-tools libgmp-dev; do
+  dsc=$(dpkg-query -W -f='${source:Package}_${source:Version}.dsc' "$package" | sed 's/_[0-9]*:/_/')
+  expect "the sources hold $dsc, the host's" 'grep -q "/debian/$dsc$" <<< "$sources_list"'
+done
+expect "and the scripts that built them" 'grep -q "/scripts/qt-mingw.sh$" <<< "$sources_list"'
+expect "the notice names the sources" 'grep -q "$sources" "$folder/THIRD-PARTY-NOTICES.txt"'
 
 # GMP for the exact arithmetic: the cached build, found as the window's build
 # finds it, linked and run.
