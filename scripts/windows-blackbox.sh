@@ -242,7 +242,7 @@ installed=$programs/Tavoreth
 check "tavoreth.exe is in AppData\\Local\\Programs\\Tavoreth" '[ -f "$installed/tavoreth.exe" ]'
 check "the Start menu has Tavoreth" '[ -f "$start_menu/Tavoreth.lnk" ]'
 check "the installed apps list Tavoreth" \
-  'wine reg query "$uninstall_key" /v UninstallString 2> /dev/null | grep -q "uninstall.exe"'
+  'grep -q "uninstall.exe" <<< "$(registry "$uninstall_key" UninstallString)"'
 
 echo "== Open with, for .tsv and .csv"
 for extension in tsv csv; do
@@ -362,7 +362,7 @@ check "setup /S /AllUsers exits with 0" "[ $? -eq 0 ]"
 check "tavoreth.exe is in Program Files\\Tavoreth" '[ -f "$everyone/tavoreth.exe" ]'
 check "every user's Start menu has Tavoreth" '[ -f "$common_menu/Tavoreth.lnk" ]'
 check "the machine's installed apps list Tavoreth" \
-  'wine reg query "$machine_key" /v InstallLocation 2> /dev/null | grep -q "Program Files"'
+  'grep -q "Program Files" <<< "$(registry "$machine_key" InstallLocation)"'
 check "nothing went to the current user's folders" '[ ! -e "$installed" ]'
 wine "$setup" /S < /dev/null > /dev/null 2>&1
 check "setup /S again exits with 0" "[ $? -eq 0 ]"
