@@ -51,7 +51,9 @@ windows:
 	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp"
 	cmake --build --preset windows -j$(JOBS)
 
-# tavoreth-<version>-windows-x86_64.zip and tavoreth-<version>-setup.exe here.
+# tavoreth-<version>-windows-x86_64.zip, tavoreth-<version>-setup.exe and
+# tavoreth-<version>-windows-sources.tar.xz (the source of the shipped Qt and
+# GMP) here.
 package-windows: windows
 	scripts/package-windows.sh build/windows
 
@@ -63,11 +65,13 @@ test-windows:
 	$(MAKE) package-windows
 	CTEST_JOBS=$(CTEST_JOBS) scripts/test-windows.sh build/windows
 
-# docs/window-windows.png, drawn by the portable folder's Qt under wine.
+# docs/window-windows.png, drawn by the portable folder's Qt under wine, and
+# the installer's pages, docs/installer-*.png.
 screenshot-windows:
 	@scripts/install-deps.sh windows
 	$(MAKE) package-windows
 	scripts/screenshot-windows.sh build/windows
+	scripts/screenshot-installer.sh tavoreth-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)-setup.exe
 
 bench: release
 	./build/release/bench/trace_bench
@@ -110,4 +114,5 @@ test-arm64:
 	JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) scripts/arm64.sh test
 
 clean:
-	rm -rf build tavoreth_*.deb tavoreth-*-windows-x86_64.zip tavoreth-*-setup.exe
+	rm -rf build tavoreth_*.deb tavoreth-*-windows-x86_64.zip tavoreth-*-setup.exe \
+	  tavoreth-*-windows-sources.tar.xz

@@ -2,9 +2,17 @@
 # Unpacks a Debian source package into a folder, through a deb-src entry of
 # our own given to apt by options: the machine's apt sources, lists and caches
 # are left as they are.
-#   scripts/debian-source.sh PACKAGE=VERSION DESTINATION
-# DESTINATION ends up holding the unpacked tree (DESTINATION/PACKAGE-UPSTREAM).
+#   scripts/debian-source.sh [--download-only] PACKAGE=VERSION DESTINATION
+# DESTINATION ends up holding the unpacked tree (DESTINATION/PACKAGE-UPSTREAM),
+# or with --download-only the source package's files as the archive has them
+# (the .dsc and its tarballs), which is what the Windows packages' sources
+# tarball carries.
 set -euo pipefail
+source_options=()
+if [ "$1" = --download-only ]; then
+  source_options=(--download-only)
+  shift
+fi
 source_package=$1
 destination=$2
 
@@ -33,4 +41,4 @@ apt_options=(
 
 apt-get "${apt_options[@]}" -qq update
 mkdir -p "$destination"
-(cd "$destination" && apt-get "${apt_options[@]}" -qq source "$source_package")
+(cd "$destination" && apt-get "${apt_options[@]}" -qq source "${source_options[@]}" "$source_package")

@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
-gmp_source=gmp=2:6.2.1+dfsg1-1.1
+gmp_source=$(installed_source libgmp-dev)
 
 # Generic x86-64 code (no tuning for the building machine's processor), as the
 # DLL runs on any 64-bit Windows.

@@ -7,6 +7,20 @@ cache_root=${TAVORETH_CACHE:-$HOME/.cache/tavoreth}
 mingw_cc=x86_64-w64-mingw32-gcc-posix
 mingw_cxx=x86_64-w64-mingw32-g++-posix
 
+# installed_source PACKAGE: the Debian source package, as NAME=VERSION, that
+# the installed binary package PACKAGE was built from. The Windows builds take
+# their sources from here, so that they are always the version of the host's
+# headers and tools (Qt's moc, rcc and uic above all): a Debian point release
+# that updates the host moves the Windows build with it.
+installed_source() {
+  local source
+  source=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2> /dev/null) || {
+    echo "$1 is not installed (scripts/install-deps.sh)" >&2
+    exit 1
+  }
+  echo "$source"
+}
+
 # mingw_cache_folder NAME SOURCE OPTIONS  prints the library's folder
 mingw_cache_folder() {
   local name=$1 source=$2 options=$3

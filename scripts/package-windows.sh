@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The Windows packages of a windows build (`make package-windows`): a portable
-# folder, zipped as tavoreth-<version>-windows-x86_64.zip, and the same folder
-# as an NSIS installer, tavoreth-<version>-setup.exe, both in the project root.
+# folder, zipped as tavoreth-<version>-windows-x86_64.zip, the same folder
+# as an NSIS installer, tavoreth-<version>-setup.exe, and the source of what
+# they ship built from source, tavoreth-<version>-windows-sources.tar.xz
+# (Debian's source packages of Qt and GMP and the scripts that built them),
+# all in the project root.
 #   scripts/package-windows.sh [BUILD_DIR]    (default build/windows)
 # The folder holds the two programs, every DLL they load that Windows does not
 # provide (Qt's, the MinGW runtime's, GMP's where the window uses it), Qt's
 # windows platform and style plugins and its translations, qt.conf, and the
-# documents and licences.
+# documents and licences, as text files with Windows line ends.
 set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
+source "$root/scripts/mingw-cache.sh"
 build=$(realpath "${1:-$root/build/windows}")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
@@ -67,22 +71,37 @@ done
 # Without debugging symbols the folder is a third of its size.
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
-# The documents: ours, and the licences of everything shipped beside it, as
-# Debian records them for the sources these binaries were built from.
-cp "$root/README.md" "$stage/README.md"
-cp "$root/LICENSE" "$stage/LICENSE.txt"
-cp "$root/data/windows/THIRD-PARTY-NOTICES.txt" "$stage/"
-cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/qt6-base.copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/gcc-runtime.copyright.txt"
-cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64.copyright.txt"
-cp /usr/share/doc/fonts-vlgothic/copyright "$stage/licenses/fonts-vlgothic.copyright.txt"
-cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/qt6-translations.copyright.txt"
+# The documents: the guide for Windows users, ours, and the licences of
+# everything shipped beside it, as Debian records them for the sources these
+# binaries were built from. The sources are those of the host's packages, as
+# the Qt and GMP builds take them.
+qt_source=$(installed_source qt6-base-dev-tools)
+gmp_source=$(installed_source libgmp-dev)
+sources_name=tavoreth-$version-windows-sources
+# Every text of the folder has Windows line ends, which every Notepad shows
+# as lines; ours also get this package's names.
+crlf() { sed -e 's/\r$//' -e 's/$/\r/'; }
+ours() {
+  sed -e "s|@VERSION@|$version|g" -e "s|@SOURCES@|$sources_name.tar.xz|g" \
+    -e "s|@QT_SOURCE@|${qt_source%%=*}, version ${qt_source#*=}|g" \
+    -e "s|@GMP_SOURCE@|${gmp_source%%=*}, version ${gmp_source#*=}|g" "$1" | crlf
+}
+ours "$root/data/windows/README-Windows.txt" > "$stage/README-Windows.txt"
+crlf < "$root/LICENSE" > "$stage/LICENSE.txt"
+ours "$root/data/windows/THIRD-PARTY-NOTICES.txt" > "$stage/THIRD-PARTY-NOTICES.txt"
+crlf < /usr/share/doc/libqt6core6/copyright > "$stage/licenses/qt6-base.copyright.txt"
+crlf < /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright \
+  > "$stage/licenses/gcc-runtime.copyright.txt"
+crlf < /usr/share/doc/mingw-w64-x86-64-dev/copyright > "$stage/licenses/mingw-w64.copyright.txt"
+crlf < /usr/share/doc/fonts-vlgothic/copyright > "$stage/licenses/fonts-vlgothic.copyright.txt"
+crlf < /usr/share/doc/qt6-translations-l10n/copyright \
+  > "$stage/licenses/qt6-translations.copyright.txt"
 for license in LGPL-3 GPL-3 GPL-2; do
-  cp "/usr/share/common-licenses/$license" "$stage/licenses/$license.txt"
+  crlf < "/usr/share/common-licenses/$license" > "$stage/licenses/$license.txt"
 done
 if [ -e "$stage/libgmp-10.dll" ]; then
-  cat "$root/data/windows/THIRD-PARTY-NOTICES-GMP.txt" >> "$stage/THIRD-PARTY-NOTICES.txt"
-  cp /usr/share/doc/libgmp10/copyright "$stage/licenses/gmp.copyright.txt"
+  ours "$root/data/windows/THIRD-PARTY-NOTICES-GMP.txt" >> "$stage/THIRD-PARTY-NOTICES.txt"
+  crlf < /usr/share/doc/libgmp10/copyright > "$stage/licenses/gmp.copyright.txt"
 fi
 
 zip=$root/$name.zip
@@ -98,9 +117,58 @@ echo "package-windows: wrote $zip"
     sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|'
 } > "$build/package/uninstall-files.nsh"
 
+# The installer's licence page: the program's licence, then the notice of
+# what it ships, as UTF-8 that the page knows by its byte order mark.
+licence=$build/package/licence.txt
+{
+  printf '\xef\xbb\xbf'
+  cat "$stage/LICENSE.txt"
+  printf '\r\n\r\n'
+  cat "$stage/THIRD-PARTY-NOTICES.txt"
+} > "$licence"
+python3 "$root/scripts/installer-pictures.py" "$root/data/icons/256x256/io.github.tavoreth.Tavoreth.png" \
+  "$build/package/header.bmp" "$build/package/wizard.bmp"
+
 setup=$root/tavoreth-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DSTAGE="$stage" -DUNINSTALL_FILES="$build/package/uninstall-files.nsh" \
-  -DICON="$root/ui/desktop/tavoreth.ico" -DOUTFILE="$setup" \
-  "$root/data/windows/installer.nsi"
+  -DICON="$root/ui/desktop/tavoreth.ico" -DLICENCE="$licence" \
+  -DHEADER_BITMAP="$build/package/header.bmp" -DWIZARD_BITMAP="$build/package/wizard.bmp" \
+  -DOUTFILE="$setup" "$root/data/windows/installer.nsi"
 echo "package-windows: wrote $setup"
+
+# The corresponding source of the LGPL'd libraries: Debian's source packages
+# as the archive has them (fetched once into the cache), and this project's
+# scripts and files that built and packaged them.
+sources=$build/package/$sources_name
+mkdir -p "$sources/debian"
+for spec in "$qt_source" "$gmp_source"; do
+  folder=$cache_root/debian-sources/${spec//[:=]/_}
+  if [ ! -f "$folder/.complete" ]; then
+    rm -rf "$folder"
+    "$root/scripts/debian-source.sh" --download-only "$spec" "$folder"
+    touch "$folder/.complete"
+  fi
+  cp "$folder"/* "$sources/debian/"
+done
+(cd "$root" && cp --parents scripts/debian-source.sh scripts/mingw-cache.sh scripts/qt-mingw.sh \
+  scripts/gmp-mingw.sh scripts/package-windows.sh scripts/installer-pictures.py \
+  cmake/toolchains/x86_64-w64-mingw32.cmake data/windows/installer.nsi "$sources/")
+crlf > "$sources/README.txt" << END
+The source of the Qt and GMP libraries shipped in Tavoreth $version for Windows
+(tavoreth-$version-windows-x86_64.zip and tavoreth-$version-setup.exe).
+
+debian/   Debian's source packages $qt_source and $gmp_source,
+          as in the Debian archive: unpack one with dpkg-source -x FILE.dsc.
+scripts/  Tavoreth's scripts that built them for 64-bit Windows with Debian's
+          MinGW-w64 (qt-mingw.sh, gmp-mingw.sh; the configure options are in
+          them) and packaged the result (package-windows.sh).
+cmake/    the cross compiler's CMake toolchain file they use.
+
+Tavoreth's own source is in its repository, at the version $version.
+END
+archive=$root/$sources_name.tar.xz
+rm -f "$archive"
+# The tarballs inside are compressed already.
+(cd "$build/package" && XZ_OPT=-0 tar -cJf "$archive" --owner=0 --group=0 "$sources_name")
+echo "package-windows: wrote $archive"

@@ -13,7 +13,8 @@ set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
-qt_source=qt6-base=6.4.2+dfsg-10
+# The source of the host's moc, rcc and uic.
+qt_source=$(installed_source qt6-base-dev-tools)
 toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
 
 # The window needs Core, Gui, Widgets and Test, with the windows platform and

@@ -15,16 +15,7 @@ if [ -z "$folder" ] || [ ! -f "$build/ui/window-screenshot.exe" ]; then
 fi
 
 unset WINEPATH
-scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$scratch/display" > /dev/null 2>&1 &
-xvfb=$!
-trap 'wineserver --kill 2> /dev/null; kill $xvfb 2> /dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 50); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(cat "$scratch/display")
+source "$root/scripts/wine-display.sh"
 
 cp -r "$folder" "$scratch/portable"
 cp "$build/ui/window-screenshot.exe" "$scratch/portable/"

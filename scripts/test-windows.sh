@@ -105,13 +105,42 @@ printf "'0.7' は浮動小数点数ではありません.\n" > "$scratch/point.e
 check point-in-comma-locale 1 "$scratch/answers-only.out" "$scratch/point.err" "$cases/sample.in" \
   LC_ALL=de_DE.UTF-8
 
+# On a console, text shows right whatever its code page: here a Japanese
+# one, 932, with script(1) giving the program a terminal, which wine makes
+# its console and writes to in UTF-8. Messages go out on standard error one
+# byte at a time, and a carriage return of the input must not send the
+# cursor back over the message. The terminal's escape sequences and line
+# ends are dropped before comparing.
+console_locales=$scratch/locales
+mkdir -p "$console_locales"
+console_locale=C.UTF-8
+localedef -i ja_JP -f UTF-8 "$console_locales/ja_JP.UTF-8" > /dev/null 2>&1 && console_locale=ja_JP.UTF-8
+console_text() {
+  env LOCPATH="$console_locales" LC_ALL=$console_locale WINEPATH="$dll_path" \
+    script -qec "wine '$exe' < '$1'" /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+}
+# The program's exit status is not the point here (a message comes with 1).
+check_console() {
+  local text
+  text=$(console_text "$2")
+  if grep -qxF "$3" <<< "$text"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED $1: no line '$3' on the console, but:"
+    head -5 <<< "$text" | sed 's/^/  /'
+  fi
+}
+check_console "console: the trace" "$cases/sample.in" "一列終了"
+check_console "console: an error message" "$scratch/crlf.in" "'2␍' は数値ではありません."
+
 # What solve-trace writes before any calculation is binary too.
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
 
 
 # What Explorer and the taskbar read from the program, without running it.
-echo "== tavoreth.exe's kind and resources"
+echo "== the programs' kind and resources"
 program=$build/ui/tavoreth.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$program")
 resources=$(x86_64-w64-mingw32-windres -i "$program" -O rc 2> /dev/null)
@@ -123,6 +152,37 @@ expect "the application icon" 'grep -q "RT_GROUP_ICON" <<< "$resources"'
 expect "the version resource" \
   'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$resources"'
 expect "the manifest" 'grep -q "RT_MANIFEST" <<< "$resources"'
+# solve-trace.exe: a console program with the same version and a manifest.
+tool_resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2> /dev/null)
+tool_headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+expect "solve-trace.exe: a console program" 'grep -q "^Subsystem.*(Windows CUI)" <<< "$tool_headers"'
+expect "solve-trace.exe: the version resource" \
+  'grep -q "VALUE \"ProductVersion\", \"$version\"" <<< "$tool_resources" &&
+   grep -q "VALUE \"OriginalFilename\", \"solve-trace.exe\"" <<< "$tool_resources"'
+expect "solve-trace.exe: the manifest" 'grep -q "RT_MANIFEST" <<< "$tool_resources"'
+
+# What the packages hold besides the programs.
+echo "== the packages' texts, the installer's manifest and the sources"
+setup_manifest=$(x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "tavoreth-$version-setup.exe" \
+  /dev/stdout 2> /dev/null | strings)
+expect "the installer is DPI aware" 'grep -q "<dpiAwareness[^>]*>PerMonitorV2" <<< "$setup_manifest"'
+unpacked=$scratch/unpacked
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/tavoreth-$version-windows-x86_64.zip")
+folder=$unpacked/tavoreth-$version-windows-x86_64
+expect "the zip has the guide for Windows users, not the developers' README" \
+  '[ -f "$folder/README-Windows.txt" ] && [ ! -e "$folder/README.md" ]'
+# Every line of every text ends with CR LF.
+expect "its texts have Windows line ends" \
+  '! find "$folder" -name "*.txt" -exec grep -lv $'"'"'\r$'"'"' {} + | grep -q .'
+sources=tavoreth-$version-windows-sources.tar.xz
+sources_list=$(tar -tJf "$sources" 2> /dev/null)
+for package in qt6-base-dev-tools libgmp-dev; do
+  dsc=$(dpkg-query -W -f='${source:Package}_${source:Version}.dsc' "$package" | sed 's/_[0-9]*:/_/')
+  expect "the sources hold $dsc, the host's" 'grep -q "/debian/$dsc$" <<< "$sources_list"'
+done
+expect "and the scripts that built them" 'grep -q "/scripts/qt-mingw.sh$" <<< "$sources_list"'
+expect "the notice names the sources" 'grep -q "$sources" "$folder/THIRD-PARTY-NOTICES.txt"'
 
 # GMP for the exact arithmetic: the cached build, found as the window's build
 # finds it, linked and run.

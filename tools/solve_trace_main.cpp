@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "console_text.h"
 #include "input_file.h"
 #include "output_failure.h"
 #include "runtime/conversions.h"
@@ -99,6 +100,7 @@ int ReportOutputFailure(const std::string& message) {
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
   tools::TreatClosedPipeAsWriteFailure();
+  tools::WriteConsolesAsUtf16();
   const tools::CommandLine command_line = tools::ReadCommandLine(argc, argv);
   if (command_line.exit_status) return *command_line.exit_status;
   std::setlocale(LC_ALL, "");

@@ -6,12 +6,14 @@
 #include "runtime/conversions.h"
 #include "desktop/DesktopIdentity.h"
 #include "desktop/QtTranslations.h"
+#include "desktop/RunningMark.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  HoldRunningMark();
   InstallDesktopIdentity();
   InstallSettings();
   const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QLocale());

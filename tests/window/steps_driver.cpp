@@ -47,6 +47,9 @@ void CalculateRows(TForm1& form, const QStringList& rows) {
 }
 
 StepsView* OpenActiveSteps(TForm1& form) {
+  // As a user comes back to the form first: the view is no window of the
+  // form's, so closing it need not make the form active again.
+  QApplication::setActiveWindow(&form);
   QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
   auto* view = form.findChild<StepsView*>(QStringLiteral("StepsView"));
   if (!view) return nullptr;

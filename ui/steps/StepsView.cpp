@@ -52,6 +52,7 @@
 #include "steps/StepsPrint.h"
 #include "steps/StepsSettings.h"
 #include "steps/StepsTsv.h"
+#include "steps/StepsWindowPlace.h"
 #include "steps/TextLabel.h"
 
 namespace {
@@ -241,6 +242,7 @@ StepsView::StepsView(QWidget* parent)
                                        .toString(QKeySequence::NativeText)));
   output->addWidget(show_trace_);
   output->addStretch();
+  output->addWidget((new StepsWindowPlace(*this))->StaysAboveBox());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
