@@ -16,7 +16,7 @@ StoredIntegers IntegersOf(const solver::EquationStore& store) {
     std::vector<mpq_class> values{FromDouble(store.oya[r])};
     for (int c = 1; c <= n; ++c) values.push_back(FromDouble(store.keisuu[c][r]));
     // Every denominator is a power of two: the largest makes all of them whole.
-    const auto bits_of_denominator = [](const mpq_class& value) {
+    const auto bits_of_denominator = [](const mpq_class& value) -> mp_bitcnt_t {
       return mpz_sizeinbase(value.get_den_mpz_t(), 2) - 1;
     };
     mp_bitcnt_t shift = 0;

@@ -11,8 +11,6 @@
 #ifdef TAVORETH_PRINTING
 #include <QPrinter>
 #endif
-#include <unistd.h>
-
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "handout_systems.h"
 #include "steps/ShownStep.h"
@@ -259,7 +261,10 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
                            QStringLiteral("--user-data-dir=") + directory.filePath("profile"),
                            QStringLiteral("--dump-dom"),
                            QUrl::fromLocalFile(file.fileName()).toString() + address};
+#ifndef _WIN32
+  // Chromium will not start as root with its sandbox.
   if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+#endif
   QProcess chromium;
   chromium.start(browser, arguments);
   QVERIFY(chromium.waitForFinished(60000));
