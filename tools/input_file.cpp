@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/conversions.h"
+#include "utf8_arguments.h"
 
 namespace tools {
 
@@ -28,7 +29,7 @@ InputRead ReadInput(const std::optional<std::string>& path) {
   std::unique_ptr<std::FILE, FileCloser> opened;
   std::FILE* in = stdin;
   if (path) {
-    opened.reset(std::fopen(path->c_str(), "rb"));
+    opened.reset(OpenFile(*path, "rb"));
     if (!opened) return {.text = {}, .error = "cannot open '" + name + "': " + Reason()};
     in = opened.get();
   }

@@ -39,6 +39,7 @@
 #include "solver/steps.h"
 #include "step_lines.h"
 #include "trace_input.h"
+#include "utf8_arguments.h"
 
 #ifdef TAVORETH_WITH_EXACT
 #include "exact_step_texts.h"
@@ -101,7 +102,11 @@ int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
   tools::TreatClosedPipeAsWriteFailure();
   tools::WriteConsolesAsUtf16();
-  const tools::CommandLine command_line = tools::ReadCommandLine(argc, argv);
+  const std::vector<std::string> arguments = tools::Utf8Arguments(argc, argv);
+  std::vector<const char*> argument_texts;
+  for (const std::string& argument : arguments) argument_texts.push_back(argument.c_str());
+  const tools::CommandLine command_line =
+      tools::ReadCommandLine(static_cast<int>(argument_texts.size()), argument_texts.data());
   if (command_line.exit_status) return *command_line.exit_status;
   std::setlocale(LC_ALL, "");
   runtime::LoadDecimalSeparatorFromLocale();
