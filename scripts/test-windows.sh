@@ -93,6 +93,11 @@ done
 printf '2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\r\n' > "$scratch/crlf.in"
 : > "$scratch/crlf.err"
 check crlf-input 0 "$cases/sample.out" "$scratch/crlf.err" "$scratch/crlf.in"
+# A file named beyond any one ANSI code page (Japanese with accented Greek)
+# opens by its name as typed. Wine passes the name on from a UTF-8 locale.
+cp "$scratch/crlf.in" "$scratch/連立方程式 Ελλάδα.tsv"
+check file-named-in-any-script 0 "$cases/sample.out" "$scratch/crlf.err" /dev/null LC_ALL=C.UTF-8 \
+  -- "$(winepath -w "$scratch/連立方程式 Ελλάδα.tsv" 2> /dev/null)"
 
 # wine derives the Windows user locale from LC_ALL; setlocale(LC_ALL, "")
 # then gives German's decimal comma.
@@ -132,7 +137,8 @@ check_console() {
   fi
 }
 check_console "console: the trace" "$cases/sample.in" "一列終了"
-check_console "console: an error message" "$scratch/crlf.in" "'2␍' は数値ではありません."
+printf '二\n' > "$scratch/kanji-count.in"
+check_console "console: an error message" "$scratch/kanji-count.in" "'二' は数値ではありません."
 
 # What solve-trace writes before any calculation is binary too.
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
