@@ -1,11 +1,12 @@
 #include "steps_driver.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Unit1.h"
@@ -18,7 +19,13 @@
 namespace window_test {
 
 void ForgetStepsSettings() {
-  QStandardPaths::setTestModeEnabled(true);
+  // Settings of the tests' own, in a file on every platform: without an
+  // organisation's name Windows' registry keeps nothing, and the user's own
+  // settings are never touched.
+  static QTemporaryDir folder;
+  QCoreApplication::setOrganizationName(QStringLiteral("tavoreth-tests"));
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
   QSettings().remove(QStringLiteral("StepsView"));
 }
 
