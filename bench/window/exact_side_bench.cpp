@@ -45,6 +45,17 @@
 
 namespace {
 
+// The first cell's tooltip carries its exact value once the exact side has
+// it, as a line of its own after what marks the cell (the first cell of the
+// first step is the pivot).
+bool ShowsExactValue(const QAbstractItemModel& model) {
+  const QStringList lines =
+      model.data(model.index(0, 0), Qt::ToolTipRole).toString().split(u'\n');
+  return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.startsWith(QStringLiteral("正確には"));
+  });
+}
+
 double InUseMegabytes() { return static_cast<double>(mallinfo2().uordblks) / 1e6; }
 
 // The bench's system, read from texts without a trace, as a calculation
@@ -179,8 +190,7 @@ bool RunWide(int n) {
       [&] {
         measure();
         return !cancel->isVisibleTo(view) ||
-               model.data(model.index(0, 0), Qt::ToolTipRole).toString().startsWith(
-                   QStringLiteral("正確には"));
+               ShowsExactValue(model);
       },
       kWideSeconds);
   const double values_s = Milliseconds(clock) / 1000;
@@ -224,8 +234,7 @@ bool Run(int n) {
   const QAbstractItemModel& model = *view->findChild<QTableView*>(QStringLiteral("Matrix"))->model();
   const auto& status = *view->findChild<QLabel*>(QStringLiteral("ExactStatus"));
   const auto first_values = [&] {
-    return model.data(model.index(0, 0), Qt::ToolTipRole).toString().startsWith(
-        QStringLiteral("正確には"));
+    return ShowsExactValue(model);
   };
   const auto all_done = [&] { return status.text() == QStringLiteral("正確な値: 計算済み (丸めなし)"); };
   LoopGaps gaps;
