@@ -10,10 +10,9 @@
 #                                     (Qt and GMP built for MinGW, NSIS)
 #   scripts/install-deps.sh windows   also wine and a virtual display, for
 #                                     `make test-windows`
-#   scripts/install-deps.sh handout   also pdfLaTeX, which the LaTeX copy's
-#                                     test compiles with, and Chromium, which
-#                                     scripts/check-handout.sh opens the HTML
-#                                     handouts in (without them those skip)
+#   scripts/install-deps.sh handout   also Chromium, which the handout test
+#                                     and scripts/check-handout.sh open the
+#                                     HTML handouts in (without it those skip)
 #   scripts/install-deps.sh arm64     only debootstrap, which makes the arm64
 #                                     build root (scripts/arm64-root.sh); all
 #                                     else the arm64 build needs is in that root
@@ -43,8 +42,9 @@ tests=(
   g++-aarch64-linux-gnu qemu-user googletest
   # The independent exact model that the tests compare solve-trace with.
   python3
-  # The printing test reads the PDF it printed back as text.
-  poppler-utils
+  # The printing test reads the PDF it printed back as text; the handout
+  # test compiles the LaTeX copy with the setup the README names.
+  poppler-utils texlive-latex-base
 )
 packages=("${window[@]}" "${tests[@]}")
 # The Windows cross build's compiler (about 630 MB) and wine are large, so
@@ -61,7 +61,7 @@ case "${1:-}" in
   mingw) packages+=(g++-mingw-w64-x86-64) ;;
   windows-build) packages+=("${windows_build[@]}") ;;
   windows) packages+=("${windows_build[@]}" wine wine64 xvfb xauth xdotool xclip) ;;
-  handout) packages+=(texlive-latex-base chromium) ;;
+  handout) packages+=(chromium) ;;
   arm64) packages=(debootstrap) ;;
   *)
     echo "usage: scripts/install-deps.sh [window|mingw|windows-build|windows|handout|arm64]" >&2
