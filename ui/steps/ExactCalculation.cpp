@@ -28,7 +28,10 @@ void ExactCalculation::Notified(std::uint64_t fill, bool ended) {
   // Notices of a fill that a new Start replaced may still arrive.
   if (!running_ || fill != fill_) return;
   slot_->Accept();
-  if (!ended) {
+  // A notice may take up an offer the worker made after posting it, the
+  // last one included: the slot is then done, and its results are shown as
+  // finished at once, not one notice later.
+  if (!ended && slot_->Current() != ExactSlot::State::kDone) {
     emit progressed(Percent());
     return;
   }
