@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -122,6 +123,7 @@ class FilesTest : public QObject {
   void titleNamesTheFileAndMarksChanges();
   void savingTakesTheCellBeingEdited();
   void droppedFileAndRecentFilesOpen();
+  void fileDroppedOnAnEditedLogOpens();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
@@ -334,6 +336,31 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   recent.actions()[1]->trigger();
   QCOMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("0,5"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("first.csv[*] - Tavoreth"));
+}
+
+// Once the user has typed in the log, an editor stands over its viewport
+// and is what a drop lands on. A file manager's drag carries the path as
+// text too, which that editor would paste.
+void FilesTest::fileDroppedOnAnEditedLogOpens() {
+  const QString file = Path(QStringLiteral("dropped.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  auto& log = *Find<LogPane>(Form(), "Log");
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&log, Qt::Key_X);
+  auto* editor = log.findChild<QAbstractScrollArea*>(QStringLiteral("LogEditor"));
+  QVERIFY(editor != nullptr);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  data.setText(file);
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(editor->viewport(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(editor->viewport(), &drop);
+  QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
+  QCOMPARE(log.toPlainText(), QStringLiteral("Logx"));
 }
 
 void FilesTest::closingWithChangesToAFileAsks_data() {
