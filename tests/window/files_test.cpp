@@ -124,6 +124,7 @@ class FilesTest : public QObject {
   void savingTakesTheCellBeingEdited();
   void droppedFileAndRecentFilesOpen();
   void fileDroppedOnAnEditedLogOpens();
+  void fileDroppedWhileACellIsEditedKeepsItsTexts();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
@@ -361,6 +362,35 @@ void FilesTest::fileDroppedOnAnEditedLogOpens() {
   QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(log.toPlainText(), QStringLiteral("Logx"));
+}
+
+// A drag keeps a cell's editor open, as the window never loses the focus:
+// what was typed there goes in first, and the file's texts stand after it.
+void FilesTest::fileDroppedWhileACellIsEditedKeepsItsTexts() {
+  const QString file = Path(QStringLiteral("dropped.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  QTableWidget& grid = Grid("StringGrid2");
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, window_test::CellCentre(grid, 1, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+  QWidget* editor = QApplication::focusWidget();
+  QVERIFY(editor->parentWidget() == grid.viewport());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&Form(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&Form(), &drop);
+  QTRY_COMPARE(Form().windowTitle(), QStringLiteral("dropped.tsv[*] - Tavoreth"));
+  // An editor left open would write 42 over the file's 3 at the next Return.
+  QVERIFY(QApplication::focusWidget() != editor);
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
+  QVERIFY(!Form().isWindowModified());
+  // The typed text is one undo away, before the file.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("42"));
 }
 
 void FilesTest::closingWithChangesToAFileAsks_data() {

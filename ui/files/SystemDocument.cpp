@@ -210,6 +210,8 @@ void SystemDocument::AskOpen() {
 }
 
 bool SystemDocument::Open(const QString& path) {
+  // What is being typed goes in first, so that undoing the opening gives it back.
+  CommitOpenEditor();
   const FileRead read = ReadSystemFile(path);
   if (!read.text) {
     Warn(read.error);
