@@ -125,6 +125,7 @@ class FilesTest : public QObject {
   void droppedFileAndRecentFilesOpen();
   void fileDroppedOnAnEditedLogOpens();
   void fileDroppedWhileACellIsEditedKeepsItsTexts();
+  void openingAnotherSystemClearsTheAnswers();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
@@ -391,6 +392,29 @@ void FilesTest::fileDroppedWhileACellIsEditedKeepsItsTexts() {
   grid.setFocus();
   QTest::keyClick(&grid, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("42"));
+}
+
+// The answers grid shows only answers of the system beside it: those of the
+// system before go when another one comes in from a file.
+void FilesTest::openingAnotherSystemClearsTheAnswers() {
+  const QString file = Path(QStringLiteral("other.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  const QTableWidget& answers = Grid("StringGrid3");
+  QTest::mouseClick(Find<QPushButton>(Form(), "SetDefault"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+  QCOMPARE(window_test::ShownText(answers, 0, 1), window_test::SampleAnswers()[0]);
+  QVERIFY(Form().Document().Open(file));
+  QCOMPARE(window_test::ShownText(answers, 0, 1), QString());
+  QCOMPARE(window_test::ShownText(answers, 0, 2), QString());
+  // A file that cannot be read leaves the system, and its answers, as they were.
+  QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+  const QString answer = window_test::ShownText(answers, 0, 1);
+  QCOMPARE(answer, QStringLiteral("1.66666666666667"));
+  QString box;
+  PressInBox(QStringLiteral("OK"), &box);
+  QVERIFY(!Form().Document().Open(Path(QStringLiteral("missing.tsv"))));
+  QVERIFY(box.contains(QStringLiteral("missing.tsv")));
+  QCOMPARE(window_test::ShownText(answers, 0, 1), answer);
 }
 
 void FilesTest::closingWithChangesToAFileAsks_data() {

@@ -218,6 +218,7 @@ bool SystemDocument::Open(const QString& path) {
     return false;
   }
   WriteForm(fields_, *read.text, QStringLiteral("開く"));
+  emit SystemReplaced();
   file_ = QFileInfo(path).absoluteFilePath();
   saved_ = ReadForm(fields_);
   RememberRecent(file_);
@@ -475,6 +476,7 @@ void SystemDocument::Restore() {
   QFile origin(RecoveryOrigin());
   const QString path = origin.open(QIODevice::ReadOnly) ? QString::fromUtf8(origin.readAll()) : QString();
   WriteForm(fields_, *read.text, QStringLiteral("復元"));
+  emit SystemReplaced();
   if (!path.isEmpty()) {
     file_ = path;
     const FileRead original = ReadSystemFile(path);
