@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -129,6 +130,7 @@ class FilesTest : public QObject {
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
+  void restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
   void portableCopyKeepsItsSettingsInItsFolder();
@@ -473,6 +475,35 @@ void FilesTest::unsavedTextsWithoutAFileComeBackAtTheNextStart() {
   QVERIFY(Form().Document().SaveTo(Path(QStringLiteral("kept.tsv"))));
   QVERIFY(Form().close());
   QVERIFY(!QFile::exists(recovery + QStringLiteral("/recovery.tsv")));
+}
+
+// `tavoreth FILE` opens the file while the offer of an unnamed system's
+// copy is still up: taken, the copy is that unnamed system again, and a
+// save asks for a name instead of writing it over the file.
+void FilesTest::restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const QString path = Path(QStringLiteral("named.tsv"));
+  WriteBytes(path, "1\n1\t2\n");
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  window_test::TypeIntoCell(Grid("StringGrid2"), 2, 3, QStringLiteral("typed"));
+  QVERIFY(Form().close());
+  ShowNewForm();
+  Form().Document().Start({QStringLiteral("tavoreth"), path}, recovery);
+  QCOMPARE(Form().windowTitle(), QStringLiteral("named.tsv[*] - Tavoreth"));
+  auto* offer = form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+  QVERIFY(offer != nullptr);
+  offer->findChild<QPushButton*>(QStringLiteral("RestoreButton"))->click();
+  QCOMPARE(Cell("StringGrid2", 2, 3), QStringLiteral("typed"));
+  QCOMPARE(Form().Document().FileName(), QString());
+  QCOMPARE(Form().windowTitle(), QStringLiteral("Tavoreth"));
+  QString chosen = QStringLiteral("(no dialog)");
+  WhenModal([&chosen](QWidget& modal) {
+    chosen = QStringLiteral("dialog");
+    static_cast<QDialog&>(modal).reject();
+  });
+  QVERIFY(!Form().Document().Save());
+  QCOMPARE(chosen, QStringLiteral("dialog"));
+  QCOMPARE(ReadBytes(path), QByteArray("1\n1\t2\n"));
 }
 
 // A kill runs no close: what the periodic copy holds is what comes back.

@@ -477,8 +477,10 @@ void SystemDocument::Restore() {
   const QString path = origin.open(QIODevice::ReadOnly) ? QString::fromUtf8(origin.readAll()) : QString();
   WriteForm(fields_, *read.text, QStringLiteral("復元"));
   emit SystemReplaced();
+  // The copy is of the system it names, or of one without a file, even
+  // where a file opened at the start stands in the form meanwhile.
+  file_ = path;
   if (!path.isEmpty()) {
-    file_ = path;
     const FileRead original = ReadSystemFile(path);
     if (original.text) saved_ = *original.text;
   }
