@@ -74,6 +74,9 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   document_ = new SystemDocument(
       {*this, {*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2}, *ui_->Log}, showSteps);
   outer_size_ = size();
+  // The answers grid shows only answers of the system beside it.
+  connect(document_, &SystemDocument::SystemReplaced, this,
+          [this] { ClearAnswers(*ui_->StringGrid3); });
   new ContextMenuKey(*this);
   InstallFormGrowth(*this);
   const QString equation = QStringLiteral("方程式");

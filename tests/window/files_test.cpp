@@ -7,7 +7,9 @@
 #include <unistd.h>
 #endif
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -122,9 +124,13 @@ class FilesTest : public QObject {
   void titleNamesTheFileAndMarksChanges();
   void savingTakesTheCellBeingEdited();
   void droppedFileAndRecentFilesOpen();
+  void fileDroppedOnAnEditedLogOpens();
+  void fileDroppedWhileACellIsEditedKeepsItsTexts();
+  void openingAnotherSystemClearsTheAnswers();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
+  void restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
   void portableCopyKeepsItsSettingsInItsFolder();
@@ -336,6 +342,83 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   QCOMPARE(Form().windowTitle(), QStringLiteral("first.csv[*] - Tavoreth"));
 }
 
+// Once the user has typed in the log, an editor stands over its viewport
+// and is what a drop lands on. A file manager's drag carries the path as
+// text too, which that editor would paste.
+void FilesTest::fileDroppedOnAnEditedLogOpens() {
+  const QString file = Path(QStringLiteral("dropped.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  auto& log = *Find<LogPane>(Form(), "Log");
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&log, Qt::Key_X);
+  auto* editor = log.findChild<QAbstractScrollArea*>(QStringLiteral("LogEditor"));
+  QVERIFY(editor != nullptr);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  data.setText(file);
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(editor->viewport(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(editor->viewport(), &drop);
+  QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
+  QCOMPARE(log.toPlainText(), QStringLiteral("Logx"));
+}
+
+// A drag keeps a cell's editor open, as the window never loses the focus:
+// what was typed there goes in first, and the file's texts stand after it.
+void FilesTest::fileDroppedWhileACellIsEditedKeepsItsTexts() {
+  const QString file = Path(QStringLiteral("dropped.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  QTableWidget& grid = Grid("StringGrid2");
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, window_test::CellCentre(grid, 1, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+  QWidget* editor = QApplication::focusWidget();
+  QVERIFY(editor->parentWidget() == grid.viewport());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&Form(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&Form(), &drop);
+  QTRY_COMPARE(Form().windowTitle(), QStringLiteral("dropped.tsv[*] - Tavoreth"));
+  // An editor left open would write 42 over the file's 3 at the next Return.
+  QVERIFY(QApplication::focusWidget() != editor);
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
+  QVERIFY(!Form().isWindowModified());
+  // The typed text is one undo away, before the file.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("42"));
+}
+
+// The answers grid shows only answers of the system beside it: those of the
+// system before go when another one comes in from a file.
+void FilesTest::openingAnotherSystemClearsTheAnswers() {
+  const QString file = Path(QStringLiteral("other.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  const QTableWidget& answers = Grid("StringGrid3");
+  QTest::mouseClick(Find<QPushButton>(Form(), "SetDefault"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+  QCOMPARE(window_test::ShownText(answers, 0, 1), window_test::SampleAnswers()[0]);
+  QVERIFY(Form().Document().Open(file));
+  QCOMPARE(window_test::ShownText(answers, 0, 1), QString());
+  QCOMPARE(window_test::ShownText(answers, 0, 2), QString());
+  // A file that cannot be read leaves the system, and its answers, as they were.
+  QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+  const QString answer = window_test::ShownText(answers, 0, 1);
+  QCOMPARE(answer, QStringLiteral("1.66666666666667"));
+  QString box;
+  PressInBox(QStringLiteral("OK"), &box);
+  QVERIFY(!Form().Document().Open(Path(QStringLiteral("missing.tsv"))));
+  QVERIFY(box.contains(QStringLiteral("missing.tsv")));
+  QCOMPARE(window_test::ShownText(answers, 0, 1), answer);
+}
+
 void FilesTest::closingWithChangesToAFileAsks_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<bool>("closed");
@@ -392,6 +475,35 @@ void FilesTest::unsavedTextsWithoutAFileComeBackAtTheNextStart() {
   QVERIFY(Form().Document().SaveTo(Path(QStringLiteral("kept.tsv"))));
   QVERIFY(Form().close());
   QVERIFY(!QFile::exists(recovery + QStringLiteral("/recovery.tsv")));
+}
+
+// `tavoreth FILE` opens the file while the offer of an unnamed system's
+// copy is still up: taken, the copy is that unnamed system again, and a
+// save asks for a name instead of writing it over the file.
+void FilesTest::restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const QString path = Path(QStringLiteral("named.tsv"));
+  WriteBytes(path, "1\n1\t2\n");
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  window_test::TypeIntoCell(Grid("StringGrid2"), 2, 3, QStringLiteral("typed"));
+  QVERIFY(Form().close());
+  ShowNewForm();
+  Form().Document().Start({QStringLiteral("tavoreth"), path}, recovery);
+  QCOMPARE(Form().windowTitle(), QStringLiteral("named.tsv[*] - Tavoreth"));
+  auto* offer = form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+  QVERIFY(offer != nullptr);
+  offer->findChild<QPushButton*>(QStringLiteral("RestoreButton"))->click();
+  QCOMPARE(Cell("StringGrid2", 2, 3), QStringLiteral("typed"));
+  QCOMPARE(Form().Document().FileName(), QString());
+  QCOMPARE(Form().windowTitle(), QStringLiteral("Tavoreth"));
+  QString chosen = QStringLiteral("(no dialog)");
+  WhenModal([&chosen](QWidget& modal) {
+    chosen = QStringLiteral("dialog");
+    static_cast<QDialog&>(modal).reject();
+  });
+  QVERIFY(!Form().Document().Save());
+  QCOMPARE(chosen, QStringLiteral("dialog"));
+  QCOMPARE(ReadBytes(path), QByteArray("1\n1\t2\n"));
 }
 
 // A kill runs no close: what the periodic copy holds is what comes back.

@@ -86,6 +86,7 @@ class StepsViewTest : public QObject {
   void numberFormats();
   void copiesTsvAndLatex();
   void savesEveryStepAsHtml();
+  void savedNoteLeavesTheButtonsAndTheViewsWidth();
   void controlsHaveNamesAndStepsAreAnnounced();
 
  private:
@@ -552,6 +553,20 @@ void StepsViewTest::copiesTsvAndLatex() {
           "\\colorbox[RGB]{252,233,217}{$1$} & \\colorbox[RGB]{252,233,217}{$0.6$}\n"
           "\\end{array}\\right]\n\\]}\n")),
       qPrintable(latex));
+}
+
+// The note that says what was saved is a line of its own: among the
+// buttons it would wrap into a column of words and widen the window.
+void StepsViewTest::savedNoteLeavesTheButtonsAndTheViewsWidth() {
+  Calculate(kThree);
+  StepsView* view = OpenWithShortcut();
+  const int width = view->minimumSizeHint().width();
+  QTemporaryDir directory;
+  QVERIFY(view->ExportHtml(directory.filePath(QStringLiteral("elimination-steps-handout.html"))));
+  QCOMPARE(view->minimumSizeHint().width(), width);
+  const auto* note = Find<QLabel>(*view, "HandoutStatus");
+  QVERIFY(!note->text().isEmpty());
+  QVERIFY(note->geometry().top() >= Find<QPushButton>(*view, "SaveHtml")->geometry().bottom());
 }
 
 void StepsViewTest::savesEveryStepAsHtml() {

@@ -1,9 +1,11 @@
 #include "files/SystemDocument.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -146,8 +148,9 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
   form_.setAcceptDrops(true);
   // A file dropped anywhere on the form opens, also where a control takes
   // dropped text.
-  for (QWidget* watched : {&form_, log_.viewport(), static_cast<QWidget*>(&fields_.count),
-                           fields_.constants.viewport(), fields_.coefficients.viewport()}) {
+  for (QWidget* watched : {&form_, static_cast<QWidget*>(&log_), log_.viewport(),
+                           static_cast<QWidget*>(&fields_.count), fields_.constants.viewport(),
+                           fields_.coefficients.viewport()}) {
     watched->installEventFilter(this);
   }
   for (QTableWidget* grid : {&fields_.constants, &fields_.coefficients}) {
@@ -207,12 +210,15 @@ void SystemDocument::AskOpen() {
 }
 
 bool SystemDocument::Open(const QString& path) {
+  // What is being typed goes in first, so that undoing the opening gives it back.
+  CommitOpenEditor();
   const FileRead read = ReadSystemFile(path);
   if (!read.text) {
     Warn(read.error);
     return false;
   }
   WriteForm(fields_, *read.text, QStringLiteral("開く"));
+  emit SystemReplaced();
   file_ = QFileInfo(path).absoluteFilePath();
   saved_ = ReadForm(fields_);
   RememberRecent(file_);
@@ -354,6 +360,16 @@ bool SystemDocument::MayClose() {
 
 bool SystemDocument::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    // Once the user edits the log, an editor of its own covers the log's
+    // viewport and takes the drops there.
+    case QEvent::ChildPolished:
+      if (watched == &log_) {
+        auto* child = static_cast<QChildEvent*>(event)->child();
+        if (auto* editor = qobject_cast<QAbstractScrollArea*>(child)) {
+          editor->viewport()->installEventFilter(this);
+        }
+      }
+      return false;
     case QEvent::Close:
       if (watched == &form_ && !MayClose()) {
         event->ignore();
@@ -460,8 +476,11 @@ void SystemDocument::Restore() {
   QFile origin(RecoveryOrigin());
   const QString path = origin.open(QIODevice::ReadOnly) ? QString::fromUtf8(origin.readAll()) : QString();
   WriteForm(fields_, *read.text, QStringLiteral("復元"));
+  emit SystemReplaced();
+  // The copy is of the system it names, or of one without a file, even
+  // where a file opened at the start stands in the form meanwhile.
+  file_ = path;
   if (!path.isEmpty()) {
-    file_ = path;
     const FileRead original = ReadSystemFile(path);
     if (original.text) saved_ = *original.text;
   }

@@ -61,6 +61,10 @@ class SystemDocument final : public QObject {
   // command line (`arguments` as QCoreApplication::arguments gives them).
   void Start(const QStringList& arguments, const QString& recoveryFolder);
 
+ signals:
+  // Another system has replaced the form's texts (opened or restored).
+  void SystemReplaced();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -234,7 +234,6 @@ StepsView::StepsView(QWidget* parent)
                            QStringLiteral("範囲の手順を印刷 (PDF にも)"), [this] { Print(); }));
 #endif
   handout_status_ = TextLabel("HandoutStatus", this);
-  output->addWidget(handout_status_);
   show_trace_ = button("ShowTrace", QStringLiteral("ログで表示"),
                        QStringLiteral("この手順のログの行を表示"), [this] { ShowTrace(); });
   show_trace_->setToolTip(QStringLiteral("この手順が書いたログの行を選んで表示します (%1)")
@@ -258,6 +257,9 @@ StepsView::StepsView(QWidget* parent)
   layout->addWidget(slider_);
   layout->addLayout(goTo);
   layout->addLayout(output);
+  // Below the buttons: among them the note would wrap word by word and
+  // widen the window.
+  layout->addWidget(handout_status_);
 
   const auto key = [this](QKeySequence sequence, auto slot) {
     auto* shortcut = new QShortcut(sequence, this);
