@@ -181,10 +181,21 @@ void ExactElimination::DivideAnswers() {
   }
 }
 
+// A stage's pairs follow from its start alone, so they can be asked for
+// before the replay has run the stage: a pair is formed unless a member up to
+// it has a zero divisor under a nonzero pivot, where the stage stops.
 bool ExactElimination::HasPair(int i, int member) const {
   if (i < 1 || i > n_ || member < 1 || member > n_ || member == i) return false;
   if (!HasStageStart(i)) return false;
-  return !(stop_.end == ReplayEnd::kZeroDivisor && stop_.stage == i && member >= stop_.member);
+  if (stop_.end == ReplayEnd::kZeroDivisor && stop_.stage == i && member >= stop_.member) {
+    return false;
+  }
+  const ExactMatrix& start = StageStart(i);
+  if (start.IsZero(i, i)) return true;
+  for (int earlier = 1; earlier <= member; ++earlier) {
+    if (earlier != i && start.IsZero(i, earlier)) return false;
+  }
+  return true;
 }
 
 mpq_class ExactElimination::Del(int i, int member) const { return Pair(i, member).del; }

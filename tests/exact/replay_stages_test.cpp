@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,60 @@ INSTANTIATE_TEST_SUITE_P(
         StagesCase{"cancelled once stage 2 is done", 6, ExactElimination::kEveryStage, 3,
                    ReplayEnd::kCancelled, 4, 3, 3, false}),
     CaseName);
+
+
+// The window shows a stage's steps as soon as its start is held, before the
+// replay has run that stage: whether a pair is formed must not depend on how
+// far the replay has come, and a pair that divides by an exact 0 is never
+// formed (its del would divide by zero).
+struct PairCase {
+  const char* name;
+  // Row r of the coefficients, variable by variable.
+  std::vector<std::vector<double>> rows;
+  int i;
+  int member;
+  bool formed;
+};
+
+std::ostream& operator<<(std::ostream& out, const PairCase& c) { return out << c.name; }
+
+class PairsBeforeTheirStage : public testing::TestWithParam<PairCase> {};
+
+TEST_P(PairsBeforeTheirStage, AreFormedOnlyWhereTheirDivisorIsNotZero) {
+  const PairCase& c = GetParam();
+  solver::EquationStore stored;
+  stored.VarCount = static_cast<std::int32_t>(c.rows.size());
+  for (std::size_t r = 0; r < c.rows.size(); ++r) {
+    stored.oya[r + 1] = 1;
+    for (std::size_t v = 0; v < c.rows[r].size(); ++v) stored.keisuu[v + 1][r + 1] = c.rows[r][v];
+  }
+  exact::RunControl control;
+  ExactElimination steps = ExactElimination::Begin(stored, control);
+  EXPECT_EQ(steps.HasPair(c.i, c.member), c.formed) << "before the stage is replayed";
+  // A pair that is formed has a del; asking for it must not divide by 0.
+  if (c.formed) {
+    EXPECT_NO_FATAL_FAILURE((void)steps.Del(c.i, c.member));
+  }
+  while (steps.ReplayNext(control)) {
+  }
+  EXPECT_EQ(steps.HasPair(c.i, c.member), c.formed) << "once the replay has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replay, PairsBeforeTheirStage,
+    testing::Values(PairCase{"identity: member 2 divides by 0", {{1, 0}, {0, 1}}, 1, 2, false},
+                    PairCase{"a 3 x 3 whose second member divides by 0",
+                             {{2, 1, 0}, {1, 1, 1}, {0, 1, 3}}, 1, 3, false},
+                    PairCase{"the first member of that stage is formed",
+                             {{2, 1, 0}, {1, 1, 1}, {0, 1, 3}}, 1, 2, true},
+                    PairCase{"a zero pivot copies, whatever the member holds",
+                             {{0, 1}, {0, 1}}, 1, 2, true}),
+    [](const testing::TestParamInfo<PairCase>& param) {
+      std::string name = param.param.name;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
 
 }  // namespace
