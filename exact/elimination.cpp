@@ -181,10 +181,19 @@ void ExactElimination::DivideAnswers() {
   }
 }
 
+// RunStage stops at the first member over an exact 0 under a non-zero
+// pivot: that member and those after it have no del. Read from the stage's
+// start, not from the stop, which a copy heard before the stage was
+// replayed does not have yet.
 bool ExactElimination::HasPair(int i, int member) const {
   if (i < 1 || i > n_ || member < 1 || member > n_ || member == i) return false;
   if (!HasStageStart(i)) return false;
-  return !(stop_.end == ReplayEnd::kZeroDivisor && stop_.stage == i && member >= stop_.member);
+  const ExactMatrix& start = StageStart(i);
+  if (start.IsZero(i, i)) return true;
+  for (int m = 1; m <= member; ++m) {
+    if (m != i && start.IsZero(i, m)) return false;
+  }
+  return true;
 }
 
 mpq_class ExactElimination::Del(int i, int member) const { return Pair(i, member).del; }
