@@ -181,19 +181,17 @@ void ExactElimination::DivideAnswers() {
   }
 }
 
-// A stage's pairs follow from its start alone, so they can be asked for
-// before the replay has run the stage: a pair is formed unless a member up to
-// it has a zero divisor under a nonzero pivot, where the stage stops.
+// RunStage stops at the first member over an exact 0 under a non-zero
+// pivot: that member and those after it have no del. Read from the stage's
+// start, not from the stop, which a copy heard before the stage was
+// replayed does not have yet.
 bool ExactElimination::HasPair(int i, int member) const {
   if (i < 1 || i > n_ || member < 1 || member > n_ || member == i) return false;
   if (!HasStageStart(i)) return false;
-  if (stop_.end == ReplayEnd::kZeroDivisor && stop_.stage == i && member >= stop_.member) {
-    return false;
-  }
   const ExactMatrix& start = StageStart(i);
   if (start.IsZero(i, i)) return true;
-  for (int earlier = 1; earlier <= member; ++earlier) {
-    if (earlier != i && start.IsZero(i, earlier)) return false;
+  for (int m = 1; m <= member; ++m) {
+    if (m != i && start.IsZero(i, m)) return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "exact/elimination.h"
 #include "random_system.h"
+#include "stored_system.h"
 
 namespace {
 
@@ -148,5 +149,47 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A copy heard before a stage is replayed must not offer a del that the
+// replay will find to be over an exact 0: the window shows a stage's steps
+// from such a copy, and GMP's division by 0 ends the program. Each case
+// meets a zero divisor (the zero pivot, none) in a different stage.
+class HeardStages : public testing::TestWithParam<const char*> {};
+
+TEST_P(HeardStages, SayOfTheirPairsWhatTheFinishedReplaySays) {
+  const std::string name = GetParam();
+  const auto stored = testing_support::StoredSystemOf(
+      testing_support::ReadFile(std::string(TAVORETH_EXACT_CASES) + "/" + name + ".in"));
+  ASSERT_TRUE(stored) << name;
+  const int n = stored->VarCount;
+  exact::RunControl control;
+  std::vector<ExactElimination> heard;
+  const ExactElimination full = ExactElimination::Replay(
+      *stored, control, ExactElimination::kEveryStage,
+      [&](const ExactElimination& so_far) { heard.push_back(so_far); });
+  ASSERT_FALSE(heard.empty());
+  // Call k holds the starts of stages 1 to k + 1.
+  for (std::size_t call = 0; call < heard.size(); ++call) {
+    for (int i = 1; i <= static_cast<int>(call) + 1 && i <= n; ++i) {
+      for (int member = 1; member <= n; ++member) {
+        const bool has = heard[call].HasPair(i, member);
+        ASSERT_EQ(has, full.HasPair(i, member))
+            << name << ": call " << call << ", pair (" << i << ", " << member << ")";
+        if (has) {
+          EXPECT_EQ(heard[call].Del(i, member), full.Del(i, member));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeardStages,
+                         testing::Values("identity", "method-fails-system-does-not", "zero-pivot",
+                                         "sample"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                           std::string name = param_info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 }  // namespace

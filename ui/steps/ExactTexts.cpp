@@ -175,6 +175,7 @@ QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
                  "から先へ進んでいません。")
           .arg(stop.stage);
     case exact::ReplayEnd::kCancelled:
+    case exact::ReplayEnd::kNotAsked:
     case exact::ReplayEnd::kComplete:
       break;
   }

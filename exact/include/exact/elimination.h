@@ -95,7 +95,9 @@ class ExactElimination {
   int VarCount() const { return n_; }
   const ReplayStop& Stop() const { return stop_; }
 
-  // Whether pair (i, member) was reached and its del formed.
+  // Whether pair (i, member) has a del: its stage's start is held and the
+  // replay does not stop at a zero divisor there or before it. A copy heard
+  // while the stage is still to be replayed says the same as the finished run.
   bool HasPair(int i, int member) const;
   // Only for pairs that HasPair reports.
   mpq_class Pivot(int i) const { return At(i, i, i); }
