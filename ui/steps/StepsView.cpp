@@ -242,6 +242,9 @@ StepsView::StepsView(QWidget* parent)
   output->addWidget(show_trace_);
   output->addStretch();
   output->addWidget((new StepsWindowPlace(*this))->StaysAboveBox());
+  // Until a calculation with steps comes, there is nothing to copy, compare,
+  // save or print.
+  EnableHandouts(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
@@ -375,9 +378,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->blockSignals(false);
   stage_field_->SetCount(n);
   member_field_->setRange(1, std::max(n, 1));
-  findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
-  findChild<QPushButton*>(QStringLiteral("CompareSteps"))->setEnabled(count > 0);
-  if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setEnabled(count > 0);
+  EnableHandouts(count > 0);
   // Every step of a larger system would be hundreds of MB, or pages.
   QStandardItem* all =
       static_cast<QStandardItemModel*>(scope_->model())->item(static_cast<int>(HandoutScope::kAll));
@@ -396,6 +397,12 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (!isVisible() && !sized_) {
     sized_ = true;
     resize(DefaultSize());
+  }
+}
+
+void StepsView::EnableHandouts(bool enabled) {
+  for (const char* name : {"CopyTsv", "CopyLatex", "CompareSteps", "SaveHtml", "Print"}) {
+    if (auto* button = findChild<QPushButton*>(QLatin1String(name))) button->setEnabled(enabled);
   }
 }
 
