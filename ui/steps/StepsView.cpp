@@ -54,6 +54,7 @@
 #include "steps/StepsTsv.h"
 #include "steps/StepsWindowPlace.h"
 #include "steps/TextLabel.h"
+#include "steps/WindowPlacement.h"
 
 namespace {
 
@@ -393,10 +394,21 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   shown_.index = -1;
   column_widths_.clear();
   ShowStep(index);
-  // Until first shown, the view takes the size its first calculation needs.
-  if (!isVisible() && !sized_) {
+  // The view takes the size its first calculation with steps needs: before
+  // it is first shown, or, opened on nothing, grown to it on the screen.
+  if (!sized_ && count > 0) {
     sized_ = true;
-    resize(DefaultSize());
+    if (!isVisible()) {
+      resize(DefaultSize());
+    } else if (const QScreen* screen = this->screen()) {
+      const QMargins frame(geometry().left() - frameGeometry().left(),
+                           geometry().top() - frameGeometry().top(),
+                           frameGeometry().right() - geometry().right(),
+                           frameGeometry().bottom() - geometry().bottom());
+      const QRect grown(frameGeometry().topLeft(),
+                        size().expandedTo(DefaultSize()).grownBy(frame));
+      setGeometry(KeepWithin(grown, screen->availableGeometry()).marginsRemoved(frame));
+    }
   }
 }
 
