@@ -386,15 +386,27 @@ void StepsViewTest::shortcutOpensAtTheCursorsLine() {
 
 void StepsViewTest::viewMenuOpensAtTheCursorsLine_data() {
   QTest::addColumn<bool>("keyboard");
-  QTest::newRow("with the keys") << true;
-  QTest::newRow("with the mouse") << false;
+  QTest::addColumn<bool>("fromTheView");
+  QTest::newRow("with the keys") << true << false;
+  QTest::newRow("with the mouse") << false << false;
+  // The menu bar is clicked while the view is the active window: the form's
+  // log keeps its cursor all the same.
+  QTest::newRow("with the mouse, from the view") << false << true;
 }
 
 // 表示 → 手順を表示 does what Ctrl+T does: with the log's cursor on a trace
 // line, the menu that took the focus for a moment does not lose that line.
 void StepsViewTest::viewMenuOpensAtTheCursorsLine() {
   QFETCH(bool, keyboard);
+  QFETCH(bool, fromTheView);
   Calculate(kSample);
+  if (fromTheView) {
+    StepsView* view = OpenWithShortcut();
+    QVERIFY(view);
+    view->ShowStep(7);
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
   auto& log = *Find<QWidget>(*form_, "Log");
   log.setFocus();
   QAccessibleTextInterface& text = *QAccessible::queryAccessibleInterface(&log)->textInterface();
@@ -402,6 +414,10 @@ void StepsViewTest::viewMenuOpensAtTheCursorsLine() {
   int offset = 0;
   for (int i = 0; i < 15; ++i) offset += static_cast<int>(lines[i].size()) + 1;
   text.setCursorPosition(offset);
+  if (fromTheView) {
+    QApplication::setActiveWindow(View());
+    QVERIFY(QTest::qWaitForWindowActive(View()));
+  }
   auto& bar = *Find<QMenuBar>(*form_, "MenuBar");
   auto& menu = *Find<QMenu>(*form_, "ViewMenu");
   if (keyboard) {
