@@ -59,8 +59,13 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
   InstallFormFontSubstitutes();
   InstallWindowRole();
   ui_->setupUi(this);
+  // At the log cursor's line where the log has the form's focus, also while
+  // another window is active (the menu bar clicked from the steps view):
+  // the focus goes back there with the form.
   const auto showSteps = [this] {
-    OpenSteps(ui_->Log->hasFocus() ? std::optional(ui_->Log->OriginAtCaret()) : std::nullopt);
+    const QWidget* focus = focusWidget();
+    const bool inLog = focus && (focus == ui_->Log || ui_->Log->isAncestorOf(focus));
+    OpenSteps(inLog ? std::optional(ui_->Log->OriginAtCaret()) : std::nullopt);
   };
   // The size the form description gives is the window's outer size, frame
   // included; the frame is known once the window is on the screen.

@@ -55,11 +55,15 @@ void ExactFailuresTest::atTheFailedStep_data() {
   QTest::addColumn<QString>("notSaid");
   // The answers table: variable, 64-bit answer, exact answer, fraction.
   QTest::addColumn<QStringList>("answers");
+  // The status: how far the exact side went.
+  QTest::addColumn<QString>("status");
   QTest::newRow("identity: the method fails, the solution is (1, 1)")
       << window_test::kIdentityRows << "正確に計算しても、ここで 0 で割ることになります。"
       << QStringList{"解はちょうど一つ", "この方法によるものではありません", "x1 = 1、x2 = 1。",
                      "失敗したのはこの方法です"}
-      << "届いていません" << QStringList{"x1;—;1;1", "x2;—;1;1"};
+      << "届いていません" << QStringList{"x1;—;1;1", "x2;—;1;1"}
+      << "正確な値: 段 1、式2 まで計算済み (丸めなし)。正確に計算してもそこで 0 で割ることになる"
+         "ため、その先はありません";
   QTest::newRow("rounding made the answer's divisor 0")
       << kRoundedToZero << "正確には、この方法の x2 の答えは "
       << QStringList{"解はちょうど一つ",
@@ -67,18 +71,24 @@ void ExactFailuresTest::atTheFailedStep_data() {
                      "正確に計算すれば、ここで失敗はしません", "丸めのためです"}
       << "届いていません"
       << QStringList{"x1;6.00479950316066E15;6.00855250285014E15;6008552502850138",
-                     "x2;失敗;−2.25179981368525E15;−2251799813685248"};
+                     "x2;失敗;−2.25179981368525E15;−2251799813685248"}
+      << "正確な値: 計算済み (丸めなし)";
   QTest::newRow("overflow in del: only the range of a double")
       << QStringList{"1;1E300;1", "1;1E-300;1"} << "正確には del = 1E600 です"
       << QStringList{"解はちょうど一つ", "正確に計算すれば、ここで失敗はしません",
                      "double の範囲を超えたため"}
-      << "届いていません" << QStringList{"x1;—;0;0", "x2;—;1;1"};
+      << "届いていません" << QStringList{"x1;—;0;0", "x2;—;1;1"}
+      << "正確な値: 64 ビットの計算が止まった段 1 まで計算済み (丸めなし)";
   QTest::newRow("0 x1 = 5 has no solution")
       << QStringList{"5;0"} << "正確に計算しても、ここで 0 で割ることになります。"
-      << QStringList{"解がありません", "拡大係数行列の階数 1"} << "定まらず" << QStringList{};
+      << QStringList{"解がありません", "拡大係数行列の階数 1"} << "定まらず" << QStringList{}
+      << "正確な値: x1 の答えまで計算済み (丸めなし)。正確に計算してもそこで 0 で割ることになる"
+         "ため、その先はありません";
   QTest::newRow("0 x1 = 0 has infinitely many")
       << QStringList{"0;0"} << "正確に計算しても、ここで 0 で割ることになります。"
-      << QStringList{"無数にあります"} << "解がありません" << QStringList{};
+      << QStringList{"無数にあります"} << "解がありません" << QStringList{}
+      << "正確な値: x1 の答えまで計算済み (丸めなし)。正確に計算してもそこで 0 で割ることになる"
+         "ため、その先はありません";
 }
 
 void ExactFailuresTest::atTheFailedStep() {
@@ -103,6 +113,7 @@ void ExactFailuresTest::atTheFailedStep() {
                  .join(u';');
   }
   QCOMPARE(shown, answers);
+  QTEST(Find<QLabel>(*view, "ExactStatus")->text(), "status");
 }
 
 void ExactFailuresTest::aDivisorThatRoundingMadeZeroIsMarked() {

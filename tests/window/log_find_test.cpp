@@ -46,6 +46,7 @@ class LogFindTest : public QObject {
   void matches();
   void keysFindInTheTrace();
   void findsWhileTheLogIsEdited();
+  void matchStaysInViewAboveTheBar();
 
  private:
   void Calculate(TForm1& form);
@@ -207,6 +208,39 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   }
   QTest::keyClick(&sought, Qt::Key_Escape);
   QVERIFY(log.Editor()->extraSelections().isEmpty());
+}
+
+// At the form's first size the log is a few lines high: the bar takes one
+// row of it, and every match found is scrolled into the lines left above
+// the bar, whole.
+void LogFindTest::matchStaysInViewAboveTheBar() {
+  window_test::MessageBoxes boxes;
+  TForm1 form;
+  Calculate(form);
+  auto& log = *Find<LogPane>(form, "Log");
+  const QString text = window_test::LogText(form);
+  QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
+  auto& bar = *Find<QWidget>(form, "LogFindBar");
+  auto& sought = *Find<QLineEdit>(form, "LogFindText");
+  QVERIFY(bar.height() <= sought.sizeHint().height());
+  QTest::keyClicks(&sought, QStringLiteral("oya"));
+  const qsizetype count = text.count(QStringLiteral("oya"));
+  QVERIFY(count > 4);
+  const QRect above(log.viewport()->mapTo(&log, QPoint(0, 0)), log.viewport()->size());
+  QVERIFY(above.bottom() < bar.geometry().top());
+  for (qsizetype at = text.indexOf(QStringLiteral("oya")); at >= 0;
+       at = text.indexOf(QStringLiteral("oya"), at + 1)) {
+    const QRect match = log.CharacterRect(at);
+    QVERIFY2(!match.isEmpty() && log.viewport()->rect().contains(match),
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5 in %6 high")
+                            .arg(at)
+                            .arg(match.x())
+                            .arg(match.y())
+                            .arg(match.width())
+                            .arg(match.height())
+                            .arg(log.viewport()->height())));
+    QTest::keyClick(&sought, Qt::Key_F3);
+  }
 }
 
 QTEST_MAIN(LogFindTest)

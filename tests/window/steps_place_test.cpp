@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -78,6 +79,7 @@ class StepsPlaceTest : public QObject {
   void matrixKeepsTheStepInView_data();
   void matrixKeepsTheStepInView();
   void columnsFitTheirTexts();
+  void opensWithAWholeFiveByFiveInView_data();
   void opensWithAWholeFiveByFiveInView();
   void reopensWhereItWasClosed();
   void remembersBetweenRuns();
@@ -154,9 +156,25 @@ void StepsPlaceTest::columnsFitTheirTexts() {
 
 // On a 1920 x 1080 screen (the test's own), at every step, the exact
 // answers' table included.
+void StepsPlaceTest::opensWithAWholeFiveByFiveInView_data() {
+  QTest::addColumn<bool>("exactInMatrix");
+  QTest::addColumn<bool>("openedFirst");
+  QTest::newRow("64-bit values") << false << false;
+  // Every row two lines high, with the answers' table below at the end.
+  QTest::newRow("exact values in the matrix too") << true << false;
+  // Opened before there was a calculation to size it for.
+  QTest::newRow("opened before the calculation") << true << true;
+}
+
 void StepsPlaceTest::opensWithAWholeFiveByFiveInView() {
+  QFETCH(bool, exactInMatrix);
+  QFETCH(bool, openedFirst);
+  // As chosen in an earlier run, before the view first opens.
+  QSettings().setValue(QStringLiteral("StepsView/exactInMatrix"), exactInMatrix);
+  if (openedFirst) QVERIFY(window_test::OpenActiveSteps(*form_));
   StepsView* view = window_test::OpenWithExact(*form_, RandomSystem(5, 11));
   QVERIFY(view);
+  QCOMPARE(Find<QCheckBox>(*view, "ExactInMatrix")->isChecked(), exactInMatrix);
   QVERIFY(view->screen()->availableGeometry().contains(view->frameGeometry()));
   const auto& matrix = *Find<QTableView>(*view, "Matrix");
   for (std::int64_t step = 0; step < view->StepCount(); ++step) {

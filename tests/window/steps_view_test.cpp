@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -78,6 +79,8 @@ class StepsViewTest : public QObject {
   void menuOpensAtTheStepOfItsLine_data();
   void menuOpensAtTheStepOfItsLine();
   void shortcutOpensAtTheCursorsLine();
+  void viewMenuOpensAtTheCursorsLine_data();
+  void viewMenuOpensAtTheCursorsLine();
   void followsTheLatestCalculation();
   void keysMove_data();
   void keysMove();
@@ -85,6 +88,8 @@ class StepsViewTest : public QObject {
   void goToFieldKeepsItsKeys();
   void numberFormats();
   void copiesTsvAndLatex();
+  void handoutButtonsOnlyWithSteps_data();
+  void handoutButtonsOnlyWithSteps();
   void savesEveryStepAsHtml();
   void savedNoteLeavesTheButtonsAndTheViewsWidth();
   void controlsHaveNamesAndStepsAreAnnounced();
@@ -379,6 +384,58 @@ void StepsViewTest::shortcutOpensAtTheCursorsLine() {
   QCOMPARE(window_test::LogLines(*form_).size(), 1 + 2 * 28);
 }
 
+void StepsViewTest::viewMenuOpensAtTheCursorsLine_data() {
+  QTest::addColumn<bool>("keyboard");
+  QTest::addColumn<bool>("fromTheView");
+  QTest::newRow("with the keys") << true << false;
+  QTest::newRow("with the mouse") << false << false;
+  // The menu bar is clicked while the view is the active window: the form's
+  // log keeps its cursor all the same.
+  QTest::newRow("with the mouse, from the view") << false << true;
+}
+
+// 表示 → 手順を表示 does what Ctrl+T does: with the log's cursor on a trace
+// line, the menu that took the focus for a moment does not lose that line.
+void StepsViewTest::viewMenuOpensAtTheCursorsLine() {
+  QFETCH(bool, keyboard);
+  QFETCH(bool, fromTheView);
+  Calculate(kSample);
+  if (fromTheView) {
+    StepsView* view = OpenWithShortcut();
+    QVERIFY(view);
+    view->ShowStep(7);
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+  auto& log = *Find<QWidget>(*form_, "Log");
+  log.setFocus();
+  QAccessibleTextInterface& text = *QAccessible::queryAccessibleInterface(&log)->textInterface();
+  const QStringList lines = window_test::LogLines(*form_);
+  int offset = 0;
+  for (int i = 0; i < 15; ++i) offset += static_cast<int>(lines[i].size()) + 1;
+  text.setCursorPosition(offset);
+  if (fromTheView) {
+    QApplication::setActiveWindow(View());
+    QVERIFY(QTest::qWaitForWindowActive(View()));
+  }
+  auto& bar = *Find<QMenuBar>(*form_, "MenuBar");
+  auto& menu = *Find<QMenu>(*form_, "ViewMenu");
+  if (keyboard) {
+    QTest::keyClick(form_.get(), Qt::Key_V, Qt::AltModifier);
+  } else {
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menu.menuAction()).center());
+  }
+  QVERIFY(QTest::qWaitFor([&menu] { return menu.isVisible(); }));
+  QAction* steps = Find<QAction>(*form_, "ShowStepsAction");
+  if (keyboard) {
+    QTest::keyClick(&menu, Qt::Key_S);
+  } else {
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(steps).center());
+  }
+  QVERIFY(QTest::qWaitFor([this] { return View() && View()->isVisible(); }));
+  QCOMPARE(View()->CurrentStep(), 4);
+}
+
 void StepsViewTest::followsTheLatestCalculation() {
   Calculate(kSample);
   StepsView* view = OpenWithShortcut();
@@ -553,6 +610,38 @@ void StepsViewTest::copiesTsvAndLatex() {
           "\\colorbox[RGB]{252,233,217}{$1$} & \\colorbox[RGB]{252,233,217}{$0.6$}\n"
           "\\end{array}\\right]\n\\]}\n")),
       qPrintable(latex));
+}
+
+void StepsViewTest::handoutButtonsOnlyWithSteps_data() {
+  QTest::addColumn<QString>("count");
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("no calculation yet") << QString() << QStringList{} << false;
+  QTest::newRow("a count of 0 reads nothing") << "0" << QStringList{} << false;
+  QTest::newRow("the sample") << QString() << kSample << true;
+}
+
+// Copying, comparing, saving and printing need steps to work on.
+void StepsViewTest::handoutButtonsOnlyWithSteps() {
+  QFETCH(QString, count);
+  QFETCH(QStringList, rows);
+  QFETCH(bool, enabled);
+  if (!rows.isEmpty()) Calculate(rows);
+  if (!count.isEmpty()) {
+    Find<QLineEdit>(*form_, "Edit1")->setText(count);
+    Find<QPushButton>(*form_, "Button1")->click();
+    boxes_->Take();
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+  StepsView* view = OpenWithShortcut();
+  QVERIFY(view);
+  const QStringList names = {"CopyTsv", "CopyLatex", "CompareSteps", "SaveHtml", "Print"};
+  for (const QString& name : names) {
+    auto* button = view->findChild<QPushButton*>(name);
+    if (!button) continue;
+    QVERIFY2(button->isEnabled() == enabled, qPrintable(name));
+  }
 }
 
 // The note that says what was saved is a line of its own: among the

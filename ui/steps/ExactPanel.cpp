@@ -194,7 +194,7 @@ void ExactPanel::UpdateStatus() {
                      ? QStringLiteral("段 %1").arg(results->steps.Stop().stage)
                      : QStringLiteral("正確な解")));
   } else {
-    status_->setText(QStringLiteral("正確な値: 計算済み (丸めなし)"));
+    status_->setText(ExactReachText(results->steps.Stop()));
   }
 }
 

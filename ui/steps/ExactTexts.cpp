@@ -174,6 +174,11 @@ QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
                  "この手順の正確な値はありません: 数が大きくなりすぎたため、正確な計算は段 %1 "
                  "から先へ進んでいません。")
           .arg(stop.stage);
+    case exact::ReplayEnd::kNotAsked:
+      return QStringLiteral(
+                 "この手順の正確な値はありません: 正確な計算は 64 ビットの計算と同じく段 %1 で"
+                 "止まっています。")
+          .arg(stop.stage - 1);
     case exact::ReplayEnd::kCancelled:
     case exact::ReplayEnd::kNotAsked:
     case exact::ReplayEnd::kComplete:
@@ -250,6 +255,31 @@ QString ExactCellToolTip(const ShownStep& step, const exact::ExactResults& resul
   const auto value = ExactCell(step, results, row, column);
   if (!value) return QStringLiteral("正確な値: 未計算");
   return Beside(exact::FromDouble(HeldCell(step, row, column)), *value, true);
+}
+
+QString ExactReachText(const exact::ReplayStop& stop) {
+  switch (stop.end) {
+    case exact::ReplayEnd::kZeroDivisor:
+      return QStringLiteral(
+                 "正確な値: %1 まで計算済み (丸めなし)。正確に計算してもそこで 0 で割ることに"
+                 "なるため、その先はありません")
+          .arg(Place(stop.stage, stop.member));
+    case exact::ReplayEnd::kAnswerDivisor:
+      return QStringLiteral(
+                 "正確な値: %1 の答えまで計算済み (丸めなし)。正確に計算してもそこで 0 で割る"
+                 "ことになるため、その先はありません")
+          .arg(Variable(stop.row));
+    case exact::ReplayEnd::kNotAsked:
+      // The replay follows the 64-bit calculation, which stopped in the
+      // stage before.
+      return QStringLiteral("正確な値: 64 ビットの計算が止まった段 %1 まで計算済み (丸めなし)")
+          .arg(stop.stage - 1);
+    case exact::ReplayEnd::kComplete:
+    case exact::ReplayEnd::kTooLarge:
+    case exact::ReplayEnd::kCancelled:
+      break;
+  }
+  return QStringLiteral("正確な値: 計算済み (丸めなし)");
 }
 
 QString ExactChangeText(const ShownStep& step, const exact::ExactResults& results, bool fractions) {

@@ -33,6 +33,10 @@ QString ExactCellText(const ShownStep& step, const exact::ExactResults& results,
 QString ExactCellToolTip(const ShownStep& step, const exact::ExactResults& results, int row,
                          int column);
 
+// The exact side's status once its replay ended within the memory bound:
+// how far it went, and why not further where it stopped before the end.
+QString ExactReachText(const exact::ReplayStop& stop);
+
 // For the entry the step changed (or del, or the answer): the exact value and
 // how far the 64-bit one is.
 QString ExactChangeText(const ShownStep& step, const exact::ExactResults& results, bool fractions);

@@ -54,6 +54,7 @@
 #include "steps/StepsTsv.h"
 #include "steps/StepsWindowPlace.h"
 #include "steps/TextLabel.h"
+#include "steps/WindowPlacement.h"
 
 namespace {
 
@@ -242,6 +243,9 @@ StepsView::StepsView(QWidget* parent)
   output->addWidget(show_trace_);
   output->addStretch();
   output->addWidget((new StepsWindowPlace(*this))->StaysAboveBox());
+  // Until a calculation with steps comes, there is nothing to copy, compare,
+  // save or print.
+  EnableHandouts(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
@@ -375,9 +379,7 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   slider_->blockSignals(false);
   stage_field_->SetCount(n);
   member_field_->setRange(1, std::max(n, 1));
-  findChild<QPushButton*>(QStringLiteral("SaveHtml"))->setEnabled(count > 0);
-  findChild<QPushButton*>(QStringLiteral("CompareSteps"))->setEnabled(count > 0);
-  if (auto* print = findChild<QPushButton*>(QStringLiteral("Print"))) print->setEnabled(count > 0);
+  EnableHandouts(count > 0);
   // Every step of a larger system would be hundreds of MB, or pages.
   QStandardItem* all =
       static_cast<QStandardItemModel*>(scope_->model())->item(static_cast<int>(HandoutScope::kAll));
@@ -392,10 +394,27 @@ void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   shown_.index = -1;
   column_widths_.clear();
   ShowStep(index);
-  // Until first shown, the view takes the size its first calculation needs.
-  if (!isVisible() && !sized_) {
+  // The view takes the size its first calculation with steps needs: before
+  // it is first shown, or, opened on nothing, grown to it on the screen.
+  if (!sized_ && count > 0) {
     sized_ = true;
-    resize(DefaultSize());
+    if (!isVisible()) {
+      resize(DefaultSize());
+    } else if (const QScreen* screen = this->screen()) {
+      const QMargins frame(geometry().left() - frameGeometry().left(),
+                           geometry().top() - frameGeometry().top(),
+                           frameGeometry().right() - geometry().right(),
+                           frameGeometry().bottom() - geometry().bottom());
+      const QRect grown(frameGeometry().topLeft(),
+                        size().expandedTo(DefaultSize()).grownBy(frame));
+      setGeometry(KeepWithin(grown, screen->availableGeometry()).marginsRemoved(frame));
+    }
+  }
+}
+
+void StepsView::EnableHandouts(bool enabled) {
+  for (const char* name : {"CopyTsv", "CopyLatex", "CompareSteps", "SaveHtml", "Print"}) {
+    if (auto* button = findChild<QPushButton*>(QLatin1String(name))) button->setEnabled(enabled);
   }
 }
 

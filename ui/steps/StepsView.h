@@ -91,6 +91,8 @@ class StepsView final : public QWidget {
   void FollowInGoToFields();
   void SaveHtml();
   void Print();
+  // The buttons that copy, compare, save or print the steps.
+  void EnableHandouts(bool enabled);
   void Compare();
   void Refresh();
   void FitColumns();
