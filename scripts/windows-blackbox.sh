@@ -213,7 +213,9 @@ run_sample() {
     fail "$name: 計算 on empty grids shows the error box"
   fi
 
-  xdotool key Tab Tab Tab Tab Tab space
+  # After OK the focus is on the cell that failed, the first constant term:
+  # past the coefficients and the log to SetDefault, then back to 計算.
+  xdotool key Tab Tab Tab space
   sleep 0.5
   xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
   sleep 1

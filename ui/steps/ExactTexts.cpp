@@ -180,7 +180,6 @@ QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
                  "止まっています。")
           .arg(stop.stage - 1);
     case exact::ReplayEnd::kCancelled:
-    case exact::ReplayEnd::kNotAsked:
     case exact::ReplayEnd::kComplete:
       break;
   }
