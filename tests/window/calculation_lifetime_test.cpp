@@ -5,16 +5,15 @@
 // nothing that nobody sees: no further than the 64-bit run went, and not
 // while the view is closed.
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "exact/elimination.h"
@@ -23,6 +22,7 @@
 #include "message_boxes.h"
 #include "steps/ExactPanel.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using window_test::Find;
 
@@ -42,18 +42,15 @@ class CalculationLifetimeTest : public QObject {
     EnterSystem(8);
     Calculate();
     StepsView& view = OpenView();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     const std::int64_t steps = view.StepCount();
     EnterSystem(3);
     QTimer::singleShot(0, Find<QPushButton>(*form_, "Button1"), &QPushButton::click);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("steps.html");
-    QVERIFY(view.ExportHtml(path));
+    const std::optional<QString> page = window_test::SavedPage(view);
+    QVERIFY(page);
+    const QString& html = *page;
     // The 計算 ran, and the view moved on to it.
     QVERIFY(view.StepCount() < steps);
-    QFile page(path);
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
     // Every step of the eight-variable calculation.
     QVERIFY(html.contains(QStringLiteral("手順 %1 / %1:").arg(steps)));
     QCOMPARE(html.count(QStringLiteral("<section id=")), steps);
@@ -71,7 +68,7 @@ class CalculationLifetimeTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
     Calculate();
     StepsView& view = OpenView();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
 
     window_test::MessageBoxes boxes;
     Find<QLineEdit>(*form_, "Edit1")->setText(count);
@@ -84,12 +81,9 @@ class CalculationLifetimeTest : public QObject {
     QVERIFY(!view.Exact().Results());
     QCOMPARE(Find<QLabel>(view, "ExactStatus")->text(),
              QStringLiteral("正確な値: 読み取った連立方程式がありません"));
-    QTemporaryDir dir;
-    const QString path = dir.filePath("steps.html");
-    QVERIFY(view.ExportHtml(path));
-    QFile page(path);
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
+    const std::optional<QString> page = window_test::SavedPage(view);
+    QVERIFY(page);
+    const QString& html = *page;
     QVERIFY2(!html.contains(QStringLiteral("解はちょうど一つ")), qPrintable(html));
     QVERIFY(!html.contains(QStringLiteral("class=\"exact\"")));
   }
@@ -105,7 +99,7 @@ class CalculationLifetimeTest : public QObject {
     Calculate();
     QCOMPARE(boxes.Take().size(), 1u);
     StepsView& view = OpenView();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     const exact::ReplayStop& stop = view.Exact().Results()->steps.Stop();
     QCOMPARE(stop.end, exact::ReplayEnd::kNotAsked);
     QCOMPARE(stop.stage, 2);
@@ -122,7 +116,7 @@ class CalculationLifetimeTest : public QObject {
     QVERIFY(!view.Exact().Calculation().Running());
     OpenView();
     QVERIFY(view.Exact().Calculation().Running());
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
   }
 
@@ -149,9 +143,6 @@ class CalculationLifetimeTest : public QObject {
     return *view;
   }
 
-  static void WaitForExact(StepsView& view) {
-    QTRY_VERIFY_WITH_TIMEOUT(view.Exact().Results() != nullptr, 20000);
-  }
 
   std::unique_ptr<TForm1> form_;
 };

@@ -24,15 +24,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
-#include "random_system.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
 #include "log/LogPane.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ExactPanel.h"
+#include "random_system.h"
 #include "steps/StepsView.h"
 #include "steps_driver.h"
 
@@ -87,7 +88,7 @@ class ExactViewTest : public QObject {
 
   void sampleResidueStandsOutBesideItsExactZero() {
     StepsView& view = CalculateSample();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     view.ShowStep(1);  // the update of x1 in equation 2
     const QAbstractItemModel& model = *Find<QTableView>(view, "Matrix")->model();
     const QModelIndex residue = model.index(1, 0);
@@ -115,7 +116,7 @@ class ExactViewTest : public QObject {
 
   void answersBesideTheExactSolution() {
     StepsView& view = CalculateSample();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     view.ShowStep(view.StepCount() - 1);
     const QTableWidget& answers = *Find<QTableWidget>(view, "ExactAnswers");
     QCOMPARE(answers.rowCount(), 2);
@@ -138,12 +139,9 @@ class ExactViewTest : public QObject {
     // 式2's x1 is exactly 0 in both matrices, and a residue in the 64-bit one.
     QCOMPARE(latex.count("\\colorbox[RGB]{217,198,242}{$-7.37257477290143 \\times 10^{-18}$}"), 1);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("steps.html");
-    QVERIFY(view.ExportHtml(path));
-    QFile page(path);
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
+    const std::optional<QString> page = window_test::SavedPage(view);
+    QVERIFY(page);
+    const QString& html = *page;
     // The residue of 式2's x1 after its update (cell 3) is marked in the
     // data the page draws that step's matrix from.
     QVERIFY(html.contains("[3,\"-7.37257477290143E-18\",1"));
@@ -153,6 +151,7 @@ class ExactViewTest : public QObject {
     // The printout has the answers beside the exact solution too.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+    QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("steps.pdf"));
@@ -179,7 +178,7 @@ class ExactViewTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
     QCOMPARE(boxes.Take().size(), 1u);
     StepsView& view = OpenView();
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     const QString verdict = Find<QLabel>(view, "ExactVerdict")->text();
     QVERIFY2(verdict.contains("失敗したのはこの方法です"), qPrintable(verdict));
     QVERIFY(verdict.contains("解はちょうど一つ"));
@@ -212,7 +211,7 @@ class ExactViewTest : public QObject {
     // 計算 with the sample: the view follows it and so does the exact side.
     QTest::mouseClick(Find<QPushButton>(*form_, "SetDefault"), Qt::LeftButton);
     QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
-    WaitForExact(view);
+    QVERIFY(window_test::WaitForExact(view));
     QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
   }
 
@@ -242,9 +241,6 @@ class ExactViewTest : public QObject {
     return OpenView();
   }
 
-  static void WaitForExact(StepsView& view) {
-    QTRY_VERIFY_WITH_TIMEOUT(view.Exact().Results() != nullptr, 20000);
-  }
 
   std::unique_ptr<TForm1> form_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -67,10 +68,20 @@ StepsView* OpenActiveSteps(TForm1& form) {
 StepsView* OpenWithExact(TForm1& form, const QStringList& rows) {
   CalculateRows(form, rows);
   StepsView* view = OpenActiveSteps(form);
-  if (!view || !QTest::qWaitFor([view] { return view->Exact().Results() != nullptr; }, 20000)) {
-    return nullptr;
-  }
-  return view;
+  return view && WaitForExact(*view) ? view : nullptr;
+}
+
+bool WaitForExact(StepsView& view) {
+  return QTest::qWaitFor([&view] { return view.Exact().Results() != nullptr; }, 20000);
+}
+
+std::optional<QString> SavedPage(StepsView& view) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("steps.html"));
+  if (!view.ExportHtml(path)) return std::nullopt;
+  QFile page(path);
+  if (!page.open(QIODevice::ReadOnly)) return std::nullopt;
+  return QString::fromUtf8(page.readAll());
 }
 
 }  // namespace window_test

@@ -3,8 +3,10 @@
 // Drives the steps view as a user does: a system typed into the form's
 // grids, 計算, and the view opened with Ctrl+T and made the active window.
 
+#include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class StepsView;
 class TForm1;
@@ -30,5 +32,10 @@ void CalculateRows(TForm1& form, const QStringList& rows);
 StepsView* OpenActiveSteps(TForm1& form);
 // Calculates the rows, opens the view and waits for its exact values.
 StepsView* OpenWithExact(TForm1& form, const QStringList& rows);
+// Waits until the view's exact results are in; false after 20 s without.
+bool WaitForExact(StepsView& view);
+// The HTML page the view writes of its steps (as 範囲 chooses), read back;
+// nothing when it could not be written.
+std::optional<QString> SavedPage(StepsView& view);
 
 }  // namespace window_test
