@@ -142,11 +142,11 @@ echo "package-windows: wrote $setup"
 # scripts and files that built and packaged them.
 sources=$build/package/$sources_name
 mkdir -p "$sources/debian"
-for spec in "$qt_source" "$gmp_source"; do
-  folder=$cache_root/debian-sources/${spec//[:=]/_}
+for package in "$qt_source" "$gmp_source"; do
+  folder=$cache_root/debian-sources/${package//[:=]/_}
   if [ ! -f "$folder/.complete" ]; then
     rm -rf "$folder"
-    "$root/scripts/debian-source.sh" --download-only "$spec" "$folder"
+    "$root/scripts/debian-source.sh" --download-only "$package" "$folder"
     touch "$folder/.complete"
   fi
   cp "$folder"/* "$sources/debian/"
