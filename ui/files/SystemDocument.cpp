@@ -154,11 +154,11 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
     watched->installEventFilter(this);
   }
   for (QTableWidget* grid : {&fields_.constants, &fields_.coefficients}) {
-    connect(grid, &QTableWidget::itemChanged, this, &SystemDocument::ScheduleTitle);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::ScheduleTitle);
-    connect(grid->verticalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::ScheduleTitle);
+    connect(grid, &QTableWidget::itemChanged, this, &SystemDocument::NoteChange);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::NoteChange);
+    connect(grid->verticalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::NoteChange);
   }
-  connect(&fields_.count, &QLineEdit::textChanged, this, &SystemDocument::ScheduleTitle);
+  connect(&fields_.count, &QLineEdit::textChanged, this, &SystemDocument::NoteChange);
   // The desktop's logout may end the program without closing the window
   // and without room for a question: the texts go to the recovery copy.
   connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -307,6 +307,11 @@ void SystemDocument::RememberRecent(const QString& path) {
 
 bool SystemDocument::Modified() const { return ReadForm(fields_) != saved_; }
 
+void SystemDocument::NoteChange() {
+  changed_since_copy_ = true;
+  ScheduleTitle();
+}
+
 // A paste of a whole block changes thousands of cells; the title is worked
 // out once after it.
 void SystemDocument::ScheduleTitle() {
@@ -401,8 +406,15 @@ void SystemDocument::KeepRecoveryCopies(const QString& folder, std::chrono::mill
   recovery_folder_ = folder;
   if (recovery_timer_ == nullptr) {
     recovery_timer_ = new QTimer(this);
+    // Reading every cell costs as much as the texts are long: an idle form
+    // is not read again.
     connect(recovery_timer_, &QTimer::timeout, this, [this] {
-      if (Modified()) WriteRecoveryCopy();
+      if (!changed_since_copy_) return;
+      if (Modified()) {
+        WriteRecoveryCopy();
+      } else {
+        changed_since_copy_ = false;
+      }
     });
   }
   recovery_timer_->start(interval);
@@ -426,12 +438,17 @@ QString SystemDocument::RecoveryOrigin() const {
 void SystemDocument::WriteRecoveryCopy() {
   if (recovery_folder_.isEmpty()) return;
   const std::string bytes = files::WriteSystem(ReadForm(fields_));
-  if (bytes == recovery_written_ && QFileInfo::exists(RecoveryFile())) return;
+  if (bytes == recovery_written_ && QFileInfo::exists(RecoveryFile())) {
+    changed_since_copy_ = false;
+    return;
+  }
   QDir().mkpath(recovery_folder_);
   QString error;
+  // A copy that could not be written is tried again at the next tick.
   if (WriteFile(RecoveryFile(), QByteArray::fromStdString(bytes), error) &&
       WriteFile(RecoveryOrigin(), file_.toUtf8(), error)) {
     recovery_written_ = bytes;
+    changed_since_copy_ = false;
   }
 }
 

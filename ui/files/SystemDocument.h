@@ -75,6 +75,8 @@ class SystemDocument final : public QObject {
   void FillRecentMenu();
   void RememberRecent(const QString& path);
   void CommitOpenEditor();
+  // A text or a row's or column's place changed.
+  void NoteChange();
   void ScheduleTitle();
   void UpdateTitle();
   // Whether the window may close; asks where a file is open.
@@ -97,5 +99,8 @@ class SystemDocument final : public QObject {
   QString recovery_folder_;
   QTimer* recovery_timer_ = nullptr;
   std::string recovery_written_;
+  // Whether the form changed since the recovery copy was last written: the
+  // timer reads the form only then.
+  bool changed_since_copy_ = false;
   bool offer_open_ = false;
 };
