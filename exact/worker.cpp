@@ -60,7 +60,12 @@ void Worker::Run(std::shared_ptr<RunControl> control,
   solution_part.OnProgress(notify_);
   std::thread solution([&] { results->solution = SolveExactly(*stored, solution_part); });
   results->steps = ExactElimination::Replay(*stored, steps_part);
+  // Its 64-bit part takes less time than the solution: beside it, it costs nothing.
+  auto diagnosis =
+      std::make_shared<AnswerDiagnosis>(DiagnoseAnswers(*stored, results->steps, steps_part));
   solution.join();
+  CheckAgainstSolution(*diagnosis, *stored, results->solution);
+  results->diagnosis = std::move(diagnosis);
   {
     const std::lock_guard lock(mutex_);
     if (!control->Cancelled()) results_ = std::move(results);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "exact/answer_diagnosis.h"
 #include "exact/elimination.h"
 #include "exact/run_control.h"
 #include "exact/solution.h"
@@ -21,6 +22,8 @@ namespace exact {
 struct ExactResults {
   ExactElimination steps;
   ExactSolution solution;
+  // Why the answers are wrong, once the replay and the solution are done.
+  std::shared_ptr<const AnswerDiagnosis> diagnosis;
 };
 
 class Worker {
