@@ -8,7 +8,7 @@ namespace tools {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: solve-trace [--steps [--exact]] [FILE]\n"
+    "Usage: solve-trace [--steps [--exact] | --attribution] [FILE]\n"
     "       solve-trace --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -69,6 +69,8 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
       line.steps = true;
     } else if (argument == "--exact" && !line.exact) {
       line.exact = true;
+    } else if (argument == "--attribution" && !line.attribution) {
+      line.attribution = true;
     } else if (argument == "--help" || argument == "--version") {
       // Fine alone; then the argument after it is the one too many.
       return unexpected(i == 1 ? argv[2] : argument);
@@ -80,9 +82,11 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     }
   }
   if (line.exact && !line.steps) return unexpected("--exact");
+  if (line.attribution && line.steps) return unexpected("--attribution");
 #ifndef TAVORETH_WITH_EXACT
-  if (line.exact) {
-    std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
+  if (line.exact || line.attribution) {
+    std::fprintf(stderr, "solve-trace: %s is not part of this build\n",
+                 line.exact ? "--exact" : "--attribution");
     return EndingWith(2);
   }
 #endif

@@ -1,5 +1,6 @@
 #include "exact_step_texts.h"
 
+#include "exact/answer_diagnosis.h"
 #include "exact/fractions.h"
 #include "exact_system_line.h"
 
@@ -62,8 +63,11 @@ void ExactStepTexts::PrintSystemLine(std::FILE* out) {
   // The steps' lines go out before the wait: the solution of a large system
   // can take minutes after the 64-bit calculation has stopped.
   std::fflush(out);
+  // The textbook's run and the attribution go on beside the solution.
+  exact::AnswerDiagnosis diagnosis = exact::DiagnoseAnswers(*stored_, *steps_, replay_part_);
   if (solving_.joinable()) solving_.join();
-  const std::string line = ExactSystemLine(*steps_, solution_);
+  exact::CheckAgainstSolution(diagnosis, *stored_, solution_);
+  const std::string line = ExactSystemLine(*steps_, solution_, &diagnosis);
   std::fwrite(line.data(), 1, line.size(), out);
 }
 

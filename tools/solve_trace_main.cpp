@@ -10,9 +10,12 @@
 //   With --steps, stdout has instead one JSON object per step (step_lines.h);
 //   with --steps --exact, their exact values too and, after the last step,
 //   what the stored system is (exact_step_texts.h).
+//   With --attribution, stdout has instead where the answers' digits went
+//   (answer_fields.h).
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
-//   or for an argument other than --help, --version or --steps.
+//   or for an argument other than --help, --version, --steps, --exact or
+//   --attribution.
 //   Exit status 3 when stdout could not be written in full (a full disk, a
 //   closed pipe), with a message naming the failure on stderr, at once.
 
@@ -42,6 +45,7 @@
 #include "utf8_arguments.h"
 
 #ifdef TAVORETH_WITH_EXACT
+#include "attribution_output.h"
 #include "exact_step_texts.h"
 #endif
 
@@ -120,15 +124,17 @@ int main(int argc, char* argv[]) {
   }
 
   solver::EquationStore store;
-  StreamControls controls(*read.text, command_line.steps);
+  StreamControls controls(*read.text, command_line.steps || command_line.attribution);
 #ifdef TAVORETH_WITH_EXACT
   tools::ExactStepTexts exact;
   tools::StepLines step_lines(stdout, command_line.exact ? &exact : nullptr);
   solver::StepTee exact_then_lines(exact, step_lines);
   solver::StepSink& steps =
       command_line.exact ? static_cast<solver::StepSink&>(exact_then_lines) : step_lines;
+  tools::AttributionOutput attribution;
   const auto print_system_line = [&] {
     if (command_line.exact) exact.PrintSystemLine(stdout);
+    if (command_line.attribution) attribution.Print(stdout);
   };
 #else
   tools::StepLines step_lines(stdout);
@@ -139,6 +145,10 @@ int main(int argc, char* argv[]) {
     if (command_line.steps) {
       tools::EndingOnOutputFailure ending(steps);
       solver::Calculate(store, controls, ending);
+#ifdef TAVORETH_WITH_EXACT
+    } else if (command_line.attribution) {
+      solver::Calculate(store, controls, attribution);
+#endif
     } else {
       solver::Calculate(store, controls);
     }
