@@ -220,6 +220,14 @@ RoundingAttribution Ended(AttributionEnd end, int n) {
 
 }  // namespace
 
+int DigitsLost(double effect, double answer) {
+  if (effect == 0) return 0;
+  const double relative = std::fabs(effect / answer);
+  if (!(relative < 1)) return 15;
+  const double correct = std::floor(-std::log10(relative));
+  return correct >= 15 ? 0 : 15 - static_cast<int>(correct);
+}
+
 bool FirstOrderAgrees(double first_order, double true_error, double answer) {
   const double gap = std::fabs(first_order - true_error);
   if (!std::isfinite(gap)) return false;
@@ -277,7 +285,8 @@ RoundingAttribution AttributeRoundings(const solver::EquationStore& stored,
   }
   result.ResizeEntered();
   ReversePass reverse(forward, result, scales);
-  if (!control.Fits(forward.Bytes() + reverse.Bytes() + result.Bytes())) {
+  result.working_bytes = forward.Bytes() + reverse.Bytes() + result.Bytes();
+  if (!control.Fits(result.working_bytes)) {
     control.Release();
     return Ended(AttributionEnd::kTooLarge, n);
   }

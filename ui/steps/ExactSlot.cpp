@@ -64,6 +64,18 @@ void ExactSlot::OfferSolution(exact::ExactSolution solution) {
   offered_.solution_ready = true;
 }
 
+void ExactSlot::OfferDiagnosis(std::shared_ptr<const exact::AnswerDiagnosis> diagnosis) {
+  auto results = std::make_shared<exact::ExactResults>();
+  results->diagnosis = std::move(diagnosis);
+  std::shared_ptr<const exact::ExactResults> replaced;
+  const std::lock_guard lock(mutex_);
+  if (offered_.results) {
+    results->steps = offered_.results->steps;
+    results->solution = offered_.results->solution;
+  }
+  replaced = std::exchange(offered_.results, std::move(results));
+}
+
 void ExactSlot::End() {
   const std::lock_guard lock(mutex_);
   offered_.state = State::kDone;

@@ -42,6 +42,8 @@ class ExactSlot {
   void Begin();
   void OfferSteps(const exact::ExactElimination& steps, int stages_ready);
   void OfferSolution(exact::ExactSolution solution);
+  // Once the steps and the solution are both offered.
+  void OfferDiagnosis(std::shared_ptr<const exact::AnswerDiagnosis> diagnosis);
   void End();
   // Also drops what the window's thread took up.
   void Empty();

@@ -60,10 +60,11 @@ void Fill(Shared& shared, const Shared::Job& job, const std::shared_ptr<exact::R
   solution_part.OnProgress(notify);
   // The replay and the solution need nothing of each other and cost about
   // the same: side by side, all is in about half the time.
+  exact::ExactSolution solved;
   std::thread solution([&] {
-    exact::ExactSolution solved = exact::SolveExactly(stored, solution_part);
+    solved = exact::SolveExactly(stored, solution_part);
     if (solution_part.Cancelled()) return;
-    slot.OfferSolution(std::move(solved));
+    slot.OfferSolution(solved);
     notify();
   });
   int stages = 0;
@@ -75,10 +76,16 @@ void Fill(Shared& shared, const Shared::Job& job, const std::shared_ptr<exact::R
   // However early it stopped, its part is done: the bar goes on with the
   // solution's alone.
   steps_part.SetProgress(1.0);
+  // Why the answers are wrong: its 64-bit part, beside the solution, costs
+  // less than the replay before it.
+  auto diagnosis =
+      std::make_shared<exact::AnswerDiagnosis>(exact::DiagnoseAnswers(stored, steps, steps_part));
   solution.join();
   if (control->Cancelled()) return;
+  exact::CheckAgainstSolution(*diagnosis, stored, solved);
   // The stage starts held: the stored matrix, and one after each stage.
   slot.OfferSteps(steps, steps.StagesDone() ? steps.VarCount() + 1 : stages);
+  slot.OfferDiagnosis(std::move(diagnosis));
   slot.End();
 }
 

@@ -71,6 +71,8 @@ class RoundingAttribution {
   double largest_met = 0;
   // Per answer, when complete.
   std::vector<AnswerAttribution> per_answer;
+  // The most its working values held at once (counted against the bound).
+  std::size_t working_bytes = 0;
 
   // The largest |effect| / |answer| over the answers of the rounding of the
   // value that stage `stage` (N + 1: the answers) stored in equation
@@ -105,6 +107,10 @@ class RoundingAttribution {
 // true errors where it reached the answers.
 RoundingAttribution AttributeRoundings(const solver::EquationStore& stored,
                                        const ExactElimination& steps, RunControl& control);
+
+// The digits an error of `effect` costs an answer of 15 digits, from 0 to
+// 15: 15 less the correct digits (answer_checks.h) of that relative error.
+int DigitsLost(double effect, double answer);
 
 // Whether a first-order sum accounts for a true error: within a tenth of it,
 // or both below a sixteenth of the answer's last place.

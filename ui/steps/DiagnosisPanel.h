@@ -1,0 +1,57 @@
+#pragma once
+
+// The exact panel's section at the answers step: why the answers are wrong.
+// Beside this method's answers the textbook's (partial pivoting) with each
+// one's correct digits; each method's backward error, growth and residual;
+// who lost the digits; and, for the answer chosen, where its error came
+// from, with a button to the step whose rounding cost it most and a picture
+// per stage of where error entered. It opens folded, as one button, so that
+// the matrix keeps its room until the user asks.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "exact/answer_diagnosis.h"
+
+class ErrorMap;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+class DiagnosisPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DiagnosisPanel(QWidget* parent = nullptr);
+
+  // Nothing hides the section.
+  void Show(std::shared_ptr<const exact::AnswerDiagnosis> diagnosis,
+            std::optional<double> condition);
+  // Everything the section says, for a screen reader's announcement.
+  QString Text() const;
+
+ signals:
+  // The step (numbered as the view counts them) to go to.
+  void stepRequested(std::int64_t index);
+
+ private:
+  void ShowAnswer();
+  void ShowStage();
+  void GoToCostliest();
+
+  std::shared_ptr<const exact::AnswerDiagnosis> diagnosis_;
+  QPushButton* unfold_;
+  QWidget* details_;
+  QTableWidget* methods_;
+  QLabel* figures_;
+  QLabel* lost_by_;
+  QComboBox* answer_;
+  QLabel* attribution_;
+  QPushButton* costliest_;
+  QSpinBox* stage_;
+  ErrorMap* map_;
+};
