@@ -273,6 +273,69 @@ TEST(AnswerDiagnosis, SampleSystem) {
             exact::DigitsLostBy::kNone);
 }
 
+struct TextbookStopCase {
+  const char* name;
+  const char* input;
+  exact::TextbookEnd end;
+  int stage;
+};
+
+class TextbookStops : public testing::TestWithParam<TextbookStopCase> {};
+
+// Where the textbook's method stops, it says where, gives no answers, and
+// no residual or digits are made of answers it does not have.
+TEST_P(TextbookStops, SaysWhereAndGivesNoAnswers) {
+  const TextbookStopCase& c = GetParam();
+  const Diagnosed d = Diagnose(c.input);
+  EXPECT_EQ(d.diagnosis.textbook.end, c.end);
+  EXPECT_EQ(d.diagnosis.textbook.stage, c.stage);
+  EXPECT_TRUE(d.diagnosis.textbook.answers.empty());
+  EXPECT_FALSE(d.diagnosis.textbook_checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextbookStops,
+    testing::Values(
+        // Equation 1 leads (|1| > |0.5|); -1.7e308 - 0.5 x 1e308 passes the doubles.
+        TextbookStopCase{"overflow", "2\n1\t1\t1e308\n1\t0.5\t-1.7e308\n",
+                         exact::TextbookEnd::kOverflow, 1},
+        // Two equal equations: nothing is left to divide by at stage 2.
+        TextbookStopCase{"singular", "2\n1\t1\t1\n1\t1\t1\n", exact::TextbookEnd::kZeroPivot, 2},
+        TextbookStopCase{"zero_matrix", "2\n1\t0\t0\n1\t0\t0\n", exact::TextbookEnd::kZeroPivot,
+                         1}),
+    [](const testing::TestParamInfo<TextbookStopCase>& row) { return std::string(row.param.name); });
+
+// Cancelled before it began, or given no room, neither part makes anything
+// to show.
+TEST(AnswerDiagnosis, CancelledOrPastTheBoundMakesNothing) {
+  const solver::EquationStore stored = testing_support::RandomSystem(8, 3);
+  exact::RunControl replay_control;
+  const exact::ExactElimination steps = exact::ExactElimination::Replay(stored, replay_control);
+  exact::RunControl cancelled;
+  cancelled.Cancel();
+  const exact::AnswerDiagnosis stopped = exact::DiagnoseAnswers(stored, steps, cancelled);
+  EXPECT_EQ(stopped.textbook.end, exact::TextbookEnd::kCancelled);
+  EXPECT_EQ(stopped.method.end, exact::AttributionEnd::kCancelled);
+  EXPECT_TRUE(stopped.method.per_answer.empty());
+  exact::RunControl tight(1000);
+  const exact::RoundingAttribution bound = exact::AttributeRoundings(stored, steps, tight);
+  EXPECT_EQ(bound.end, exact::AttributionEnd::kTooLarge);
+  EXPECT_TRUE(bound.per_answer.empty());
+}
+
+// A failed 64-bit calculation leaves nothing to attribute, but its growth
+// up to the failure, and the textbook's answers where exchanges avoid it.
+TEST(AnswerDiagnosis, FailedCalculationStillHasTheTextbook) {
+  // The identity: stage 1 divides 1 by the 0 below it.
+  const Diagnosed d = Diagnose("2\n1\t1\t0\n2\t0\t1\n");
+  EXPECT_EQ(d.diagnosis.method.end, exact::AttributionEnd::kCalculationFailed);
+  EXPECT_FALSE(d.diagnosis.method_checks);
+  EXPECT_EQ(d.diagnosis.method_growth, 1.0);
+  EXPECT_EQ(d.diagnosis.textbook.answers, (std::vector<double>{1.0, 2.0}));
+  ASSERT_TRUE(d.diagnosis.textbook_checks);
+  EXPECT_EQ(d.diagnosis.textbook_checks->backward_error, 0.0);
+}
+
 solver::EquationStore Hilbert(int n) {
   solver::EquationStore s;
   s.VarCount = n;
@@ -299,6 +362,10 @@ TEST(AnswerDiagnosis, HilbertSixLosesDigitsToTheSystem) {
     EXPECT_LT(checks->backward_error, 100 * 0x1p-53);
     EXPECT_EQ(exact::WhoLostTheDigits(fewest, checks->backward_error, *d.solution.condition, 6),
               exact::DigitsLostBy::kSystem);
+  }
+  const std::vector<mpq_class> textbook = TextbookInFractions(d.stored);
+  for (int r = 1; r <= 6; ++r) {
+    EXPECT_EQ(FromDouble(why.textbook.answers[Slot(r)]), textbook[Slot(r)]) << r;
   }
   // The residual is b - A x^ of the stored doubles, each term exact.
   for (int r = 1; r <= 6; ++r) {
