@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "steps/ErrorMap.h"
@@ -58,6 +59,20 @@ class DiagnosisViewTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(*view, "DiagnosisCostliest"), Qt::LeftButton);
     QCOMPARE(view->CurrentStep(), 3);
     QVERIFY(!panel->isVisible());
+  }
+
+  // The handout carries the same at the last answer: both methods and the
+  // rounding that cost x1.
+  void handoutSaysWhyToo() {
+    StepsView* view = window_test::OpenWithExact(*form_, {"1;1e-20;1", "2;1;1"});
+    QVERIFY(view);
+    view->ShowStep(view->StepCount() - 1);
+    const std::optional<QString> page = window_test::SavedPage(*view);
+    QVERIFY(page);
+    QVERIFY2(page->contains("x1: この方法 0 (正しい桁 0 桁)、教科書の方法 1 (正しい桁 15 桁)"),
+             qPrintable(*page));
+    QVERIFY(page->contains("桁を失わせたのはこの方法です"));
+    QVERIFY(page->contains("段 1、式 2 の定数項 (局所誤差 2e-20、影響 -2)"));
   }
 
   void sampleKeepsItsDigits() {

@@ -166,3 +166,24 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
   }
   return lines.join(QLatin1Char('\n'));
 }
+
+QStringList DiagnosisParagraphs(const exact::AnswerDiagnosis& diagnosis,
+                                std::optional<double> condition) {
+  QStringList paragraphs = {QStringLiteral("なぜ答えが違うのか: 行を入れ替える教科書の方法との比較")};
+  for (const MethodsRow& row : MethodsRows(diagnosis)) {
+    paragraphs << QStringLiteral("%1: この方法 %2 (正しい桁 %3)、教科書の方法 %4 (正しい桁 %5)")
+                      .arg(row.variable, row.method, row.method_digits, row.textbook,
+                           row.textbook_digits);
+  }
+  paragraphs << FigureLines(diagnosis);
+  const QString lost_by = LostDigitsText(diagnosis, condition);
+  if (!lost_by.isEmpty()) paragraphs << lost_by;
+  int worst = 1;
+  if (const auto& checks = diagnosis.method_checks; checks && !checks->correct_digits.empty()) {
+    const auto fewest = std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
+    worst = static_cast<int>(fewest - checks->correct_digits.begin()) + 1;
+  }
+  paragraphs << AttributionText(diagnosis, worst).split(QLatin1Char('\n'));
+  return paragraphs;
+}
+

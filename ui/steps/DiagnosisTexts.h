@@ -35,5 +35,11 @@ QString LostDigitsText(const exact::AnswerDiagnosis& diagnosis, std::optional<do
 // beyond first order, that no single rounding is to blame.
 QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row);
 
+// The same for a handout, as paragraphs: both methods' answers, the
+// figures, who lost the digits, and where the answer that lost the most
+// digits got its error.
+QStringList DiagnosisParagraphs(const exact::AnswerDiagnosis& diagnosis,
+                                std::optional<double> condition);
+
 // "段 1、式 2 の定数項" and the like: where a rounding happened.
 QString RoundingPlaceText(const solver::StepPlace& place);

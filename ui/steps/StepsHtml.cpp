@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "steps/DiagnosisTexts.h"
 #include "steps/ExactTexts.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
@@ -221,7 +222,13 @@ class PageWriter {
       html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
                   .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps);
     }
-    return html + QStringLiteral("</table>\n");
+    html += QStringLiteral("</table>\n");
+    if (!exact_->diagnosis) return html;
+    for (const QString& paragraph :
+         DiagnosisParagraphs(*exact_->diagnosis, exact_->solution.condition)) {
+      html += QStringLiteral("<p class=\"exact\">%1</p>\n").arg(paragraph.toHtmlEscaped());
+    }
+    return html;
   }
 
   // The step's marks, and the cells that differ from the step before (all

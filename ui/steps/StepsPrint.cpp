@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "steps/DiagnosisTexts.h"
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -102,6 +103,11 @@ class PagePainter {
       Paragraph(QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5")
                     .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps),
                 text_, ink);
+    }
+    if (!exact_->diagnosis) return;
+    for (const QString& paragraph :
+         DiagnosisParagraphs(*exact_->diagnosis, exact_->solution.condition)) {
+      Paragraph(paragraph, text_, ink);
     }
   }
 
