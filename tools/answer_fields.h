@@ -41,8 +41,8 @@
 // lists the roundings that moved the answer most, largest first, each with
 // its step number (as the steps view counts them, from 0) and only the
 // place fields of its kind. A stage's "effects" are the summed effects of
-// its roundings on each answer, "digits_lost" the same as digits: 15 +
-// log10(|effect| / |answer|), from 0 to 15.
+// its roundings on each answer, "digits_lost" the same as digits: 15 less
+// the whole part of -log10(|effect| / |answer|), from 0 to 15.
 
 #include <string>
 

@@ -75,6 +75,25 @@ class DiagnosisViewTest : public QObject {
     QVERIFY(page->contains("段 1、式 2 の定数項 (局所誤差 2e-20、影響 -2)"));
   }
 
+  // The identity fails at once without exchanges; at the failed step the
+  // textbook's answers show what exchanges give.
+  void failedCalculationShowsWhatExchangesGive() {
+    StepsView* view = window_test::OpenWithExact(*form_, window_test::kIdentityRows);
+    QVERIFY(view);
+    view->ShowStep(view->StepCount() - 1);
+    QVERIFY(Find<QWidget>(*view, "DiagnosisPanel")->isVisible());
+    const QTableWidget& methods = *Find<QTableWidget>(*view, "DiagnosisMethods");
+    QCOMPARE(methods.rowCount(), 2);
+    const QStringList x1 = {"x1", "—", "—", "1", "15 桁"};
+    for (int c = 0; c < x1.size(); ++c) QCOMPARE(methods.item(0, c)->text(), x1[c]);
+    QVERIFY(Find<QLabel>(*view, "DiagnosisAttribution")->text().contains("最後まで進まなかった"));
+    QVERIFY(!Find<QPushButton>(*view, "DiagnosisCostliest")->isEnabled());
+    const std::optional<QString> page = window_test::SavedPage(*view);
+    QVERIFY(page);
+    QVERIFY2(page->contains("x2: この方法 — (正しい桁 —)、教科書の方法 1 (正しい桁 15 桁)"),
+             qPrintable(*page));
+  }
+
   void sampleKeepsItsDigits() {
     StepsView* view = window_test::OpenWithExact(*form_, window_test::kSampleRows);
     QVERIFY(view);

@@ -217,7 +217,9 @@ void ExactPanel::Show(const ShownStep& step) {
   }
   FillAnswerTable(*answers_, cells);
   answers_->setVisible(!rows.empty());
-  const bool at_answers = results && step.Count() > 0 && step.place.kind == solver::StepKind::kAnswer;
-  diagnosis_->Show(at_answers ? results->diagnosis : nullptr,
-                   at_answers ? results->solution.condition : std::nullopt);
+  // At the answers, and where the calculation failed: there the textbook's
+  // method shows what exchanges give.
+  const bool at_end = verdict;
+  diagnosis_->Show(at_end ? results->diagnosis : nullptr,
+                   at_end ? results->solution.condition : std::nullopt);
 }

@@ -214,7 +214,9 @@ class PageWriter {
                            .replace(u'\n', QStringLiteral("<br>")));
     }
     const std::vector<AnswerRow> rows = AnswerRows(shown, *exact_);
-    if (rows.empty() || shown.place.row != shown.Count()) return html;
+    if (rows.empty() || shown.place.row != shown.Count()) {
+      return shown.failure ? html + DiagnosisHtml() : html;
+    }
     html += QStringLiteral(
         "<table>\n<tr><th>変数</th><th>64 ビットの答え</th><th>正確な解</th><th>相対誤差</th>"
         "<th>差 (ulp)</th></tr>\n");
@@ -222,7 +224,12 @@ class PageWriter {
       html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
                   .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps);
     }
-    html += QStringLiteral("</table>\n");
+    return html + QStringLiteral("</table>\n") + DiagnosisHtml();
+  }
+
+  // Why the answers are wrong, at the last answer or the failed step.
+  QString DiagnosisHtml() const {
+    QString html;
     if (!exact_->diagnosis) return html;
     for (const QString& paragraph :
          DiagnosisParagraphs(*exact_->diagnosis, exact_->solution.condition)) {
