@@ -114,6 +114,8 @@ class ReversePass {
       const double o = forward_.At(stage, 0, j);
       const double d = forward_.At(stage, j, j);
       const double x = result_.answers[Size(j - 1)];
+      result_.per_answer[Size(j - 1)].dividend = o;
+      result_.per_answer[Size(j - 1)].divisor = d;
       const double error = QuotientError(x, o, d);
       Record(j, {.place = {.kind = solver::StepKind::kAnswer, .row = j}, .local_error = error,
                  .effect = error},
@@ -206,6 +208,8 @@ void CompareWithTrueErrors(RoundingAttribution& result, const ExactElimination& 
   for (int j = 1; j <= result.n; ++j) {
     AnswerAttribution& answer = result.per_answer[Size(j - 1)];
     answer.true_error = ToDouble(FromDouble(answer.held) - steps.Answer(j));
+    answer.exact_dividend = ToDouble(steps.AfterStages(0, j));
+    answer.exact_divisor = ToDouble(steps.AfterStages(j, j));
     answer.beyond_first_order =
         !FirstOrderAgrees(answer.first_order, *answer.true_error, answer.held);
   }

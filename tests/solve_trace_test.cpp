@@ -640,7 +640,8 @@ TEST(SolveTrace, AttributionNamesTheRoundingThatCostTheAnswer) {
   for (const std::string& line : lines) EXPECT_TRUE(testing_support::IsJson(line)) << line;
   EXPECT_TRUE(lines[0].starts_with(
       "{\"kind\":\"answer\",\"row\":1,\"value\":\"0\",\"true_error\":-1,\"first_order\":-1,"
-      "\"beyond_first_order\":false,\"costliest\":[{\"step\":3,\"during\":\"constant\",\"i\":1,"
+      "\"beyond_first_order\":false,\"dividend\":0,\"exact_dividend\":-1e-20,\"divisor\":-1e-20,"
+      "\"exact_divisor\":-1e-20,\"costliest\":[{\"step\":3,\"during\":\"constant\",\"i\":1,"
       "\"member\":2,\"local_error\":2e-20,\"effect\":-2},"))
       << lines[0];
   EXPECT_EQ(lines[2], "{\"kind\":\"stage\",\"i\":1,\"effects\":[-1,1e-20],\"digits_lost\":[15,0]}");

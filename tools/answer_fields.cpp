@@ -162,6 +162,14 @@ std::string AttributionLines(const exact::RoundingAttribution& attribution) {
     AppendDouble(lines, answer.first_order);
     lines += ",\"beyond_first_order\":";
     lines += !answer.true_error ? "null" : answer.beyond_first_order ? "true" : "false";
+    lines += ",\"dividend\":";
+    AppendDouble(lines, answer.dividend);
+    lines += ",\"exact_dividend\":";
+    AppendDouble(lines, answer.exact_dividend);
+    lines += ",\"divisor\":";
+    AppendDouble(lines, answer.divisor);
+    lines += ",\"exact_divisor\":";
+    AppendDouble(lines, answer.exact_divisor);
     lines += ",\"costliest\":";
     AppendList(lines, answer.costliest, [&](std::string& o, const exact::RoundingCost& cost) {
       AppendCost(o, cost, numbering);

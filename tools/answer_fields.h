@@ -27,7 +27,8 @@
 // stage (i = N + 1 the division of the answers), then a closing line:
 //
 //   {"kind":"answer","row":R,"value":T,"true_error":D,"first_order":D,
-//    "beyond_first_order":true | false | null,
+//    "beyond_first_order":true | false | null,"dividend":D,"exact_dividend":D,
+//    "divisor":D,"exact_divisor":D,
 //    "costliest":[{"step":S,"during":"pair" | "update" | "constant" | "answer",
 //                  "i":I,"member":M,"k":K,"row":R,"local_error":D,"effect":D},...]}
 //   {"kind":"stage","i":I,"effects":[D,...],"digits_lost":[0..15,...]}
@@ -37,7 +38,9 @@
 // "first_order" the sum over every stored value of its local rounding error
 // (the stored double minus the exact result of its operation on the stored
 // operands) times the answer's sensitivity to it; "beyond_first_order" true
-// where the two differ by more than a tenth of the true error. "costliest"
+// where the two differ by more than a tenth of the true error; "dividend"
+// and "divisor" are oya[R] and keisuu[R][R] after the last stage, held and
+// exact (null where the exact replay did not get there). "costliest"
 // lists the roundings that moved the answer most, largest first, each with
 // its step number (as the steps view counts them, from 0) and only the
 // place fields of its kind. A stage's "effects" are the summed effects of

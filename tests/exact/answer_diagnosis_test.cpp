@@ -195,6 +195,13 @@ TEST(AnswerDiagnosis, TinyPivotNamesTheRoundingsOfStageOne) {
   EXPECT_EQ(x1.costliest[1].place,
             (solver::StepPlace{.kind = solver::StepKind::kUpdate, .i = 1, .member = 2, .k = 2}));
   EXPECT_NEAR(x1.costliest[1].effect, 1.0, 1e-6);
+  // What stage 2 leaves to divide: 1 - 1 = 0 exactly from the rounded
+  // operands, where exactly (1 - 2e-20) - (1 - 1e-20) = -1e-20 remains.
+  EXPECT_EQ(x1.dividend, 0.0);
+  EXPECT_EQ(x1.divisor, -1e-20);
+  ASSERT_TRUE(x1.exact_dividend && x1.exact_divisor);
+  EXPECT_NEAR(*x1.exact_dividend, -1e-20, 1e-35);
+  EXPECT_NEAR(*x1.exact_divisor, -1e-20, 1e-35);
   // All of it entered at stage 1; stage 2 subtracts exactly.
   EXPECT_NEAR(x1.stage_effects[0], -1.0, 1e-6);
   EXPECT_EQ(x1.stage_effects[1], 0.0);

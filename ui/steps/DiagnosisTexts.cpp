@@ -134,6 +134,13 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
   lines << QStringLiteral("x%1 の誤差: 真の誤差 %2、丸めそれぞれの一次の影響の和 %3")
                .arg(row)
                .arg(Figure(answer.true_error), Figure(answer.first_order));
+  const auto text = [](double value) { return QString::fromStdString(runtime::FloatToStr(value)); };
+  if (answer.exact_dividend && answer.exact_divisor) {
+    lines << QStringLiteral("x%1 = 定数項 %2 ÷ 係数 %3 (正確には %4 ÷ %5)")
+                 .arg(row)
+                 .arg(text(answer.dividend), text(answer.divisor), text(*answer.exact_dividend),
+                      text(*answer.exact_divisor));
+  }
   if (!answer.true_error) {
     lines << QStringLiteral("正確に行ったこの方法も 0 で割るため、真の誤差がありません。");
     return lines.join(QLatin1Char('\n'));

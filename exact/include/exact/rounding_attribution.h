@@ -50,6 +50,14 @@ struct AnswerAttribution {
   // The summed effect of each stage's roundings: [i - 1] for stage i, [N]
   // for the division of the answers.
   std::vector<double> stage_effects;
+  // The answer is oya[r] / keisuu[r][r] after the last stage: both as held
+  // and, where the exact replay got there, their exact values (nearest
+  // doubles). A dividend far from its exact value whose own step rounded
+  // little shows cancellation laying bare the roundings before it.
+  double dividend = 0;
+  double divisor = 0;
+  std::optional<double> exact_dividend;
+  std::optional<double> exact_divisor;
 };
 
 enum class AttributionEnd {
