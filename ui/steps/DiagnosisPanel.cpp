@@ -61,7 +61,14 @@ DiagnosisPanel::DiagnosisPanel(QWidget* parent) : QWidget(parent) {
   stage_label->setBuddy(stage_);
   picture->addWidget(stage_label);
   picture->addWidget(stage_);
-  picture->addWidget(map_, 1);
+  auto* map_and_key = new QVBoxLayout;
+  map_and_key->addWidget(map_);
+  auto* key = TextLabel("DiagnosisMapKey", details_);
+  key->setText(QStringLiteral(
+      "行は式、列は x1 … xN の係数、定数項、del。濃いほど、その値の丸めが答えを大きく動かしました "
+      "(答えの 10⁻¹⁷ 倍から 1 倍まで)。"));
+  map_and_key->addWidget(key);
+  picture->addLayout(map_and_key, 1);
   auto* layout = new QVBoxLayout(details_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(methods_);

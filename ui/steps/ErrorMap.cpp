@@ -83,10 +83,12 @@ void ErrorMap::paintEvent(QPaintEvent* /*event*/) {
   const int columns = n + 2;
   const double width = static_cast<double>(rect().width()) / columns;
   const double height = static_cast<double>(rect().height()) / n;
+  // As the matrix shows them: x1..xN, the constant term, then del.
+  const auto value_column = [n](int shown) { return shown < n ? shown + 1 : shown == n ? 0 : n + 1; };
   for (int r = 1; r <= n; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const QRectF cell(c * width, (r - 1) * height, width, height);
-      painter.fillRect(cell, CellColour(map.EnteredAt(stage_, r, c)));
+    for (int shown = 0; shown < columns; ++shown) {
+      const QRectF cell(shown * width, (r - 1) * height, width, height);
+      painter.fillRect(cell, CellColour(map.EnteredAt(stage_, r, value_column(shown))));
     }
   }
   // The pivot equation's row is what the stage divides by, not what it changes.

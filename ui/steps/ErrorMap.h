@@ -1,8 +1,9 @@
 #pragma once
 
 // A picture of one stage: where rounding error entered the matrix. A cell
-// per value the stage stored (a row per equation; the constant term, the
-// coefficients of x1..xN, then the pair's del), darker the larger the share
+// per value the stage stored (a row per equation; the coefficients of
+// x1..xN and the constant term, as the matrix shows them, then the pair's
+// del), darker the larger the share
 // of an answer that its rounding moved, on a logarithmic scale from 10^-17
 // to 1. Its accessible description names the cell that moved an answer most.
 
