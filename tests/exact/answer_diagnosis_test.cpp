@@ -14,6 +14,7 @@
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
 #include "exact/solution.h"
+#include "exact/worker.h"
 #include "random_system.h"
 #include "runtime/conversions.h"
 #include "solver/equations.h"
@@ -311,6 +312,21 @@ INSTANTIATE_TEST_SUITE_P(
         TextbookStopCase{"zero_matrix", "2\n1\t0\t0\n1\t0\t0\n", exact::TextbookEnd::kZeroPivot,
                          1}),
     [](const testing::TestParamInfo<TextbookStopCase>& row) { return std::string(row.param.name); });
+
+// The worker finds it with the rest, checked against the solution it found
+// beside the replay.
+TEST(AnswerDiagnosis, WorkerResultsCarryIt) {
+  const auto stored = testing_support::StoredSystemOf(kTinyPivot);
+  ASSERT_TRUE(stored);
+  exact::Worker worker;
+  worker.Start(*stored);
+  worker.Wait();
+  const auto results = worker.Results();
+  ASSERT_TRUE(results && results->diagnosis);
+  ASSERT_TRUE(results->diagnosis->method_checks);
+  EXPECT_EQ(results->diagnosis->method_checks->correct_digits, (std::vector<int>{0, 15}));
+  EXPECT_EQ(results->diagnosis->textbook.answers, (std::vector<double>{1.0, 1.0}));
+}
 
 // Cancelled before it began, or given no room, neither part makes anything
 // to show.
