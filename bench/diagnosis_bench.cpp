@@ -42,8 +42,7 @@ void BM_Attribution(benchmark::State& state) {
   bool complete = false;
   for (auto _ : state) {
     exact::RunControl control;
-    const exact::RoundingAttribution attribution =
-        exact::AttributeRoundings(store, steps, control);
+    const exact::RoundingAttribution attribution = exact::AttributeRoundings(store, steps, control);
     working = attribution.working_bytes;
     complete = attribution.end == exact::AttributionEnd::kComplete;
   }

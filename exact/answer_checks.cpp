@@ -52,7 +52,8 @@ AnswerChecks CheckAnswers(const solver::EquationStore& stored, const std::vector
   const auto same = [](const mpq_class& value) { return value; };
   const mpq_class scale =
       InfinityNormOfMatrix(stored) * InfinityNorm(x, same) + InfinityNorm(b, FromDouble);
-  if (sgn(scale) != 0) checks.backward_error = ToDouble(InfinityNorm(checks.residual, same) / scale);
+  if (sgn(scale) != 0)
+    checks.backward_error = ToDouble(InfinityNorm(checks.residual, same) / scale);
   if (solution) {
     for (int r = 1; r <= n; ++r) {
       checks.correct_digits.push_back(CorrectDigits(answers[Slot(r)], (*solution)[Slot(r)]));

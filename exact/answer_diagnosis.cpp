@@ -18,8 +18,8 @@ std::optional<AnswerChecks> Checks(const solver::EquationStore& stored,
 
 }  // namespace
 
-AnswerDiagnosis DiagnoseAnswers(const solver::EquationStore& stored,
-                                const ExactElimination& steps, RunControl& control) {
+AnswerDiagnosis DiagnoseAnswers(const solver::EquationStore& stored, const ExactElimination& steps,
+                                RunControl& control) {
   AnswerDiagnosis diagnosis;
   diagnosis.textbook = SolveWithExchanges(stored, control);
   diagnosis.method = AttributeRoundings(stored, steps, control);

@@ -42,9 +42,7 @@ class ForwardRun final : public solver::StepSink {
     return starts_[(Size(i - 1) * Size(n_) + Size(r - 1)) * Size(n_ + 1) + Size(c)];
   }
   double& Del(int i, int member) { return dels_[Size(i - 1) * Size(n_) + Size(member - 1)]; }
-  double Del(int i, int member) const {
-    return dels_[Size(i - 1) * Size(n_) + Size(member - 1)];
-  }
+  double Del(int i, int member) const { return dels_[Size(i - 1) * Size(n_) + Size(member - 1)]; }
   std::size_t Bytes() const {
     return (starts_.capacity() + dels_.capacity()) * sizeof(double) +
            answers.capacity() * sizeof(double);
@@ -117,8 +115,10 @@ class ReversePass {
       result_.per_answer[Size(j - 1)].dividend = o;
       result_.per_answer[Size(j - 1)].divisor = d;
       const double error = QuotientError(x, o, d);
-      Record(j, {.place = {.kind = solver::StepKind::kAnswer, .row = j}, .local_error = error,
-                 .effect = error},
+      Record(j,
+             {.place = {.kind = solver::StepKind::kAnswer, .row = j},
+              .local_error = error,
+              .effect = error},
              stage, j, 0);
       Adjoint(j, j, 0) = 1 / d;
       Adjoint(j, j, j) = -x / d;
@@ -131,8 +131,8 @@ class ReversePass {
       if (m == i) continue;
       const double d = forward_.Del(i, m);
       for (int c = 0; c <= n_; ++c) {
-        Error(m, c) = UpdateError(forward_.At(i + 1, c, m), forward_.At(i, c, i), d,
-                                  forward_.At(i, c, m));
+        Error(m, c) =
+            UpdateError(forward_.At(i + 1, c, m), forward_.At(i, c, i), d, forward_.At(i, c, m));
       }
       Error(m, n_ + 1) = pivot == 0 ? 0.0 : QuotientError(d, pivot, forward_.At(i, i, m));
     }
@@ -235,11 +235,10 @@ int DigitsLost(double effect, double answer) {
 bool FirstOrderAgrees(double first_order, double true_error, double answer) {
   const double gap = std::fabs(first_order - true_error);
   if (!std::isfinite(gap)) return false;
-  const double last_place =
-      answer == 0 ? std::numeric_limits<double>::denorm_min()
-                  : std::fabs(std::nextafter(answer, 0.0) - answer);
-  return gap <= 0.1 * std::fabs(true_error) || (gap <= last_place / 16 &&
-                                                std::fabs(true_error) <= last_place / 16);
+  const double last_place = answer == 0 ? std::numeric_limits<double>::denorm_min()
+                                        : std::fabs(std::nextafter(answer, 0.0) - answer);
+  return gap <= 0.1 * std::fabs(true_error) ||
+         (gap <= last_place / 16 && std::fabs(true_error) <= last_place / 16);
 }
 
 RoundingAttribution AttributeRoundings(const solver::EquationStore& stored,

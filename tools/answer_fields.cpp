@@ -49,9 +49,8 @@ void AppendAnswers(std::string& out, const std::vector<double>& answers, bool co
     out += "null";
     return;
   }
-  AppendList(out, answers, [](std::string& o, double x) {
-    o += '"' + runtime::FloatToStr(x) + '"';
-  });
+  AppendList(out, answers,
+             [](std::string& o, double x) { o += '"' + runtime::FloatToStr(x) + '"'; });
 }
 
 void AppendInt(std::string& out, int value) { out += std::to_string(value); }
@@ -65,9 +64,8 @@ void AppendChecks(std::string& out, const std::optional<exact::AnswerChecks>& ch
   }
   out += ",\"residual\":";
   if (checks) {
-    AppendList(out, checks->residual, [](std::string& o, const mpq_class& r) {
-      o += '"' + exact::FractionText(r) + '"';
-    });
+    AppendList(out, checks->residual,
+               [](std::string& o, const mpq_class& r) { o += '"' + exact::FractionText(r) + '"'; });
   } else {
     out += "null";
   }
@@ -125,7 +123,6 @@ const char* AttributionEndName(exact::AttributionEnd end) {
 
 }  // namespace
 
-
 void AppendDiagnosisFields(std::string& line, const exact::AnswerDiagnosis& diagnosis) {
   const exact::RoundingAttribution& method = diagnosis.method;
   line += ",\"method\":{\"answers\":";
@@ -180,13 +177,15 @@ std::string AttributionLines(const exact::RoundingAttribution& attribution) {
     for (int i = 1; i <= attribution.n + 1; ++i) {
       const auto slot = static_cast<std::size_t>(i - 1);
       lines += "{\"kind\":\"stage\",\"i\":" + std::to_string(i) + ",\"effects\":";
-      AppendList(lines, attribution.per_answer, [&](std::string& o, const exact::AnswerAttribution& a) {
-        AppendDouble(o, a.stage_effects[slot]);
-      });
+      AppendList(lines, attribution.per_answer,
+                 [&](std::string& o, const exact::AnswerAttribution& a) {
+                   AppendDouble(o, a.stage_effects[slot]);
+                 });
       lines += ",\"digits_lost\":";
-      AppendList(lines, attribution.per_answer, [&](std::string& o, const exact::AnswerAttribution& a) {
-        AppendInt(o, exact::DigitsLost(a.stage_effects[slot], a.held));
-      });
+      AppendList(lines, attribution.per_answer,
+                 [&](std::string& o, const exact::AnswerAttribution& a) {
+                   AppendInt(o, exact::DigitsLost(a.stage_effects[slot], a.held));
+                 });
       lines += "}\n";
     }
   }

@@ -17,8 +17,7 @@ void AttributionOutput::Print(std::FILE* out) const {
   if (!stored_) return;
   exact::RunControl control;
   const exact::ExactElimination steps = exact::ExactElimination::Replay(*stored_, control);
-  const std::string lines =
-      AttributionLines(exact::AttributeRoundings(*stored_, steps, control));
+  const std::string lines = AttributionLines(exact::AttributeRoundings(*stored_, steps, control));
   std::fwrite(lines.data(), 1, lines.size(), out);
 }
 

@@ -2,6 +2,8 @@
 // hand for the small systems, by straightforward elimination in fractions
 // (with the roundings written out on the fractions) for the rest.
 
+#include "exact/answer_diagnosis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <vector>
 
-#include "exact/answer_diagnosis.h"
 #include "exact/elimination.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
@@ -92,15 +93,15 @@ std::vector<mpq_class> TextbookInFractions(const solver::EquationStore& s) {
     for (int r = k + 1; r <= n; ++r) {
       const mpq_class l = Stored(a[Slot(r)][Slot(k)] / a[Slot(k)][Slot(k)]);
       for (int c = k + 1; c <= n + 1; ++c) {
-        a[Slot(r)][Slot(c)] =
-            Stored(a[Slot(r)][Slot(c)] - Round(l * a[Slot(k)][Slot(c)], 64));
+        a[Slot(r)][Slot(c)] = Stored(a[Slot(r)][Slot(c)] - Round(l * a[Slot(k)][Slot(c)], 64));
       }
     }
   }
   std::vector<mpq_class> x(Slot(n + 1));
   for (int k = n; k >= 1; --k) {
     mpq_class sum = a[Slot(k)][Slot(n + 1)];
-    for (int c = k + 1; c <= n; ++c) sum = Stored(sum - Round(a[Slot(k)][Slot(c)] * x[Slot(c)], 64));
+    for (int c = k + 1; c <= n; ++c)
+      sum = Stored(sum - Round(a[Slot(k)][Slot(c)] * x[Slot(c)], 64));
     x[Slot(k)] = Stored(sum / a[Slot(k)][Slot(k)]);
   }
   return x;
@@ -125,9 +126,8 @@ std::vector<mpq_class> MethodWithOneShift(const solver::EquationStore& s,
     const mpq_class pivot = at(i, i);
     for (int m = 1; m <= n; ++m) {
       if (m == i) continue;
-      const mpq_class del =
-          moved({.kind = solver::StepKind::kPair, .i = i, .member = m},
-                sgn(pivot) == 0 ? mpq_class(0) : mpq_class(pivot / at(i, m)));
+      const mpq_class del = moved({.kind = solver::StepKind::kPair, .i = i, .member = m},
+                                  sgn(pivot) == 0 ? mpq_class(0) : mpq_class(pivot / at(i, m)));
       for (int c = 1; c <= n; ++c) {
         at(c, m) = moved({.kind = solver::StepKind::kUpdate, .i = i, .member = m, .k = c},
                          at(c, i) - del * at(c, m));
@@ -173,8 +173,7 @@ TEST(AnswerDiagnosis, TinyPivotWithoutExchangesAgainstTheHandCalculation) {
   EXPECT_EQ(why.textbook_checks->backward_error, exact::ToDouble(tiny / 4));
   EXPECT_LT(why.textbook_checks->backward_error, 0x1p-53);
   EXPECT_EQ(why.textbook.growth, 1.0);
-  EXPECT_EQ(exact::WhoLostTheDigits(0, why.method_checks->backward_error, *d.solution.condition,
-                                    2),
+  EXPECT_EQ(exact::WhoLostTheDigits(0, why.method_checks->backward_error, *d.solution.condition, 2),
             exact::DigitsLostBy::kMethod);
 }
 
@@ -241,22 +240,24 @@ TEST_P(AgainstFractions, EachCostAgreesWithItsRoundingAloneInFractions) {
           MethodWithOneShift(d.stored, cost.place, FromDouble(cost.local_error));
       const double alone = exact::ToDouble(shifted[Slot(j)] - none[Slot(j)]);
       EXPECT_NEAR(cost.effect, alone, 1e-6 * std::fabs(alone) + 1e-300)
-          << "answer " << j << " step " << static_cast<int>(cost.place.kind) << " "
-          << cost.place.i << " " << cost.place.member << " " << cost.place.k;
+          << "answer " << j << " step " << static_cast<int>(cost.place.kind) << " " << cost.place.i
+          << " " << cost.place.member << " " << cost.place.k;
     }
     ASSERT_TRUE(answer.true_error);
     EXPECT_FALSE(answer.beyond_first_order) << answer.first_order << " " << *answer.true_error;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AgainstFractions,
-    testing::Values(KnownCase{"sample", "2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n"},
-                    KnownCase{"random_4", "4\n-80.9\t66.43\t-49.19\t21.1\t98.9\n"
-                                          "60.13\t8.75\t0.41\t73.5\t-6.95\n"
-                                          "80.73\t77.57\t12.0\t-53.3\t-34.6\n"
-                                          "2.0\t98.74\t98.0\t58.76\t57.37\n"}),
-    [](const testing::TestParamInfo<KnownCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AgainstFractions,
+                         testing::Values(KnownCase{"sample", "2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n"},
+                                         KnownCase{"random_4",
+                                                   "4\n-80.9\t66.43\t-49.19\t21.1\t98.9\n"
+                                                   "60.13\t8.75\t0.41\t73.5\t-6.95\n"
+                                                   "80.73\t77.57\t12.0\t-53.3\t-34.6\n"
+                                                   "2.0\t98.74\t98.0\t58.76\t57.37\n"}),
+                         [](const testing::TestParamInfo<KnownCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 TEST(AnswerDiagnosis, SampleSystem) {
   const Diagnosed d = Diagnose("2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n");
@@ -277,8 +278,9 @@ TEST(AnswerDiagnosis, SampleSystem) {
   EXPECT_NEAR(*why.method_growth, 47.0 / 3.0, 1e-13);
   EXPECT_LT(why.method_checks->backward_error, 0x1p-52);
   EXPECT_LT(why.textbook_checks->backward_error, 0x1p-52);
-  EXPECT_EQ(exact::WhoLostTheDigits(15, why.method_checks->backward_error, *d.solution.condition, 2),
-            exact::DigitsLostBy::kNone);
+  EXPECT_EQ(
+      exact::WhoLostTheDigits(15, why.method_checks->backward_error, *d.solution.condition, 2),
+      exact::DigitsLostBy::kNone);
 }
 
 struct TextbookStopCase {
@@ -311,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextbookStopCase{"singular", "2\n1\t1\t1\n1\t1\t1\n", exact::TextbookEnd::kZeroPivot, 2},
         TextbookStopCase{"zero_matrix", "2\n1\t0\t0\n1\t0\t0\n", exact::TextbookEnd::kZeroPivot,
                          1}),
-    [](const testing::TestParamInfo<TextbookStopCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<TextbookStopCase>& row) {
+      return std::string(row.param.name);
+    });
 
 // The worker finds it with the rest, checked against the solution it found
 // beside the replay.
@@ -378,8 +382,8 @@ TEST(AnswerDiagnosis, HilbertSixLosesDigitsToTheSystem) {
   ASSERT_TRUE(d.solution.condition);
   EXPECT_GT(*d.solution.condition, 1e7);
   for (const auto* checks : {&*why.method_checks, &*why.textbook_checks}) {
-    const int fewest = *std::min_element(checks->correct_digits.begin(),
-                                         checks->correct_digits.end());
+    const int fewest =
+        *std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
     EXPECT_LT(fewest, 13);
     EXPECT_GT(fewest, 5);
     EXPECT_LT(checks->backward_error, 100 * 0x1p-53);

@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "form_driver.h"
 #include "steps/ErrorMap.h"
 #include "steps/StepsView.h"
-#include "form_driver.h"
 #include "steps_driver.h"
 
 using window_test::Find;

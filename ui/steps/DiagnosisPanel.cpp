@@ -16,17 +16,16 @@
 
 namespace {
 
-const QStringList kMethodsColumns = {QStringLiteral("変数"), QStringLiteral("この方法"),
-                                     QStringLiteral("正しい桁"),
-                                     QStringLiteral("教科書の方法 (部分ピボット選択)"),
-                                     QStringLiteral("正しい桁")};
+const QStringList kMethodsColumns = {
+    QStringLiteral("変数"), QStringLiteral("この方法"), QStringLiteral("正しい桁"),
+    QStringLiteral("教科書の方法 (部分ピボット選択)"), QStringLiteral("正しい桁")};
 
 }  // namespace
 
 DiagnosisPanel::DiagnosisPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DiagnosisPanel"));
-  unfold_ = new QPushButton(QStringLiteral("なぜ答えが違うのか: 行を入れ替える教科書の方法との比較"),
-                            this);
+  unfold_ = new QPushButton(
+      QStringLiteral("なぜ答えが違うのか: 行を入れ替える教科書の方法との比較"), this);
   unfold_->setObjectName(QStringLiteral("DiagnosisUnfold"));
   unfold_->setAccessibleName(QStringLiteral("なぜ答えが違うのかを表示"));
   unfold_->setCheckable(true);
@@ -129,19 +128,18 @@ void DiagnosisPanel::ShowAnswer() {
   const int row = answer_->currentIndex() + 1;
   attribution_->setText(AttributionText(*diagnosis_, row));
   const auto& answers = diagnosis_->method.per_answer;
-  const exact::AnswerAttribution* answer =
-      row >= 1 && row <= static_cast<int>(answers.size())
-          ? &answers[static_cast<std::size_t>(row - 1)]
-          : nullptr;
+  const exact::AnswerAttribution* answer = row >= 1 && row <= static_cast<int>(answers.size())
+                                               ? &answers[static_cast<std::size_t>(row - 1)]
+                                               : nullptr;
   // Beyond first order no rounding is the one to blame: nothing to go to.
-  const bool blamed = answer && answer->true_error && !answer->beyond_first_order &&
-                      !answer->costliest.empty();
+  const bool blamed =
+      answer && answer->true_error && !answer->beyond_first_order && !answer->costliest.empty();
   costliest_->setEnabled(blamed);
   // The picture opens at the stage of the rounding that cost the answer most.
   const solver::StepPlace* place = blamed ? &answer->costliest.front().place : nullptr;
-  const int stage = !place ? 1
+  const int stage = !place                                     ? 1
                     : place->kind == solver::StepKind::kAnswer ? diagnosis_->method.n + 1
-                                                                : place->i;
+                                                               : place->i;
   if (stage_->value() == stage) {
     ShowStage();
   } else {

@@ -33,8 +33,7 @@ QString ChecksLine(const QString& name, const std::optional<exact::AnswerChecks>
                    const std::optional<double>& growth) {
   if (!checks) return QStringLiteral("%1: 増大率 %2").arg(name, Figure(growth));
   return QStringLiteral("%1: 後退誤差 %2、増大率 %3、残差 b − A x の最大 %4")
-      .arg(name, Figure(checks->backward_error), Figure(growth),
-           Figure(LargestResidual(*checks)));
+      .arg(name, Figure(checks->backward_error), Figure(growth), Figure(LargestResidual(*checks)));
 }
 
 }  // namespace
@@ -68,22 +67,24 @@ QStringList FigureLines(const exact::AnswerDiagnosis& diagnosis) {
                    .arg(textbook.stage);
       break;
     case exact::TextbookEnd::kOverflow:
-      lines << QStringLiteral("教科書の方法: 段 %1 で double の範囲を超えました")
-                   .arg(textbook.stage);
+      lines
+          << QStringLiteral("教科書の方法: 段 %1 で double の範囲を超えました").arg(textbook.stage);
       break;
     case exact::TextbookEnd::kCancelled:
       break;
   }
   lines << QStringLiteral(
       "後退誤差 ‖b − A x‖ / (‖A‖ ‖x‖ + ‖b‖) (∞ ノルム): 答え x がちょうど解になる連立方程式の、"
-      "もとの連立方程式からの最小の相対的な違い。増大率: 消去中に現れた係数の最大 / A の係数の最大");
+      "もとの連立方程式からの最小の相対的な違い。増大率: 消去中に現れた係数の最大 / A "
+      "の係数の最大");
   return lines;
 }
 
 QString LostDigitsText(const exact::AnswerDiagnosis& diagnosis, std::optional<double> condition) {
   const auto& checks = diagnosis.method_checks;
   if (!checks || checks->correct_digits.empty() || !condition) return {};
-  const int fewest = *std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
+  const int fewest =
+      *std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
   switch (exact::WhoLostTheDigits(fewest, checks->backward_error, *condition, diagnosis.method.n)) {
     case exact::DigitsLostBy::kNone:
       return QStringLiteral("この方法の答えは 15 桁すべて正確です。");
@@ -112,7 +113,10 @@ QString RoundingPlaceText(const solver::StepPlace& place) {
     case solver::StepKind::kPair:
       return QStringLiteral("段 %1、式 %2 の del").arg(place.i).arg(place.member);
     case solver::StepKind::kUpdate:
-      return QStringLiteral("段 %1、式 %2 の x%3 の係数").arg(place.i).arg(place.member).arg(place.k);
+      return QStringLiteral("段 %1、式 %2 の x%3 の係数")
+          .arg(place.i)
+          .arg(place.member)
+          .arg(place.k);
     case solver::StepKind::kConstant:
       return QStringLiteral("段 %1、式 %2 の定数項").arg(place.i).arg(place.member);
     case solver::StepKind::kAnswer:
@@ -162,8 +166,8 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
   }
   QStringList stages;
   for (int i = 1; i <= method.n + 1; ++i) {
-    const int lost = exact::DigitsLost(answer.stage_effects[static_cast<std::size_t>(i - 1)],
-                                       answer.held);
+    const int lost =
+        exact::DigitsLost(answer.stage_effects[static_cast<std::size_t>(i - 1)], answer.held);
     if (lost == 0) continue;
     stages << (i <= method.n ? QStringLiteral("段 %1: %2 桁").arg(i).arg(lost)
                              : QStringLiteral("答えの割り算: %1 桁").arg(lost));
@@ -176,7 +180,8 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
 
 QStringList DiagnosisParagraphs(const exact::AnswerDiagnosis& diagnosis,
                                 std::optional<double> condition) {
-  QStringList paragraphs = {QStringLiteral("なぜ答えが違うのか: 行を入れ替える教科書の方法との比較")};
+  QStringList paragraphs = {
+      QStringLiteral("なぜ答えが違うのか: 行を入れ替える教科書の方法との比較")};
   for (const MethodsRow& row : MethodsRows(diagnosis)) {
     paragraphs << QStringLiteral("%1: この方法 %2 (正しい桁 %3)、教科書の方法 %4 (正しい桁 %5)")
                       .arg(row.variable, row.method, row.method_digits, row.textbook,
@@ -187,10 +192,10 @@ QStringList DiagnosisParagraphs(const exact::AnswerDiagnosis& diagnosis,
   if (!lost_by.isEmpty()) paragraphs << lost_by;
   int worst = 1;
   if (const auto& checks = diagnosis.method_checks; checks && !checks->correct_digits.empty()) {
-    const auto fewest = std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
+    const auto fewest =
+        std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
     worst = static_cast<int>(fewest - checks->correct_digits.begin()) + 1;
   }
   paragraphs << AttributionText(diagnosis, worst).split(QLatin1Char('\n'));
   return paragraphs;
 }
-

@@ -11,9 +11,8 @@ constexpr double kFaintestExponent = -17;
 
 QColor CellColour(float share) {
   if (!(share > 0)) return QColor(Qt::white);
-  const double t =
-      std::clamp((std::log10(static_cast<double>(share)) - kFaintestExponent) / -kFaintestExponent,
-                 0.0, 1.0);
+  const double t = std::clamp(
+      (std::log10(static_cast<double>(share)) - kFaintestExponent) / -kFaintestExponent, 0.0, 1.0);
   // White to a deep red.
   return QColor::fromRgbF(1.0F, static_cast<float>(1.0 - 0.85 * t),
                           static_cast<float>(1.0 - 0.85 * t));
@@ -42,8 +41,8 @@ void ErrorMap::Show(std::shared_ptr<const exact::AnswerDiagnosis> diagnosis, int
 }
 
 bool ErrorMap::HasMap() const {
-  return diagnosis_ && diagnosis_->method.end == exact::AttributionEnd::kComplete &&
-         stage_ >= 1 && stage_ <= diagnosis_->method.n + 1;
+  return diagnosis_ && diagnosis_->method.end == exact::AttributionEnd::kComplete && stage_ >= 1 &&
+         stage_ <= diagnosis_->method.n + 1;
 }
 
 QString ErrorMap::Summary() const {
@@ -62,8 +61,8 @@ QString ErrorMap::Summary() const {
       }
     }
   }
-  const QString stage = stage_ <= n ? QStringLiteral("段 %1").arg(stage_)
-                                    : QStringLiteral("答えの割り算");
+  const QString stage =
+      stage_ <= n ? QStringLiteral("段 %1").arg(stage_) : QStringLiteral("答えの割り算");
   if (largest == 0) return QStringLiteral("%1: 丸めによる誤差は入っていません").arg(stage);
   return QStringLiteral("%1: 最も大きいのは式 %2 の%3 (答えの %4 倍)")
       .arg(stage)
@@ -84,7 +83,9 @@ void ErrorMap::paintEvent(QPaintEvent* /*event*/) {
   const double width = static_cast<double>(rect().width()) / columns;
   const double height = static_cast<double>(rect().height()) / n;
   // As the matrix shows them: x1..xN, the constant term, then del.
-  const auto value_column = [n](int shown) { return shown < n ? shown + 1 : shown == n ? 0 : n + 1; };
+  const auto value_column = [n](int shown) {
+    return shown < n ? shown + 1 : shown == n ? 0 : n + 1;
+  };
   for (int r = 1; r <= n; ++r) {
     for (int shown = 0; shown < columns; ++shown) {
       const QRectF cell(shown * width, (r - 1) * height, width, height);

@@ -212,8 +212,8 @@ void ExactPanel::Show(const ShownStep& step) {
       results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
   std::vector<QStringList> cells;
   for (const AnswerRow& row : rows) {
-    cells.push_back({row.variable, row.held, row.exact, row.relative_error, row.ulps,
-                     row.fraction});
+    cells.push_back(
+        {row.variable, row.held, row.exact, row.relative_error, row.ulps, row.fraction});
   }
   FillAnswerTable(*answers_, cells);
   answers_->setVisible(!rows.empty());

@@ -32,8 +32,8 @@ struct AnswerDiagnosis {
 };
 
 // The part that needs no exact solution.
-AnswerDiagnosis DiagnoseAnswers(const solver::EquationStore& stored,
-                                const ExactElimination& steps, RunControl& control);
+AnswerDiagnosis DiagnoseAnswers(const solver::EquationStore& stored, const ExactElimination& steps,
+                                RunControl& control);
 // Completes it with the residuals, backward errors and correct digits.
 void CheckAgainstSolution(AnswerDiagnosis& diagnosis, const solver::EquationStore& stored,
                           const ExactSolution& solution);

@@ -91,9 +91,7 @@ class RoundingAttribution {
   }
 
   // For AttributeRoundings.
-  void ResizeEntered() {
-    entered_.assign(EnteredIndex(n + 1, n, n + 1) + 1, 0.0f);
-  }
+  void ResizeEntered() { entered_.assign(EnteredIndex(n + 1, n, n + 1) + 1, 0.0f); }
   float& Entered(int stage, int member, int column) {
     return entered_[EnteredIndex(stage, member, column)];
   }
