@@ -203,8 +203,32 @@ class ReversePass {
   std::vector<double> errors_;
 };
 
-void CompareWithTrueErrors(RoundingAttribution& result, const ExactElimination& steps) {
+// The pivot or answer divisor that rounding moved farthest, relatively:
+// where a linear picture fails, that is usually the reason.
+std::optional<ChangedDivisor> FarthestDivisor(const RoundingAttribution& result,
+                                              const ForwardRun& forward,
+                                              const ExactElimination& steps) {
+  std::optional<ChangedDivisor> farthest;
+  const auto consider = [&](const solver::StepPlace& place, double held, const mpq_class& exact) {
+    const std::optional<double> relative = RelativeError(FromDouble(held), exact);
+    if (!relative || (farthest && !(*relative > farthest->relative_error))) return;
+    farthest = ChangedDivisor{
+        .place = place, .held = held, .exact = ToDouble(exact), .relative_error = *relative};
+  };
+  for (int i = 1; i <= result.n; ++i) {
+    consider({.kind = solver::StepKind::kPair, .i = i}, forward.At(i, i, i), steps.Pivot(i));
+  }
+  for (int j = 1; j <= result.n; ++j) {
+    consider({.kind = solver::StepKind::kAnswer, .row = j}, result.per_answer[Size(j - 1)].divisor,
+             steps.AfterStages(j, j));
+  }
+  return farthest;
+}
+
+void CompareWithTrueErrors(RoundingAttribution& result, const ForwardRun& forward,
+                           const ExactElimination& steps) {
   if (!steps.Complete()) return;
+  bool beyond = false;
   for (int j = 1; j <= result.n; ++j) {
     AnswerAttribution& answer = result.per_answer[Size(j - 1)];
     answer.true_error = ToDouble(FromDouble(answer.held) - steps.Answer(j));
@@ -212,7 +236,9 @@ void CompareWithTrueErrors(RoundingAttribution& result, const ExactElimination& 
     answer.exact_divisor = ToDouble(steps.AfterStages(j, j));
     answer.beyond_first_order =
         !FirstOrderAgrees(answer.first_order, *answer.true_error, answer.held);
+    beyond = beyond || answer.beyond_first_order;
   }
+  if (beyond) result.changed_divisor = FarthestDivisor(result, forward, steps);
 }
 
 RoundingAttribution Ended(AttributionEnd end, int n) {
@@ -302,7 +328,7 @@ RoundingAttribution AttributeRoundings(const solver::EquationStore& stored,
     reverse.Stage(i);
   }
   control.Release();
-  CompareWithTrueErrors(result, steps);
+  CompareWithTrueErrors(result, forward, steps);
   return result;
 }
 

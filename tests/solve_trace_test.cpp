@@ -645,7 +645,7 @@ TEST(SolveTrace, AttributionNamesTheRoundingThatCostTheAnswer) {
       "\"member\":2,\"local_error\":2e-20,\"effect\":-2},"))
       << lines[0];
   EXPECT_EQ(lines[2], "{\"kind\":\"stage\",\"i\":1,\"effects\":[-1,1e-20],\"digits_lost\":[15,0]}");
-  EXPECT_EQ(lines.back(), "{\"kind\":\"attribution\",\"end\":\"complete\"}");
+  EXPECT_EQ(lines.back(), "{\"kind\":\"attribution\",\"end\":\"complete\",\"changed_divisor\":null}");
 }
 
 // A calculation that fails has no answers to attribute: the closing line
@@ -657,7 +657,8 @@ TEST(SolveTrace, AttributionOfAFailedCalculation) {
   fs::remove(input);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, plain.err);
-  EXPECT_EQ(outcome.out, "{\"kind\":\"attribution\",\"end\":\"calculation_failed\"}\n");
+  EXPECT_EQ(outcome.out,
+            "{\"kind\":\"attribution\",\"end\":\"calculation_failed\",\"changed_divisor\":null}\n");
 }
 
 // JSON numbers never follow the locale: under a decimal comma every line of

@@ -191,7 +191,23 @@ std::string AttributionLines(const exact::RoundingAttribution& attribution) {
   }
   lines += "{\"kind\":\"attribution\",\"end\":\"";
   lines += AttributionEndName(attribution.end);
-  lines += "\"}\n";
+  lines += "\",\"changed_divisor\":";
+  if (const auto& divisor = attribution.changed_divisor) {
+    const solver::StepPlace& place = divisor->place;
+    lines += place.kind == solver::StepKind::kAnswer
+                 ? "{\"during\":\"answer\",\"row\":" + std::to_string(place.row)
+                 : "{\"during\":\"pivot\",\"i\":" + std::to_string(place.i);
+    lines += ",\"held\":";
+    AppendDouble(lines, divisor->held);
+    lines += ",\"exact\":";
+    AppendDouble(lines, divisor->exact);
+    lines += ",\"relative_error\":";
+    AppendDouble(lines, divisor->relative_error);
+    lines += '}';
+  } else {
+    lines += "null";
+  }
+  lines += "}\n";
   return lines;
 }
 

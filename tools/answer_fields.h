@@ -32,7 +32,9 @@
 //    "costliest":[{"step":S,"during":"pair" | "update" | "constant" | "answer",
 //                  "i":I,"member":M,"k":K,"row":R,"local_error":D,"effect":D},...]}
 //   {"kind":"stage","i":I,"effects":[D,...],"digits_lost":[0..15,...]}
-//   {"kind":"attribution","end":"complete" | "calculation_failed" | "too_large"}
+//   {"kind":"attribution","end":"complete" | "calculation_failed" | "too_large",
+//    "changed_divisor":{"during":"pivot","i":I | "during":"answer","row":R,
+//                       "held":D,"exact":D,"relative_error":D} | null}
 //
 // "true_error" is the answer minus the same method carried out exactly;
 // "first_order" the sum over every stored value of its local rounding error
@@ -46,6 +48,9 @@
 // place fields of its kind. A stage's "effects" are the summed effects of
 // its roundings on each answer, "digits_lost" the same as digits: 15 less
 // the whole part of -log10(|effect| / |answer|), from 0 to 15.
+// "changed_divisor", where some answer is beyond first order, is of the
+// stages' pivots and the answers' divisors the one farthest from its exact
+// value; null elsewhere.
 
 #include <string>
 

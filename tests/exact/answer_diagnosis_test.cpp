@@ -192,6 +192,8 @@ TEST(AnswerDiagnosis, TinyPivotNamesTheRoundingsOfStageOne) {
             (solver::StepPlace{.kind = solver::StepKind::kConstant, .i = 1, .member = 2}));
   EXPECT_NEAR(x1.costliest[0].local_error, 2e-20, 1e-30);
   EXPECT_NEAR(x1.costliest[0].effect, -2.0, 1e-6);
+  // Within first order there is no divisor to blame.
+  EXPECT_FALSE(d.diagnosis.method.changed_divisor);
   EXPECT_EQ(x1.costliest[1].place,
             (solver::StepPlace{.kind = solver::StepKind::kUpdate, .i = 1, .member = 2, .k = 2}));
   EXPECT_NEAR(x1.costliest[1].effect, 1.0, 1e-6);
@@ -420,6 +422,15 @@ TEST(AnswerDiagnosis, DivisorMadeTinyByRoundingIsBeyondFirstOrder) {
   EXPECT_GT(std::fabs(x2.first_order - *x2.true_error), 0.1 * std::fabs(*x2.true_error));
   EXPECT_TRUE(x2.beyond_first_order);
   EXPECT_FALSE(d.diagnosis.method.per_answer.at(0).beyond_first_order);
+  // The reason: stage 2's pivot. del = 1/3 - 2^-54/3 makes del (3 + 2^-51) =
+  // 1 + (5/3) 2^-54, which 64 bits hold as 1 + 853 x 2^-63; exactly the
+  // pivot is -(4096/3) 2^-63.
+  const auto& divisor = d.diagnosis.method.changed_divisor;
+  ASSERT_TRUE(divisor);
+  EXPECT_EQ(divisor->place, (solver::StepPlace{.kind = solver::StepKind::kPair, .i = 2}));
+  EXPECT_EQ(divisor->held, -853 * 0x1p-63);
+  EXPECT_EQ(divisor->exact, -0x1p-51 / 3);
+  EXPECT_NEAR(divisor->relative_error, (4096.0 / 3 - 853) / (4096.0 / 3), 1e-12);
 }
 
 // Where first-order terms dominate, the sum of the effects is the true

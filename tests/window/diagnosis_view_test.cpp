@@ -114,6 +114,9 @@ class DiagnosisViewTest : public QObject {
     Find<QComboBox>(*view, "DiagnosisAnswer")->setCurrentIndex(1);
     const QString attribution = Find<QLabel>(*view, "DiagnosisAttribution")->text();
     QVERIFY2(attribution.contains("一次近似を超えています"), qPrintable(attribution));
+    QVERIFY2(
+        attribution.contains("正確な値から最も離れた割る数: 段 2 のピボット (式 2 の x2 の係数)"),
+        qPrintable(attribution));
     QVERIFY(!attribution.contains("最も効いた丸め"));
     QVERIFY(!Find<QPushButton>(*view, "DiagnosisCostliest")->isEnabled());
   }

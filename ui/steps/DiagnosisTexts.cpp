@@ -153,6 +153,18 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
     lines << QStringLiteral(
         "一次近似を超えています: 丸めで小さくなった割る数などのため、誤差を個々の丸めの影響の和"
         "として説明できません。どの丸めのせいとも言えません。");
+    if (const auto& divisor = method.changed_divisor) {
+      const solver::StepPlace& place = divisor->place;
+      const int at = place.kind == solver::StepKind::kAnswer ? place.row : place.i;
+      lines << QStringLiteral(
+                   "正確な値から最も離れた割る数: %1 (式 %2 の x%2 の係数) %3、正確には "
+                   "%4 (相対誤差 %5)")
+                   .arg(place.kind == solver::StepKind::kAnswer
+                            ? QStringLiteral("答え x%1 の割る数").arg(at)
+                            : QStringLiteral("段 %1 のピボット").arg(at))
+                   .arg(at)
+                   .arg(text(divisor->held), text(divisor->exact), Figure(divisor->relative_error));
+    }
     return lines.join(QLatin1Char('\n'));
   }
   if (answer.costliest.empty()) {

@@ -60,6 +60,17 @@ struct AnswerAttribution {
   std::optional<double> exact_divisor;
 };
 
+// A value the calculation divides by or with, far from its exact value:
+// stage i's pivot (place kPair with i, member 0), the numerator of every
+// del of the stage, or answer row's divisor (place kAnswer).
+struct ChangedDivisor {
+  solver::StepPlace place;
+  double held = 0;
+  double exact = 0;
+  // |held - exact| / |exact|.
+  double relative_error = 0;
+};
+
 enum class AttributionEnd {
   kComplete,
   kCalculationFailed,  // the 64-bit calculation itself ended in a failure
@@ -79,6 +90,9 @@ class RoundingAttribution {
   double largest_met = 0;
   // Per answer, when complete.
   std::vector<AnswerAttribution> per_answer;
+  // Where an answer is beyond first order: of the stages' pivots and the
+  // answers' divisors, the one farthest from its exact value.
+  std::optional<ChangedDivisor> changed_divisor;
   // The most its working values held at once (counted against the bound).
   std::size_t working_bytes = 0;
 
