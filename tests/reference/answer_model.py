@@ -6,8 +6,12 @@ For one input it computes what the last line of `solve-trace --steps
 correct digits, residual, backward error and growth, and the same of
 Gaussian elimination with partial pivoting and back substitution, every
 intermediate rounded as the program rounds it (trace_model.py's roundings,
-shared with nothing in the program). With a program to check it runs both
-on the cases given and on random systems and prints every disagreement:
+shared with nothing in the program). Of `--attribution` it checks each
+answer's true error, and its first-order sum against the sum of what each
+rounding alone does to the method carried out in fractions (no reverse
+pass, no derivative: the same to first order). With a program to check it
+runs both on the cases given and on random systems and prints every
+disagreement:
 
     python3 tests/reference/answer_model.py "build/release/tools/solve-trace" count seed [case.in ...]
 """
@@ -43,6 +47,96 @@ def this_method(n, oya, k):
     except tm.Failure:
         answers = None
     return answers, largest
+
+
+def method_in_fractions(n, oya, k, shifted=None, shift=Fraction(0)):
+    """This method with no rounding, the value stored at `shifted` moved by `shift`."""
+    oya, k = list(oya), [list(column) for column in k]
+    moved = lambda place, value: value + shift if place == shifted else value
+    for i in range(1, n + 1):
+        pivot = k[i][i]
+        for member in range(1, n + 1):
+            if member == i:
+                continue
+            if pivot != 0 and k[i][member] == 0:
+                return None
+            d = moved(("pair", i, member), Fraction(0) if pivot == 0 else pivot / k[i][member])
+            for col in range(1, n + 1):
+                k[col][member] = moved(("update", i, member, col), k[col][i] - d * k[col][member])
+            oya[member] = moved(("constant", i, member), oya[i] - d * oya[member])
+    if any(k[r][r] == 0 for r in range(1, n + 1)):
+        return None
+    return [moved(("answer", r), oya[r] / k[r][r]) for r in range(1, n + 1)]
+
+
+def local_errors(n, oya, k):
+    """Each stored value of the 64-bit run minus its operation's exact result on the stored operands."""
+    oya, k = list(oya), [list(column) for column in k]
+    errors = []
+    for i in range(1, n + 1):
+        pivot = k[i][i]
+        for member in range(1, n + 1):
+            if member == i:
+                continue
+            d = Fraction(0) if pivot == 0 else tm.store(tm.divide(pivot, k[i][member]))
+            if pivot != 0:
+                errors.append((("pair", i, member), d - pivot / k[i][member]))
+            for col in range(1, n + 1):
+                exact = k[col][i] - d * k[col][member]
+                k[col][member] = tm.store(tm.ext(k[col][i] - tm.ext(d * k[col][member])))
+                errors.append((("update", i, member, col), k[col][member] - exact))
+            exact = oya[i] - d * oya[member]
+            oya[member] = tm.store(tm.ext(oya[i] - tm.ext(d * oya[member])))
+            errors.append((("constant", i, member), oya[member] - exact))
+    answers = []
+    for r in range(1, n + 1):
+        answers.append(tm.store(tm.divide(oya[r], k[r][r])))
+        errors.append((("answer", r), answers[-1] - oya[r] / k[r][r]))
+    return answers, errors
+
+
+def attribution_check(text, lines):
+    """Disagreements of --attribution's answer lines with the model, as texts."""
+    stored = read(text)
+    if stored is None:
+        return []
+    n, oya, k = stored
+    try:
+        held, errors = local_errors(n, oya, k)
+    except tm.Failure:
+        return [] if lines[-1]["end"] == "calculation_failed" else ["the calculation fails"]
+    exact = method_in_fractions(n, oya, k)
+    answers = [line for line in lines if line["kind"] == "answer"]
+    problems = []
+    if exact is None:
+        return [] if all(a["true_error"] is None for a in answers) else ["no exact answers"]
+    # The change each rounding alone makes, summed: the first-order sum up to
+    # second-order terms of each, made small by shrinking every rounding
+    # 2^20 times and scaling the change back.
+    scale = Fraction(2) ** 20
+    alone = [Fraction(0)] * n
+    for place, error in errors:
+        if error == 0:
+            continue
+        shifted = method_in_fractions(n, oya, k, place, error / scale)
+        if shifted is None:
+            continue
+        for j in range(n):
+            alone[j] += (shifted[j] - exact[j]) * scale
+    for j, answer in enumerate(answers):
+        true_error = float(held[j] - exact[j])
+        if answer["true_error"] != true_error:
+            problems.append("x%d true error %r, model %r" % (j + 1, answer["true_error"], true_error))
+        if answer["beyond_first_order"]:
+            continue
+        # The program takes the sensitivities at its own 64-bit values, the
+        # model at the exact ones: the two first-order sums differ by terms of
+        # second order, which on systems spanning 10^38 reach 10^-4 of them.
+        sum_alone = float(alone[j])
+        if abs(answer["first_order"] - sum_alone) > 1e-3 * abs(sum_alone) + 1e-300:
+            problems.append("x%d first order %r, sum of roundings alone %r" %
+                            (j + 1, answer["first_order"], sum_alone))
+    return problems
 
 
 def textbook(n, oya, k):
@@ -114,7 +208,8 @@ def growth(largest_met, k, n):
     return float(largest_met / largest) if largest else None
 
 
-def expected_fields(text):
+def read(text):
+    """N and the stored values, or None where nothing is calculated."""
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
@@ -124,9 +219,13 @@ def expected_fields(text):
         return rows[r - 1][c] if r <= len(rows) and c < len(rows[r - 1]) else ""
 
     try:
-        stored = tm.read_store(lines[0] if lines else "", cell)
+        return tm.read_store(lines[0] if lines else "", cell)
     except tm.Failure:
         return None
+
+
+def expected_fields(text):
+    stored = read(text)
     if stored is None:
         return None
     n, oya, k = stored
@@ -175,6 +274,14 @@ def main():
             print("DISAGREE on", name, repr(text))
             print("program:", got)
             print("model:  ", want)
+        _, out, _ = crosscheck.run(program + ["--attribution"], text)
+        lines = [json.loads(line) for line in out.decode("utf-8", "replace").splitlines()]
+        problems = attribution_check(text, lines) if lines else []
+        if problems:
+            bad += 1
+            print("ATTRIBUTION DISAGREES on", name, repr(text))
+            for problem in problems:
+                print("  ", problem)
     print("%d cases, %d disagree" % (len(cases), bad))
     return 1 if bad else 0
 
