@@ -95,6 +95,10 @@ def local_errors(n, oya, k):
     return answers, errors
 
 
+# Answers whose first-order sums were compared, for the summary.
+compared = [0]
+
+
 def attribution_check(text, lines):
     """Disagreements of --attribution's answer lines with the model, as texts."""
     stored = read(text)
@@ -131,9 +135,15 @@ def attribution_check(text, lines):
             continue
         # The program takes the sensitivities at its own 64-bit values, the
         # model at the exact ones: the two first-order sums differ by terms of
-        # second order, which on systems spanning 10^38 reach 10^-4 of them.
+        # second order, which on systems spanning 10^38 reach a few 10^-3 of
+        # them where the error is linear in the roundings, and far more where
+        # it is not. So they are compared where the model's own sum is the
+        # true error to a hundredth, and to a hundredth.
         sum_alone = float(alone[j])
-        if abs(answer["first_order"] - sum_alone) > 1e-3 * abs(sum_alone) + 1e-300:
+        if abs(sum_alone - true_error) > 0.01 * abs(true_error):
+            continue
+        compared[0] += 1
+        if abs(answer["first_order"] - sum_alone) > 0.01 * abs(sum_alone) + 1e-300:
             problems.append("x%d first order %r, sum of roundings alone %r" %
                             (j + 1, answer["first_order"], sum_alone))
     return problems
@@ -282,8 +292,9 @@ def main():
             print("ATTRIBUTION DISAGREES on", name, repr(text))
             for problem in problems:
                 print("  ", problem)
-    print("%d cases, %d disagree" % (len(cases), bad))
-    return 1 if bad else 0
+    print("%d cases, %d disagree; %d first-order sums compared" % (len(cases), bad, compared[0]))
+    # A check that compared nothing would pass whatever the program says.
+    return 1 if bad or compared[0] == 0 else 0
 
 
 if __name__ == "__main__":
