@@ -76,7 +76,7 @@ QStringList FigureLines(const exact::AnswerDiagnosis& diagnosis) {
   lines << QStringLiteral(
       "後退誤差 ‖b − A x‖ / (‖A‖ ‖x‖ + ‖b‖) (∞ ノルム): 答え x がちょうど解になる連立方程式の、"
       "もとの連立方程式からの最小の相対的な違い。増大率: 消去中に現れた係数の最大 / A "
-      "の係数の最大");
+      "の係数の最大 (この方法は式に −del を掛けるので、係数はそれだけでも大きくなります)");
   return lines;
 }
 
