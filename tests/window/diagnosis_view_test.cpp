@@ -4,10 +4,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -47,8 +49,12 @@ class DiagnosisViewTest : public QObject {
     const QString attribution = Find<QLabel>(*view, "DiagnosisAttribution")->text();
     QVERIFY2(attribution.contains("真の誤差 -1、丸めそれぞれの一次の影響の和 -1"),
              qPrintable(attribution));
-    QVERIFY2(attribution.contains("段 1、式 2 の定数項 (局所誤差 2e-20、影響 -2)"),
-             qPrintable(attribution));
+    const QListWidget& roundings = *Find<QListWidget>(*view, "DiagnosisRoundings");
+    QCOMPARE(roundings.count(), 2);
+    QCOMPARE(roundings.item(0)->text(),
+             QStringLiteral("段 1、式 2 の定数項 (局所誤差 2e-20、影響 -2)"));
+    QCOMPARE(roundings.item(1)->text(),
+             QStringLiteral("段 1、式 2 の x2 の係数 (局所誤差 1e-20、影響 1)"));
     QVERIFY2(attribution.contains("段 1: 15 桁"), qPrintable(attribution));
     // The picture opens at the costliest rounding's stage.
     QCOMPARE(Find<QSpinBox>(*view, "DiagnosisStage")->value(), 1);
@@ -59,6 +65,17 @@ class DiagnosisViewTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(*view, "DiagnosisCostliest"), Qt::LeftButton);
     QCOMPARE(view->CurrentStep(), 3);
     QVERIFY(!panel->isVisible());
+    // Back at the answers, Enter on the second rounding goes to x2's update, step 2.
+    view->ShowStep(view->StepCount() - 1);
+    auto* list = Find<QListWidget>(*view, "DiagnosisRoundings");
+    list->setFocus();
+    // ↓ moves in the list, not to the next step.
+    const std::int64_t answers_step = view->CurrentStep();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(view->CurrentStep(), answers_step);
+    QCOMPARE(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(view->CurrentStep(), 2);
   }
 
   // The handout carries the same at the last answer: both methods and the
@@ -117,8 +134,8 @@ class DiagnosisViewTest : public QObject {
     QVERIFY2(
         attribution.contains("正確な値から最も離れた割る数: 段 2 のピボット (式 2 の x2 の係数)"),
         qPrintable(attribution));
-    QVERIFY(!attribution.contains("最も効いた丸め"));
     QVERIFY(!Find<QPushButton>(*view, "DiagnosisCostliest")->isEnabled());
+    QVERIFY(!Find<QListWidget>(*view, "DiagnosisRoundings")->isVisible());
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -12,6 +13,7 @@
 #include "steps/AnswerTable.h"
 #include "steps/DiagnosisTexts.h"
 #include "steps/ErrorMap.h"
+#include "steps/StepsKeys.h"
 #include "steps/TextLabel.h"
 
 namespace {
@@ -39,9 +41,13 @@ DiagnosisPanel::DiagnosisPanel(QWidget* parent) : QWidget(parent) {
   answer_->setObjectName(QStringLiteral("DiagnosisAnswer"));
   answer_->setAccessibleName(QStringLiteral("誤差の出どころを見る答え"));
   attribution_ = TextLabel("DiagnosisAttribution", details_);
-  costliest_ = new QPushButton(QStringLiteral("最も効いた丸めの手順へ"), details_);
+  roundings_ = new QListWidget(details_);
+  roundings_->setObjectName(QStringLiteral("DiagnosisRoundings"));
+  roundings_->setAccessibleName(QStringLiteral("この答えに最も効いた丸め"));
+  roundings_->setMaximumHeight(110);
+  costliest_ = new QPushButton(QStringLiteral("選んだ丸めの手順へ"), details_);
   costliest_->setObjectName(QStringLiteral("DiagnosisCostliest"));
-  costliest_->setAccessibleName(QStringLiteral("この答えに最も効いた丸めの手順へ移る"));
+  costliest_->setAccessibleName(QStringLiteral("選んだ丸めの手順へ移る"));
   stage_ = new QSpinBox(details_);
   stage_->setObjectName(QStringLiteral("DiagnosisStage"));
   stage_->setAccessibleName(QStringLiteral("誤差の図の段"));
@@ -75,6 +81,7 @@ DiagnosisPanel::DiagnosisPanel(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lost_by_);
   layout->addLayout(choice);
   layout->addWidget(attribution_);
+  layout->addWidget(roundings_);
   layout->addLayout(picture);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -82,10 +89,18 @@ DiagnosisPanel::DiagnosisPanel(QWidget* parent) : QWidget(parent) {
   outer->addWidget(details_);
   details_->setVisible(false);
 
+  // The arrow keys step these fields, not the view, as in the view's own fields.
+  auto* editing_keys = new KeepsEditingKeys(this);
+  for (QWidget* field : {static_cast<QWidget*>(answer_), static_cast<QWidget*>(stage_),
+                         static_cast<QWidget*>(roundings_)}) {
+    field->installEventFilter(editing_keys);
+  }
+  CtrlTabLeaves(methods_);
   connect(unfold_, &QPushButton::toggled, details_, &QWidget::setVisible);
   connect(answer_, &QComboBox::currentIndexChanged, this, &DiagnosisPanel::ShowAnswer);
   connect(stage_, &QSpinBox::valueChanged, this, &DiagnosisPanel::ShowStage);
-  connect(costliest_, &QPushButton::clicked, this, &DiagnosisPanel::GoToCostliest);
+  connect(costliest_, &QPushButton::clicked, this, &DiagnosisPanel::GoToChosen);
+  connect(roundings_, &QListWidget::itemActivated, this, &DiagnosisPanel::GoToChosen);
   setVisible(false);
 }
 
@@ -126,7 +141,7 @@ void DiagnosisPanel::Show(std::shared_ptr<const exact::AnswerDiagnosis> diagnosi
 void DiagnosisPanel::ShowAnswer() {
   if (!diagnosis_) return;
   const int row = answer_->currentIndex() + 1;
-  attribution_->setText(AttributionText(*diagnosis_, row));
+  attribution_->setText(AttributionText(*diagnosis_, row, false));
   const auto& answers = diagnosis_->method.per_answer;
   const exact::AnswerAttribution* answer = row >= 1 && row <= static_cast<int>(answers.size())
                                                ? &answers[static_cast<std::size_t>(row - 1)]
@@ -135,6 +150,14 @@ void DiagnosisPanel::ShowAnswer() {
   const bool blamed =
       answer && answer->true_error && !answer->beyond_first_order && !answer->costliest.empty();
   costliest_->setEnabled(blamed);
+  roundings_->clear();
+  if (blamed) {
+    for (const exact::RoundingCost& cost : answer->costliest) {
+      roundings_->addItem(RoundingCostText(cost));
+    }
+    roundings_->setCurrentRow(0);
+  }
+  roundings_->setVisible(blamed);
   // The picture opens at the stage of the rounding that cost the answer most.
   const solver::StepPlace* place = blamed ? &answer->costliest.front().place : nullptr;
   const int stage = !place                                     ? 1
@@ -149,20 +172,24 @@ void DiagnosisPanel::ShowAnswer() {
 
 void DiagnosisPanel::ShowStage() { map_->Show(diagnosis_, stage_->value()); }
 
-void DiagnosisPanel::GoToCostliest() {
+void DiagnosisPanel::GoToChosen() {
   if (!diagnosis_) return;
   const int row = answer_->currentIndex() + 1;
   const auto& answers = diagnosis_->method.per_answer;
   if (row < 1 || row > static_cast<int>(answers.size())) return;
   const auto& costliest = answers[static_cast<std::size_t>(row - 1)].costliest;
-  if (costliest.empty()) return;
-  emit stepRequested(solver::StepNumbering(diagnosis_->method.n).IndexOf(costliest.front().place));
+  const int chosen = roundings_->currentRow();
+  if (chosen < 0 || chosen >= static_cast<int>(costliest.size())) return;
+  emit stepRequested(solver::StepNumbering(diagnosis_->method.n)
+                         .IndexOf(costliest[static_cast<std::size_t>(chosen)].place));
 }
 
 QString DiagnosisPanel::Text() const {
   if (!isVisibleTo(parentWidget())) return {};
   QStringList parts = {unfold_->text(), figures_->text()};
   if (!lost_by_->text().isEmpty()) parts << lost_by_->text();
-  parts << attribution_->text() << map_->Summary();
+  parts << attribution_->text();
+  for (int r = 0; r < roundings_->count(); ++r) parts << roundings_->item(r)->text();
+  parts << map_->Summary();
   return parts.join(QLatin1Char('\n'));
 }

@@ -4,8 +4,9 @@
 // Beside this method's answers the textbook's (partial pivoting) with each
 // one's correct digits; each method's backward error, growth and residual;
 // who lost the digits; and, for the answer chosen, where its error came
-// from, with a button to the step whose rounding cost it most and a picture
-// per stage of where error entered. It opens folded, as one button, so that
+// from: the roundings that cost it most, each a way to its step (a button
+// goes to the one chosen, the costliest at first), and a picture per stage
+// of where error entered. It opens folded, as one button, so that
 // the matrix keeps its room until the user asks.
 
 #include <QWidget>
@@ -18,6 +19,7 @@
 class ErrorMap;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -41,7 +43,7 @@ class DiagnosisPanel final : public QWidget {
  private:
   void ShowAnswer();
   void ShowStage();
-  void GoToCostliest();
+  void GoToChosen();
 
   std::shared_ptr<const exact::AnswerDiagnosis> diagnosis_;
   QPushButton* unfold_;
@@ -51,6 +53,7 @@ class DiagnosisPanel final : public QWidget {
   QLabel* lost_by_;
   QComboBox* answer_;
   QLabel* attribution_;
+  QListWidget* roundings_;
   QPushButton* costliest_;
   QSpinBox* stage_;
   ErrorMap* map_;

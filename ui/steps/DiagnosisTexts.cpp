@@ -127,7 +127,12 @@ QString RoundingPlaceText(const solver::StepPlace& place) {
   return {};
 }
 
-QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
+QString RoundingCostText(const exact::RoundingCost& cost) {
+  return QStringLiteral("%1 (局所誤差 %2、影響 %3)")
+      .arg(RoundingPlaceText(cost.place), Figure(cost.local_error), Figure(cost.effect));
+}
+
+QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row, bool with_roundings) {
   const exact::RoundingAttribution& method = diagnosis.method;
   if (method.end != exact::AttributionEnd::kComplete || row < 1 ||
       row > static_cast<int>(method.per_answer.size())) {
@@ -171,10 +176,11 @@ QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row) {
     lines << QStringLiteral("この答えに効いた丸めはありません。");
     return lines.join(QLatin1Char('\n'));
   }
-  lines << QStringLiteral("最も効いた丸め:");
-  for (const exact::RoundingCost& cost : answer.costliest) {
-    lines << QStringLiteral("  %1 (局所誤差 %2、影響 %3)")
-                 .arg(RoundingPlaceText(cost.place), Figure(cost.local_error), Figure(cost.effect));
+  if (with_roundings) {
+    lines << QStringLiteral("最も効いた丸め:");
+    for (const exact::RoundingCost& cost : answer.costliest) {
+      lines << QStringLiteral("  ") + RoundingCostText(cost);
+    }
   }
   QStringList stages;
   for (int i = 1; i <= method.n + 1; ++i) {

@@ -31,9 +31,13 @@ QStringList FigureLines(const exact::AnswerDiagnosis& diagnosis);
 QString LostDigitsText(const exact::AnswerDiagnosis& diagnosis, std::optional<double> condition);
 
 // Answer `row`'s error: the true one beside the first-order sum, and either
-// the roundings that cost it most and the digits each stage cost it, or,
+// the roundings that cost it most (unless `with_roundings` is false, for a
+// caller that lists them itself) and the digits each stage cost it, or,
 // beyond first order, that no single rounding is to blame.
-QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row);
+QString AttributionText(const exact::AnswerDiagnosis& diagnosis, int row,
+                        bool with_roundings = true);
+// One of the roundings that cost an answer most: where, and how much.
+QString RoundingCostText(const exact::RoundingCost& cost);
 
 // The same for a handout, as paragraphs: both methods' answers, the
 // figures, who lost the digits, and where the answer that lost the most
