@@ -183,13 +183,3 @@ void DiagnosisPanel::GoToChosen() {
   emit stepRequested(solver::StepNumbering(diagnosis_->method.n)
                          .IndexOf(costliest[static_cast<std::size_t>(chosen)].place));
 }
-
-QString DiagnosisPanel::Text() const {
-  if (!isVisibleTo(parentWidget())) return {};
-  QStringList parts = {unfold_->text(), figures_->text()};
-  if (!lost_by_->text().isEmpty()) parts << lost_by_->text();
-  parts << attribution_->text();
-  for (int r = 0; r < roundings_->count(); ++r) parts << roundings_->item(r)->text();
-  parts << map_->Summary();
-  return parts.join(QLatin1Char('\n'));
-}

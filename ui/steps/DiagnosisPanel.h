@@ -33,8 +33,6 @@ class DiagnosisPanel final : public QWidget {
   // Nothing hides the section.
   void Show(std::shared_ptr<const exact::AnswerDiagnosis> diagnosis,
             std::optional<double> condition);
-  // Everything the section says, for a screen reader's announcement.
-  QString Text() const;
 
  signals:
   // The step (numbered as the view counts them) to go to.
