@@ -5,10 +5,10 @@
 // ||A||1 x ||A^-1||1, with A the matrix of a row per equation,
 // A[r][c] = keisuu[c][r].
 //
-// Found by fraction-free Gauss-Jordan elimination with exchanges of
-// equations on [A | b | I] in integers (each equation scaled by a power of
-// two, which changes no solution): every entry stays a minor of the scaled
-// matrix, so the divisions are exact and no fraction needs reducing.
+// Found by FLINT on the system with each equation scaled by a power of two
+// to whole numbers (which changes no solution): the solution by p-adic
+// lifting, the ranks only where A is singular, and ||A^-1||1 from the
+// inverse's columns, a few at a time, never held all at once.
 
 #include <gmpxx.h>
 
