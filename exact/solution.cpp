@@ -197,7 +197,8 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
 
 }  // namespace
 
-ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control) {
+ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
+                           SolutionParts parts) {
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
@@ -236,6 +237,10 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
     solution.push_back(std::move(value));
   }
   result.solution = std::move(solution);
+  if (parts == SolutionParts::kSolutionAndRanks) {
+    control.SetProgress(1.0);
+    return result;
+  }
   const long blocks = (n + kInverseColumnsAtOnce - 1) / kInverseColumnsAtOnce;
   control.SetProgress(1.0 / static_cast<double>(blocks + 1));
   SolutionEnd end = SolutionEnd::kComplete;

@@ -20,7 +20,13 @@
 
 namespace exact {
 
-enum class SolutionEnd { kComplete, kTooLarge, kCancelled };
+enum class SolutionEnd {
+  kComplete,
+  kTooLarge,
+  kCancelled,
+  // It threw (results.h says what); nothing of it is known.
+  kFailed,
+};
 
 struct ExactSolution {
   SolutionEnd end = SolutionEnd::kComplete;
@@ -31,12 +37,17 @@ struct ExactSolution {
   int augmented_rank = 0;
   // x_1..x_N at [0..N-1], when the system has exactly one solution.
   std::optional<std::vector<mpq_class>> solution;
-  // ||A||1 x ||A^-1||1, when A is regular: the nearest double (an infinity
+  // ||A||1 x ||A^-1||1, when A is regular and it was asked for: the nearest double (an infinity
   // past the doubles), and the exact value it was rounded from.
   std::optional<double> condition;
   std::optional<mpq_class> exact_condition;
 };
 
-ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control);
+// The solution and the ranks cost one lifting; the condition number needs
+// the inverse, about N times as much, and may be left out.
+enum class SolutionParts { kSolutionAndRanks, kWithCondition };
+
+ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
+                           SolutionParts parts = SolutionParts::kWithCondition);
 
 }  // namespace exact
