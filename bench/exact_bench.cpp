@@ -255,7 +255,9 @@ void KindsAndSizes(benchmark::internal::Benchmark* benchmark) {
   for (const Values kind : {Values::kIntegers, Values::kDecimals, Values::kWideExponents}) {
     for (const int n : {20, 50, 99}) benchmark->Args({static_cast<int>(kind), n});
   }
-  benchmark->ArgNames({"kind", "N"})->Unit(benchmark::kMillisecond)->Iterations(1);
+  // Repeated for half a second where a run is short, so that FLINT's
+  // first-use setup and cold caches do not count; a long one runs once.
+  benchmark->ArgNames({"kind", "N"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -269,7 +271,7 @@ void TypesKindsAndSizes(benchmark::internal::Benchmark* benchmark) {
       for (const int n : {20, 50, 99}) benchmark->Args({type, static_cast<int>(kind), n});
     }
   }
-  benchmark->ArgNames({"type", "kind", "N"})->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark->ArgNames({"type", "kind", "N"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 
 BENCHMARK(BM_Solution)->Apply(KindsAndSizes);

@@ -40,6 +40,8 @@ void ExactSlot::Accept() {
 void ExactSlot::Begin(std::uint64_t fill) {
   Snapshot replaced;
   const std::lock_guard lock(mutex_);
+  // A replaced fill's thread may come to begin after its successor's has.
+  if (fill < fill_) return;
   fill_ = fill;
   replaced = std::exchange(offered_, Snapshot{nullptr, State::kFilling, 0, false});
 }

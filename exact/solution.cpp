@@ -1,16 +1,19 @@
 #include "exact/solution.h"
 
 #include <flint/fmpz.h>
+#include <flint/fmpq.h>
+#include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "exact/error_measures.h"
-#include "exact/exact_matrix.h"
 #include "exact/fractions.h"
 
 namespace exact {
@@ -82,16 +85,46 @@ struct ScaledSystem {
   std::vector<mp_bitcnt_t> scales;
 };
 
+// A finite double as m x 2^e with m a whole number, odd unless 0.
+struct Binary {
+  std::int64_t m = 0;
+  int e = 0;
+};
+
+Binary BinaryOf(double value) {
+  if (value == 0) return {};
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  // |fraction| in [1/2, 1): 53 bits make it whole, and exactly so.
+  auto m = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+  int e = exponent - 53;
+  while ((m & 1) == 0) {
+    m /= 2;
+    ++e;
+  }
+  return {m, e};
+}
+
+// Each equation times the least power of two that makes all its values
+// whole, formed straight from the doubles' bits.
 void ScaleToIntegers(const solver::EquationStore& stored, ScaledSystem& scaled) {
   const int n = stored.VarCount;
-  StoredIntegers integers = IntegersOf(stored);
+  std::vector<Binary> row(static_cast<std::size_t>(n + 1));
   for (int r = 1; r <= n; ++r) {
-    for (int c = 1; c <= n; ++c) {
-      fmpz_set_mpz(scaled.a.At(r - 1, c - 1), integers.matrix.Integer(c, r).get_mpz_t());
+    row[0] = BinaryOf(stored.oya[r]);
+    for (int c = 1; c <= n; ++c) row[static_cast<std::size_t>(c)] = BinaryOf(stored.keisuu[c][r]);
+    int shift = 0;
+    for (const Binary& value : row) {
+      if (value.m != 0) shift = std::max(shift, -value.e);
     }
-    fmpz_set_mpz(scaled.b.At(r - 1, 0), integers.matrix.Integer(0, r).get_mpz_t());
+    const auto set = [shift](fmpz* entry, const Binary& value) {
+      fmpz_set_si(entry, static_cast<slong>(value.m));
+      if (value.m != 0) fmpz_mul_2exp(entry, entry, static_cast<ulong>(value.e + shift));
+    };
+    for (int c = 1; c <= n; ++c) set(scaled.a.At(r - 1, c - 1), row[static_cast<std::size_t>(c)]);
+    set(scaled.b.At(r - 1, 0), row[0]);
+    scaled.scales.push_back(static_cast<mp_bitcnt_t>(shift));
   }
-  scaled.scales = std::move(integers.shifts);
 }
 
 // Bits enough for |det A| (Hadamard: the product of the rows' lengths), and
@@ -212,11 +245,19 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
   }
   // p-adic lifting: one solution modulo a prime, lifted until the rational
   // numbers can be told from their remainders; no exchange or fraction on
-  // the way, and a common denominator for all of them.
-  Matrix x(n, 1);
-  Integer denominator;
-  const bool regular =
-      fmpz_mat_solve_dixon_den(x.get(), denominator.get(), scaled.a.get(), scaled.b.get()) != 0;
+  // the way.
+  fmpq_mat_t x;
+  fmpq_mat_init(x, n, 1);
+  const bool regular = fmpq_mat_solve_fmpz_mat_dixon(x, scaled.a.get(), scaled.b.get()) != 0;
+  std::vector<mpq_class> solution;
+  if (regular) {
+    for (int r = 0; r < n; ++r) {
+      mpq_class value;
+      fmpq_get_mpq(value.get_mpq_t(), fmpq_mat_entry(x, r, 0));
+      solution.push_back(std::move(value));
+    }
+  }
+  fmpq_mat_clear(x);
   if (!regular) {
     result.rank = static_cast<int>(fmpz_mat_rank(scaled.a.get()));
     // An equation that the others' combination leaves 0 = b, b non-zero,
@@ -229,13 +270,6 @@ ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& cont
   }
   result.rank = n;
   result.augmented_rank = n;
-  std::vector<mpq_class> solution;
-  const mpz_class common = ToMpz(denominator.get());
-  for (int r = 0; r < n; ++r) {
-    mpq_class value(ToMpz(x.At(r, 0)), common);
-    value.canonicalize();
-    solution.push_back(std::move(value));
-  }
   result.solution = std::move(solution);
   if (parts == SolutionParts::kSolutionAndRanks) {
     control.SetProgress(1.0);

@@ -44,8 +44,9 @@ class ExactSlot {
   // worker has offered.
   void Accept();
 
-  // For the worker, on its threads, by fill `fill`. What they replace is
-  // freed there. Begin makes `fill` the slot's one fill from then on.
+  // For the worker, on its threads, by fill `fill` (numbered upwards, a
+  // later fill higher). What they replace is freed there. Begin makes
+  // `fill` the slot's one fill from then on, unless a later one began.
   void Begin(std::uint64_t fill);
   void OfferSteps(std::uint64_t fill, const ExactElimination& steps, int stages_ready);
   void OfferSolution(std::uint64_t fill, ExactSolution solution);
