@@ -91,15 +91,17 @@ TEST(Worker, CancelMidWayEmptiesTheSlot) {
 }
 
 // A solution that no cancel can interrupt, as a library's solver is within
-// one call: it returns only once the test lets it.
+// one call: that of a system of kHeldCount variables returns only once the
+// test lets it.
+constexpr int kHeldCount = 8;
+
 struct HeldSolve {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> calls{0};
 
   exact::Worker::Solve Solve() {
     return [this](const solver::EquationStore& stored, exact::RunControl& control) {
-      if (calls++ == 0) released.wait();
+      if (stored.VarCount == kHeldCount) released.wait();
       return exact::SolveExactly(stored, control);
     };
   }
@@ -114,7 +116,7 @@ TEST(Worker, NewFillDoesNotWaitForTheOneItReplaces) {
   exact::Worker worker(notices.Listener(), held.Solve());
   const auto first = std::make_shared<exact::ExactSlot>();
   const auto second = std::make_shared<exact::ExactSlot>();
-  const std::uint64_t old_fill = worker.Fill(first, RandomSystem(8, 3));
+  const std::uint64_t old_fill = worker.Fill(first, RandomSystem(kHeldCount, 3));
   const solver::EquationStore stored = RandomSystem(5, 4);
   const std::uint64_t new_fill = worker.Fill(second, stored);
   const bool new_one_ended = notices.WaitForEnd(new_fill, 20s);
@@ -139,7 +141,7 @@ TEST(Worker, ReplacedFillLeavesTheSameSlotToItsSuccessor) {
   Notices notices;
   exact::Worker worker(notices.Listener(), held.Solve());
   const auto slot = std::make_shared<exact::ExactSlot>();
-  worker.Fill(slot, RandomSystem(8, 5));
+  worker.Fill(slot, RandomSystem(kHeldCount, 5));
   const std::uint64_t new_fill = worker.Fill(slot, RandomSystem(4, 6));
   ASSERT_TRUE(notices.WaitForEnd(new_fill, 20s));
   held.release.set_value();
