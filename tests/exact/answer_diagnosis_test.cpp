@@ -15,6 +15,7 @@
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
 #include "exact/solution.h"
+#include "exact/slot.h"
 #include "exact/worker.h"
 #include "random_system.h"
 #include "runtime/conversions.h"
@@ -325,9 +326,11 @@ TEST(AnswerDiagnosis, WorkerResultsCarryIt) {
   const auto stored = testing_support::StoredSystemOf(kTinyPivot);
   ASSERT_TRUE(stored);
   exact::Worker worker;
-  worker.Start(*stored);
-  worker.Wait();
-  const auto results = worker.Results();
+  auto slot = std::make_shared<exact::ExactSlot>();
+  worker.Fill(slot, *stored);
+  worker.WaitUntilIdle();
+  slot->Accept();
+  const auto results = slot->Finished();
   ASSERT_TRUE(results && results->diagnosis);
   ASSERT_TRUE(results->diagnosis->method_checks);
   EXPECT_EQ(results->diagnosis->method_checks->correct_digits, (std::vector<int>{0, 15}));

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "exact/worker.h"
+#include "exact/results.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ExactCalculation.h"
 #include "steps/ShownStep.h"
