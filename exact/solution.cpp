@@ -1,5 +1,6 @@
 #include "exact/solution.h"
 
+#include <flint/flint.h>
 #include <flint/fmpz.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
@@ -228,10 +229,23 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
   return largest;
 }
 
+// FLINT keeps the numbers it frees in a cache of the calling thread for
+// reuse; a worker's thread that ends without giving them back leaks them
+// all (the sanitizers' leak check says so). Freeing them once the solution
+// is found costs next to nothing beside it.
+struct FlintCacheFreed {
+  FlintCacheFreed() = default;
+  FlintCacheFreed(const FlintCacheFreed&) = delete;
+  FlintCacheFreed& operator=(const FlintCacheFreed&) = delete;
+  ~FlintCacheFreed() { flint_cleanup(); }
+};
+
 }  // namespace
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts) {
+  // Declared first, so it runs after every FLINT number here is cleared.
+  const FlintCacheFreed cache_freed;
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
