@@ -15,6 +15,9 @@ namespace {
 
 std::size_t Size(int value) { return static_cast<std::size_t>(value); }
 
+// An answer whose error passes this share of itself has lost half its digits.
+constexpr double kLossToExplain = 1e-8;
+
 // The 64-bit calculation's values as each stage began, and its dels: what
 // the reverse pass needs, since within a stage every member is formed once
 // from its stage's start values.
@@ -232,10 +235,15 @@ void CompareWithTrueErrors(RoundingAttribution& result, const ForwardRun& forwar
   for (int j = 1; j <= result.n; ++j) {
     AnswerAttribution& answer = result.per_answer[Size(j - 1)];
     answer.true_error = ToDouble(FromDouble(answer.held) - steps.Answer(j));
-    answer.exact_dividend = ToDouble(steps.AfterStages(0, j));
-    answer.exact_divisor = ToDouble(steps.AfterStages(j, j));
     answer.beyond_first_order =
         !FirstOrderAgrees(answer.first_order, *answer.true_error, answer.held);
+    // Forming them costs a few milliseconds each at N = 99, so only where
+    // there is a loss to explain.
+    if (answer.beyond_first_order ||
+        !(std::fabs(*answer.true_error) <= kLossToExplain * std::fabs(answer.held))) {
+      answer.exact_dividend = ToDouble(steps.AfterStages(0, j));
+      answer.exact_divisor = ToDouble(steps.AfterStages(j, j));
+    }
     beyond = beyond || answer.beyond_first_order;
   }
   if (beyond) result.changed_divisor = FarthestDivisor(result, forward, steps);

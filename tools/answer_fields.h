@@ -42,7 +42,8 @@
 // operands) times the answer's sensitivity to it; "beyond_first_order" true
 // where the two differ by more than a tenth of the true error; "dividend"
 // and "divisor" are oya[R] and keisuu[R][R] after the last stage, held and
-// exact (null where the exact replay did not get there). "costliest"
+// exact (null where the exact replay did not get there, or where the answer
+// kept more than half its digits and is within first order). "costliest"
 // lists the roundings that moved the answer most, largest first, each with
 // its step number (as the steps view counts them, from 0) and only the
 // place fields of its kind. A stage's "effects" are the summed effects of

@@ -51,7 +51,8 @@ struct AnswerAttribution {
   // for the division of the answers.
   std::vector<double> stage_effects;
   // The answer is oya[r] / keisuu[r][r] after the last stage: both as held
-  // and, where the exact replay got there, their exact values (nearest
+  // and, where the exact replay got there and the answer lost half its
+  // digits or more (or is beyond first order), their exact values (nearest
   // doubles). A dividend far from its exact value whose own step rounded
   // little shows cancellation laying bare the roundings before it.
   double dividend = 0;
