@@ -35,24 +35,16 @@
 #include "Unit1.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
+#include "file_bytes.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "log/LogPane.h"
 
 using window_test::Find;
+using window_test::ReadBytes;
+using window_test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // Runs `answer` on the next modal window once it is up (a file dialog, a
 // box), so that a test that opens one goes on instead of waiting on it.

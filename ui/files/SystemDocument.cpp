@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include "log/LogPane.h"
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
@@ -31,6 +30,7 @@
 
 #include "desktop/ApplicationTitle.h"
 #include "entry/LineEntry.h"
+#include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
 #include "files/FormMenuBar.h"
 #include "runtime/conversions.h"
@@ -87,14 +87,13 @@ struct FileRead {
 
 FileRead ReadSystemFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {{}, QStringLiteral("「%1」を開けません: %2").arg(path, file.errorString())};
-  }
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {{}, OpenFailureText(path)};
   std::optional<files::SystemReader> reader;
   for (;;) {
     const QByteArray piece = file.read(1 << 16);
     if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
-      return {{}, QStringLiteral("「%1」を読めません: %2").arg(path, file.errorString())};
+      return {{}, QStringLiteral("「%1」を読めません: ディスクの読み込みに失敗しました")
+                      .arg(QDir::toNativeSeparators(path))};
     }
     const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
     if (!reader) {
@@ -114,15 +113,6 @@ FileRead ReadSystemFile(const QString& path) {
 files::Separator SeparatorToWrite(const QString& path) {
   if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) return files::Separator::kTab;
   return runtime::DecimalSeparator() == "," ? files::Separator::kSemicolon : files::Separator::kComma;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-    return true;
-  }
-  error = file.errorString();
-  return false;
 }
 
 QStringList RecentFiles() { return QSettings().value(kRecentKey).toStringList(); }
@@ -245,9 +235,10 @@ bool SystemDocument::SaveTo(const QString& path) {
   CommitOpenEditor();
   const files::SystemText text = ReadForm(fields_);
   const std::string bytes = files::WriteSystem(text, SeparatorToWrite(path));
-  QString error;
-  if (!WriteFile(path, QByteArray::fromStdString(bytes), error)) {
-    Warn(QStringLiteral("「%1」に保存できません: %2").arg(path, error));
+  // A failed save changes nothing: the title keeps its mark, the recovery
+  // copy stays, and the file on the disk is the one saved before.
+  if (const auto failure = SaveFileBytes(path, bytes)) {
+    Warn(*failure);
     return false;
   }
   file_ = QFileInfo(path).absoluteFilePath();
@@ -275,10 +266,10 @@ void SystemDocument::SaveLog() {
 }
 
 bool SystemDocument::SaveLogTo(const QString& path) {
-  QString error;
-  if (WriteFile(path, LogFileText(log_), error)) return true;
-  Warn(QStringLiteral("「%1」に保存できません: %2").arg(path, error));
-  return false;
+  const QByteArray text = LogFileText(log_);
+  const auto failure = SaveFileBytes(path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  if (failure) Warn(*failure);
+  return !failure;
 }
 
 void SystemDocument::FillRecentMenu() {
@@ -443,10 +434,11 @@ void SystemDocument::WriteRecoveryCopy() {
     return;
   }
   QDir().mkpath(recovery_folder_);
-  QString error;
-  // A copy that could not be written is tried again at the next tick.
-  if (WriteFile(RecoveryFile(), QByteArray::fromStdString(bytes), error) &&
-      WriteFile(RecoveryOrigin(), file_.toUtf8(), error)) {
+  // A copy that could not be written is tried again at the next tick. It
+  // holds the user's unsaved work: the user's alone, never through a link.
+  const files::WriteOptions private_file{.privateFile = true, .followSymlink = false};
+  if (!SaveFileBytes(RecoveryFile(), bytes, private_file) &&
+      !SaveFileBytes(RecoveryOrigin(), file_.toStdString(), private_file)) {
     recovery_written_ = bytes;
     changed_since_copy_ = false;
   }
