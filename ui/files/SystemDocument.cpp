@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <new>
 #include <optional>
 
 #include "desktop/ApplicationTitle.h"
@@ -54,6 +55,7 @@ QString Place(const files::ReadFailure& failure) {
   QString place = QStringLiteral("%1 行目").arg(failure.line);
   if (failure.kind == files::ReadFailure::Kind::kTooManyCells ||
       failure.kind == files::ReadFailure::Kind::kCountLineCells ||
+      failure.kind == files::ReadFailure::Kind::kCellTooLong ||
       failure.kind == files::ReadFailure::Kind::kTextAfterQuote) {
     place += QStringLiteral(" %1 列目").arg(failure.cell);
   }
@@ -76,6 +78,12 @@ QString Explain(const files::ReadFailure& failure) {
       return QStringLiteral("引用符 (\") が閉じていません");
     case Kind::kTextAfterQuote:
       return QStringLiteral("閉じた引用符の後に文字があります");
+    case Kind::kCellTooLong:
+      return QStringLiteral("セルの文字列が長すぎます (表のセルに入るのは %1 バイトまでです): 「%2…」")
+          .arg(files::kLongestCellBytes)
+          .arg(QString::fromStdString(files::Visible(failure.cell_start)));
+    case Kind::kTextTooLong:
+      return QStringLiteral("表に入る文字列は全部で %1 バイトまでです").arg(files::kMostTextBytes);
   }
   return {};
 }
@@ -85,10 +93,11 @@ struct FileRead {
   QString error;
 };
 
-FileRead ReadSystemFile(const QString& path) {
+FileRead ReadWholeSystemFile(const QString& path) {
   QFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {{}, OpenFailureText(path)};
-  std::optional<files::SystemReader> reader;
+  files::SystemReader reader =
+      files::ReaderFor(QFileInfo(path).fileName().toStdString(), runtime::DecimalSeparator());
   for (;;) {
     const QByteArray piece = file.read(1 << 16);
     if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
@@ -96,18 +105,24 @@ FileRead ReadSystemFile(const QString& path) {
                       .arg(QDir::toNativeSeparators(path))};
     }
     const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
-    if (!reader) {
-      reader.emplace(
-          files::SeparatorOf(QFileInfo(path).fileName().toStdString(), bytes, runtime::DecimalSeparator()));
-    }
-    if (piece.isEmpty() || !reader->Read(bytes)) break;
+    if (piece.isEmpty() || !reader.Read(bytes)) break;
   }
-  if (reader->Failure() || !reader->Finish()) {
-    const files::ReadFailure& failure = *reader->Failure();
+  if (reader.Failure() || !reader.Finish()) {
+    const files::ReadFailure& failure = *reader.Failure();
     return {{}, QStringLiteral("「%1」を読み込めません。\n%2: %3")
-                    .arg(path, Place(failure), Explain(failure))};
+                    .arg(QDir::toNativeSeparators(path), Place(failure), Explain(failure))};
   }
-  return {std::move(reader->Text()), {}};
+  return {std::move(reader.Text()), {}};
+}
+
+// The reader's bounds keep a file's text small; memory may still run out
+// where the machine has little of it.
+FileRead ReadSystemFile(const QString& path) {
+  try {
+    return ReadWholeSystemFile(path);
+  } catch (const std::bad_alloc&) {
+    return {{}, QStringLiteral("「%1」を読み込めません: メモリが足りません").arg(QDir::toNativeSeparators(path))};
+  }
 }
 
 files::Separator SeparatorToWrite(const QString& path) {
