@@ -241,6 +241,19 @@ TEST(SolveTrace, EndsAtOnceWhenItsOutputFails) {
   for (const fs::path& file : {input, err, status}) fs::remove(file);
 }
 
+// Output past a limit on the size of files is a failed write (status 3
+// and a message), not a signal that ends solve-trace without a word.
+TEST(SolveTrace, OutputPastAFileSizeLimitIsAFailedWrite) {
+  const fs::path input = WriteInput("largest", Largest());
+  const fs::path out = fs::path(input).replace_extension(".out");
+  const fs::path err = fs::path(input).replace_extension(".err");
+  EXPECT_EQ(RunShell("(ulimit -f 8; timeout 60 SOLVE_TRACE < '" + input.string() + "' > '" + out.string() +
+                     "' 2> '" + err.string() + "')"),
+            3);
+  EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: File too large\n");
+  for (const fs::path& file : {input, out, err}) fs::remove(file);
+}
+
 // Why solve-trace cannot run under a limit of its address space here, or
 // nothing where it can.
 const char* WhyNoAddressSpaceLimit() {

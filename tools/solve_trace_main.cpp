@@ -101,7 +101,7 @@ int ReportOutputFailure(const std::string& message) {
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
-  tools::TreatClosedPipeAsWriteFailure();
+  tools::TreatWriteSignalsAsWriteFailures();
   tools::WriteConsolesAsUtf16();
   const std::vector<std::string> arguments = tools::Utf8Arguments(argc, argv);
   std::vector<const char*> argument_texts;

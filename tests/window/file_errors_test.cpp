@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #endif
 
 #include "Unit1.h"
+#include "files/AppSettings.h"
 #include "files/SystemDocument.h"
 #include "file_bytes.h"
 #include "form_driver.h"
@@ -96,6 +98,7 @@ class FileErrorsTest : public QObject {
   void aNameOfThe255BytesIsSavedBack();
   void openingWhatIsNoReadableFileSaysWhy_data();
   void openingWhatIsNoReadableFileSaysWhy();
+  void aSettingThatCannotBeWrittenIsSaid();
 
  private:
   QTableWidget& Grid(const char* name) { return *Find<QTableWidget>(*form_, name); }
@@ -109,6 +112,8 @@ class FileErrorsTest : public QObject {
 };
 
 void FileErrorsTest::init() {
+  QCoreApplication::setOrganizationName(QStringLiteral("tavoreth-test"));
+  QCoreApplication::setApplicationName(QStringLiteral("file-errors-test"));
   folder_ = std::make_unique<QTemporaryDir>();
   settings_ = std::make_unique<QTemporaryDir>();
   QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -259,6 +264,18 @@ void FileErrorsTest::openingWhatIsNoReadableFileSaysWhy() {
   const QString text = OnlyBox(boxes);
   QVERIFY2(text.contains(reason) && text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
   QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
+}
+
+// QSettings writes its own file; that it could not is checked and said.
+// (It writes the values again at its next chance.)
+void FileErrorsTest::aSettingThatCannotBeWrittenIsSaid() {
+  QVERIFY(StoreSetting(QStringLiteral("files/recent"), QStringList{Path(QStringLiteral("a.tsv"))}));
+  const QString file = QSettings().fileName();
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^設定を保存できません: .+")));
+  FileSizeLimit limit(16);
+  QVERIFY(!StoreSetting(QStringLiteral("files/recent"), QStringList(20, Path(QStringLiteral("b.tsv")))));
+  const QByteArray written = ReadBytes(file);
+  QVERIFY2(written.contains("a.tsv") && !written.contains("b.tsv"), written.constData());
 }
 
 QTEST_MAIN(FileErrorsTest)

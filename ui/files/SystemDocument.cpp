@@ -31,6 +31,7 @@
 
 #include "desktop/ApplicationTitle.h"
 #include "entry/LineEntry.h"
+#include "files/AppSettings.h"
 #include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
 #include "files/FormMenuBar.h"
@@ -307,7 +308,7 @@ void SystemDocument::RememberRecent(const QString& path) {
   files.removeAll(path);
   files.prepend(path);
   while (files.size() > kRecentCount) files.removeLast();
-  QSettings().setValue(kRecentKey, files);
+  StoreSetting(kRecentKey, files);
   FillRecentMenu();
 }
 
