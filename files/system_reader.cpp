@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "files/system_file.h"
@@ -213,11 +214,11 @@ bool SystemReader::AddToCell(std::string_view run) {
     if (cell_.size() < shown) cell_.append(run.substr(0, std::min(run.size(), shown - cell_.size())));
     return Fail(too_long ? ReadFailure::Kind::kCellTooLong : ReadFailure::Kind::kTextTooLong);
   }
-  // Grown by doubling up to the bound and no further, so that the longest
-  // cell takes no more than the bound.
+  // Grown in powers of two up to the bound, which is one, and no further:
+  // the string's own growth would double past it.
   if (cell_.size() + run.size() > cell_.capacity()) {
-    cell_.reserve(std::min<std::size_t>(kLongestCellBytes,
-                                        std::max<std::size_t>(cell_.size() + run.size(), cell_.capacity() * 2)));
+    cell_.reserve(std::min<std::size_t>(kLongestCellBytes, std::bit_ceil(std::max<std::size_t>(
+                                                               64, cell_.size() + run.size()))));
   }
   cell_.append(run);
   return true;

@@ -28,7 +28,7 @@ enum class Separator : char { kTab = '\t', kComma = ',', kSemicolon = ';' };
 // whatever it is (a stream of zeros, endless empty lines): a cell's text,
 // that of all cells together, and the empty lines and cells past the grids
 // that are still taken as padding.
-inline constexpr std::uint64_t kLongestCellBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kLongestCellBytes = std::uint64_t{64} << 20;  // a power of two
 inline constexpr std::uint64_t kMostTextBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMostEmptyPastTheGrids = 10'000;
 
