@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
@@ -94,6 +97,7 @@ class FileErrorsTest : public QObject {
   void aFailedLogSaveLeavesTheOldLog();
   void aFailedPageExportLeavesTheOldPage_data();
   void aFailedPageExportLeavesTheOldPage();
+  void aCancelledPageExportLeavesTheOldPage();
   void aFailedPrintoutToAFileLeavesTheOldFile();
   void aNameOfThe255BytesIsSavedBack();
   void openingWhatIsNoReadableFileSaysWhy_data();
@@ -196,6 +200,27 @@ void FileErrorsTest::aFailedPageExportLeavesTheOldPage() {
   QVERIFY2(text.contains(reason) && text.contains(page), qPrintable(text));
   QVERIFY(!view.findChild<QLabel*>(QStringLiteral("HandoutStatus"))->text().contains(QStringLiteral("保存しました")));
   if (!toDevFull) QCOMPARE(ReadBytes(page), QByteArray("<p>an older page</p>\n"));
+}
+
+// 中止 while the page is written leaves the page that was there, and no box.
+void FileErrorsTest::aCancelledPageExportLeavesTheOldPage() {
+  StepsView view;
+  view.findChild<QComboBox*>(QStringLiteral("HandoutScope"))->setCurrentIndex(int(HandoutScope::kAll));
+  view.ShowRecord(handout_test::Calculated(12, handout_test::Dominant(12)), 5);
+  QCOMPARE(view.Scope(), HandoutScope::kAll);
+  const QString page = Path(QStringLiteral("手順.html"));
+  WriteBytes(page, "<p>an older page</p>\n");
+  // As the user presses 中止 once the writing has begun.
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&view] {
+    if (auto* progress = view.findChild<QProgressDialog*>(QStringLiteral("HtmlProgress"))) progress->cancel();
+  });
+  cancel.start(0);
+  window_test::MessageBoxes boxes;
+  QVERIFY(!view.ExportHtml(page));
+  QCOMPARE(boxes.Take().size(), 0u);
+  QCOMPARE(ReadBytes(page), QByteArray("<p>an older page</p>\n"));
+  QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{QStringLiteral("手順.html")});
 }
 
 void FileErrorsTest::aFailedPrintoutToAFileLeavesTheOldFile() {
