@@ -76,6 +76,12 @@ void FileReplacement::Open(const fs::path& target) {
     Fail(WriteFailure::Kind::kIsFolder, EISDIR, target_);
     return;
   }
+  // A file the user may not write is not replaced behind its back, though
+  // the folder would allow the rename.
+  if (exists && S_ISREG(status.st_mode) && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail(errno, target_);
+    return;
+  }
   if (exists && !S_ISREG(status.st_mode)) {
     in_place_ = true;
     file_ = OpenRetrying(AT_FDCWD, target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
