@@ -122,12 +122,22 @@ TEST_F(CheckedWriterTest, CreatesAndReplacesLeavingNothingBeside) {
 }
 
 #ifndef _WIN32
-TEST_F(CheckedWriterTest, KeepsTheReplacedFilesPermissions) {
+// The mode always; the owner and group where the writer may set them (the
+// superuser saving another user's file leaves it theirs).
+TEST_F(CheckedWriterTest, KeepsTheReplacedFilesPermissionsAndOwner) {
   const fs::path target = folder_ / "shared.tsv";
   Put(target, kOld);
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const bool superuser = geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(files::replaceFile(target, "1\n"), std::nullopt);
   EXPECT_EQ(ModeOf(target), 0640u);
+  struct stat status {};
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, superuser ? 65534u : geteuid());
+  EXPECT_EQ(status.st_gid, superuser ? 65534u : getegid());
 }
 
 TEST_F(CheckedWriterTest, PrivateFilesAreTheUsersAloneWhateverTheUmask) {
