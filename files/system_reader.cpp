@@ -101,11 +101,6 @@ SystemReader SystemReader::GuessingCsv(Separator otherwise) {
   return reader;
 }
 
-std::optional<Separator> SystemReader::ChosenSeparator() const {
-  if (guess_) return std::nullopt;
-  return static_cast<Separator>(separator_);
-}
-
 // Quoted cells are followed as the reader follows them, so that a comma or
 // semicolon inside one (a note, a decimal comma) shows nothing.
 std::optional<Separator> SystemReader::SeparatorGuess::Watch(std::string_view text) {
