@@ -3,7 +3,9 @@
 // old file whole and says in Japanese what happened, naming the file; a
 // failed system save keeps the title's mark. The failures are real ones: a
 // limit on the size of the files the process writes (SIGXFSZ ignored, so
-// the write fails with EFBIG) and /dev/full, which takes no byte.
+// the write fails with EFBIG) and /dev/full, which takes no byte. Opening
+// says as plainly why a file cannot be read, and a file the window wrote
+// under one decimal separator is not misread under another.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,8 +35,10 @@
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
 #include "form_driver.h"
+#include "grids/GridCells.h"
 #include "handout_systems.h"
 #include "message_boxes.h"
+#include "runtime/conversions.h"
 #include "steps/StepsView.h"
 
 using window_test::Find;
@@ -105,6 +109,7 @@ class FileErrorsTest : public QObject {
   void openingWhatIsNoReadableFileSaysWhy();
   void aSettingThatCannotBeWrittenIsSaid();
   void openingAnEndlessFileStopsAtTheLongestCell();
+  void aCsvSavedUnderADecimalCommaOpensUnderAPoint();
 
  private:
   QTableWidget& Grid(const char* name) { return *Find<QTableWidget>(*form_, name); }
@@ -329,6 +334,25 @@ void FileErrorsTest::openingAnEndlessFileStopsAtTheLongestCell() {
                          QStringLiteral("…」")),
            qPrintable(text));
   QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
+}
+
+// The constants alone, typed where the decimal separator is a comma, are
+// one cell a line: the file quotes them, so that a reader where it is a
+// point (which guesses commas) opens the same cells.
+void FileErrorsTest::aCsvSavedUnderADecimalCommaOpensUnderAPoint() {
+  const QString file = Path(QStringLiteral("constants.csv"));
+  runtime::SetDecimalSeparator(",");
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("0,7"));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 2, QStringLiteral("1;5"));
+  const bool saved = form_->Document().SaveTo(file);
+  runtime::SetDecimalSeparator(".");
+  QVERIFY(saved);
+  QCOMPARE(ReadBytes(file), QByteArray("2\n\"0,7\"\n\"1;5\"\n"));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("x"));
+  QVERIFY(form_->Document().Open(file));
+  QCOMPARE(grid::Text(Grid("StringGrid1"), 0, 1), QStringLiteral("0,7"));
+  QCOMPARE(grid::Text(Grid("StringGrid1"), 0, 2), QStringLiteral("1;5"));
+  QCOMPARE(grid::Text(Grid("StringGrid2"), 1, 1), QString());
 }
 
 QTEST_MAIN(FileErrorsTest)
