@@ -26,7 +26,6 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
