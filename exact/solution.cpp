@@ -1,6 +1,7 @@
 #include "exact/solution.h"
 
 #include <flint/fmpz.h>
+#include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
@@ -52,6 +53,18 @@ class Matrix {
 
  private:
   fmpz_mat_t value_;
+};
+
+// FLINT keeps caches per thread (of large integers, of primes) that only
+// flint_cleanup frees: without it every thread that solved would leave its
+// caches behind when it ends, and the worker's threads are new for every
+// fill. Made first, so that it runs once everything of FLINT is freed.
+class FlintCachesFreed {
+ public:
+  FlintCachesFreed() = default;
+  FlintCachesFreed(const FlintCachesFreed&) = delete;
+  FlintCachesFreed& operator=(const FlintCachesFreed&) = delete;
+  ~FlintCachesFreed() { flint_cleanup(); }
 };
 
 mpz_class ToMpz(const fmpz* value) {
@@ -266,7 +279,12 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
   };
   std::vector<std::thread> helpers;
   try {
-    for (long t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+    for (long t = 1; t < threads; ++t) {
+      helpers.emplace_back([&work, t] {
+        const FlintCachesFreed freed;
+        work(t);
+      });
+    }
   } catch (...) {
     // Fewer threads than meant: the ones there are, and the caller's, do it.
   }
@@ -290,6 +308,7 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts) {
+  const FlintCachesFreed freed;
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
