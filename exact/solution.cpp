@@ -55,16 +55,14 @@ class Matrix {
   fmpz_mat_t value_;
 };
 
-// FLINT keeps caches per thread (of large integers, of primes) that only
-// flint_cleanup frees: without it every thread that solved would leave its
-// caches behind when it ends, and the worker's threads are new for every
-// fill. Made first, so that it runs once everything of FLINT is freed.
+// Made first in a thread's function, so that it frees the caches once
+// everything of FLINT the thread made is freed.
 class FlintCachesFreed {
  public:
   FlintCachesFreed() = default;
   FlintCachesFreed(const FlintCachesFreed&) = delete;
   FlintCachesFreed& operator=(const FlintCachesFreed&) = delete;
-  ~FlintCachesFreed() { flint_cleanup(); }
+  ~FlintCachesFreed() { FreeSolverCaches(); }
 };
 
 mpz_class ToMpz(const fmpz* value) {
@@ -306,9 +304,10 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
 
 }  // namespace
 
+void FreeSolverCaches() { flint_cleanup(); }
+
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts) {
-  const FlintCachesFreed freed;
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;

@@ -66,6 +66,7 @@ void ExactStepTexts::StageBegins(int i, const solver::EquationStore& store) {
         solution_.end = exact::SolutionEnd::kFailed;
         solution_failure_ = WhatWasThrown(std::current_exception());
       }
+      exact::FreeSolverCaches();
       solved_ = true;
     });
     if (Replays()) steps_ = exact::ExactElimination::Begin(*stored_, replay_part_);
