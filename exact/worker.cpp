@@ -91,6 +91,10 @@ void Fill(Shared& shared, const Shared::Job& job) {
   // Kept for the diagnosis, which is checked against it.
   std::optional<ExactSolution> solved;
   std::thread solution([&] {
+    // Whichever way the solution ends, this thread is done with it.
+    struct CachesFreed {
+      ~CachesFreed() { FreeSolverCaches(); }
+    } freed;
     try {
       solved = shared.solve(stored, solution_part);
       if (solution_part.Cancelled()) return;

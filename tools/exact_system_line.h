@@ -17,5 +17,8 @@ namespace tools {
 std::string ExactSystemLine(const exact::ExactElimination& steps,
                             const exact::ExactSolution& solution,
                             const exact::AnswerDiagnosis* diagnosis = nullptr);
+// The same of the solution alone, without "zero_divisor" (no step was
+// replayed), and without "condition" unless `with_condition`.
+std::string ExactSolutionLine(const exact::ExactSolution& solution, bool with_condition);
 
 }  // namespace tools
