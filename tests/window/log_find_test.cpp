@@ -14,7 +14,6 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
-#include "log/LogEditor.h"
 #include "log/LogPane.h"
 #include "log/LogSearch.h"
 #include "message_boxes.h"
@@ -188,7 +187,7 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   QInputMethodEvent typed;
   typed.setCommitString(QStringLiteral("ＤＥＬ＊ "));
   QApplication::sendEvent(&log, &typed);
-  QVERIFY(log.Editor());
+  QVERIFY(window_test::LogText(form).startsWith(QStringLiteral("ＤＥＬ＊ ")));
   const QString text = window_test::LogText(form);
   const qsizetype count = text.count(QStringLiteral("del*"), Qt::CaseInsensitive);
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
@@ -199,15 +198,8 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("2 / %1 件").arg(count + 1));
   QTest::keyClick(&sought, Qt::Key_F3, Qt::ShiftModifier);
   QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("1 / %1 件").arg(count + 1));
-  const QTextCursor selected = log.Editor()->textCursor();
-  QCOMPARE(selected.selectedText(), QStringLiteral("ＤＥＬ＊"));
-  QVERIFY(!log.Editor()->extraSelections().isEmpty());
-  for (const QTextEdit::ExtraSelection& mark : log.Editor()->extraSelections()) {
-    QCOMPARE(mark.cursor.selectedText().toCaseFolded().normalized(QString::NormalizationForm_KC),
-             QStringLiteral("del*"));
-  }
+  QCOMPARE(log.TextRange(log.AnchorPosition(), log.CaretPosition()), QStringLiteral("ＤＥＬ＊"));
   QTest::keyClick(&sought, Qt::Key_Escape);
-  QVERIFY(log.Editor()->extraSelections().isEmpty());
 }
 
 // At the form's first size the log is a few lines high: the bar takes one

@@ -8,10 +8,17 @@
 // with a failure.
 //
 // The pane holds at most `capacity` characters (UTF-16 units, each line break
-// one), counting everything in it, typed or written. A line that does not fit
-// is dropped whole, and so is every line after it; in their place the pane
+// one), counting everything in it, typed or written. Where a line does not
+// fit, the oldest other calculations give way to this one, whole, one after
+// another (log/LogDocument.h), so that the latest calculation is in the log
+// whole as far as the capacity allows. A line that still does not fit is
+// dropped whole, and so is every line after it; in their place the pane
 // gets kLogFullNote, beyond the capacity, once: not where its last line is
 // the note already.
+//
+// A writer ends the pane's undo history, as a calculation always did; where
+// the pane starts a new log for each calculation, the writer of a
+// calculation empties it first.
 
 #include <QtGlobal>
 #include <cstdint>
