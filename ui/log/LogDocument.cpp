@@ -153,6 +153,7 @@ std::optional<std::int64_t> LogDocument::DropOldestCalculation(std::int64_t keep
   if (oldest == 0) return std::nullopt;
   std::int64_t end = lines_.Count() - 1;
   while (lines_.Origin(end).calculation != oldest) --end;
+  if (end + 1 < lines_.Count() && lines_.Utf8(end + 1) == kLogFullNote) ++end;
   const std::int64_t size = lines_.Size();
   const std::vector<LogEntry> note{
       {std::string(kLogTrimmedNote), Utf16Length(kLogTrimmedNote), {}, false}};

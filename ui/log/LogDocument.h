@@ -26,6 +26,10 @@
 // the oldest edits are forgotten beyond it.
 inline constexpr qsizetype kLogHistoryCharacters = 20'000'000;
 
+// Where a calculation's lines stop because the log is full.
+inline constexpr std::string_view kLogFullNote =
+    "（ログが一杯になったため、ここから後の行は書いていません）";
+
 // The first line of a log whose oldest calculations gave way to a new one.
 inline constexpr std::string_view kLogTrimmedNote =
     "（ログが一杯になったため、前の計算のログを消しました）";
@@ -62,8 +66,9 @@ class LogDocument {
   // Nothing before now can be undone: a calculation ends the history, as
   // it writes into the log.
   void ForgetHistory();
-  // Takes out the lines before the end of the oldest calculation other than
-  // `keep`, with a note at the top that they went. Returns the UTF-16 units
+  // Takes out the lines up to the end of the oldest calculation other than
+  // `keep` (and the note that the log was full, where it ended with one),
+  // with a note at the top that they went. Returns the UTF-16 units
   // taken out (the note's put in counted against them), or nothing where
   // there is no such calculation.
   std::optional<std::int64_t> DropOldestCalculation(std::int64_t keep);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "log/LogDocument.h"
 #include "log/LogLines.h"
 
 class LogPane;
@@ -31,9 +32,6 @@ class LogPane;
 // The trace of N = 20 (about 60 million characters) fits; the store holds
 // 100 million in about 100 MB.
 inline constexpr qsizetype kLogCapacity = 100'000'000;
-
-inline constexpr std::string_view kLogFullNote =
-    "（ログが一杯になったため、ここから後の行は書いていません）";
 
 class LogWriter {
  public:
