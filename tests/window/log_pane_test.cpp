@@ -16,6 +16,7 @@
 #include "form_driver.h"
 #include "log/LogDocument.h"
 #include "log/LogPane.h"
+#include "log/LogWriter.h"
 #include "message_boxes.h"
 #include "sample_trace.h"
 
@@ -55,6 +56,7 @@ class LogPaneTest : public QObject {
   void traceAfterALongLineStartsOnLinesOfItsOwn();
   void manyShortLinesComeOutAsTheyWentIn();
   void historyHoldsABoundedText();
+  void anEditCostsWhatItChanged();
 
  private:
   void Paste(const QString& text);
@@ -226,6 +228,35 @@ void LogPaneTest::historyHoldsABoundedText() {
   QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(log_->toPlainText(), "Log" + line + "\nsmall");
   QCOMPARE(CopyAll(), "Log" + line + "\nsmall");
+}
+
+// Keys typed into a trace of 200,000 lines take and keep only the lines
+// they touch: the history holds those lines, the store grows by their bytes,
+// and undo gives the trace back as it was, its lines still the trace's.
+void LogPaneTest::anEditCostsWhatItChanged() {
+  QStringList expected = {QStringLiteral("Log")};
+  {
+    LogWriter writer(*log_, kLogCapacity, log_->BeginCalculation());
+    for (int i = 0; i < 200'000; ++i) {
+      const std::string line = "member:2,col:1,row:" + std::to_string(i);
+      QVERIFY(writer.Append(line));
+      expected << QString::fromStdString(line);
+    }
+  }
+  const std::size_t held = log_->Lines().HeldBytes();
+  QTest::keyClicks(log_, QStringLiteral("typed"));
+  const std::int64_t middle = log_->Lines().Start(100'000) + 5;
+  log_->SetSelection(middle, middle);
+  QTest::keyClick(log_, Qt::Key_Return);
+  QTest::keyClick(log_, Qt::Key_Backspace);
+  QTest::keyClick(log_, Qt::Key_Backspace);
+  QCOMPARE(log_->Lines().Text(100'000), QStringLiteral("membr:2,col:1,row:99999"));
+  QVERIFY(log_->Document().HistoryCharacters() < 200);
+  QVERIFY(log_->Lines().HeldBytes() <= held + (std::size_t{1} << 20));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(log_->toPlainText() == expected.join(u'\n'));
+  QCOMPARE(log_->Lines().Origin(100'000), (LineOrigin{1, 100'000}));
+  QCOMPARE(log_->Lines().Origin(200'000), (LineOrigin{1, 200'000}));
 }
 
 QTEST_MAIN(LogPaneTest)

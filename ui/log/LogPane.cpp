@@ -389,9 +389,13 @@ void LogPane::SetSelection(std::int64_t anchor, std::int64_t caret) {
 }
 
 std::pair<std::int64_t, std::int64_t> LogPane::LineAround(std::int64_t position) const {
+  // A line the user put in is one line, over all its pieces.
   const LogLines& lines = Lines();
-  const std::int64_t line = lines.LineAt(position);
-  return {lines.Start(line), lines.Start(line) + lines.Length(line)};
+  std::int64_t first = lines.LineAt(position);
+  while (first > 0 && lines.Continues(first)) --first;
+  std::int64_t last = lines.LineAt(position);
+  while (last + 1 < lines.Count() && lines.Continues(last + 1)) ++last;
+  return {lines.Start(first), lines.Start(last) + lines.Length(last)};
 }
 
 void LogPane::Copy() const {
