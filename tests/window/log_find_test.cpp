@@ -135,6 +135,9 @@ void LogFindTest::keysFindInTheTrace() {
   const qsizetype last = text.lastIndexOf(QStringLiteral("del*"), -1, Qt::CaseInsensitive);
   QCOMPARE(shown.text(), QStringLiteral("1 / %1 件").arg(count));
   QCOMPARE(selected(), first);
+  // Typed with the caret at the end, after the calculation: the search went
+  // round the end, and says so for every key typed.
+  QCOMPARE(note.text(), QStringLiteral("先頭から続けました"));
   QTest::keyClick(&sought, Qt::Key_F3);
   QCOMPARE(shown.text(), QStringLiteral("2 / %1 件").arg(count));
   QCOMPARE(selected(), second);
@@ -202,8 +205,8 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   QTest::keyClick(&sought, Qt::Key_Escape);
 }
 
-// At the form's first size the log is a few lines high: the bar takes one
-// row of it, and every match found is scrolled into the lines left above
+// At the form's first size the log is a few lines high: the bar takes the
+// room below them, and every match found is scrolled into the lines above
 // the bar, whole.
 void LogFindTest::matchStaysInViewAboveTheBar() {
   window_test::MessageBoxes boxes;
@@ -211,10 +214,21 @@ void LogFindTest::matchStaysInViewAboveTheBar() {
   Calculate(form);
   auto& log = *Find<LogPane>(form, "Log");
   const QString text = window_test::LogText(form);
+  const QSize lines = log.viewport()->size();
+  const QRect placed = log.geometry();
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
   auto& bar = *Find<QWidget>(form, "LogFindBar");
   auto& sought = *Find<QLineEdit>(form, "LogFindText");
   QVERIFY(bar.height() <= sought.sizeHint().height());
+  // The bar goes below the text, in the room the window leaves there: the
+  // log keeps every line it showed, and covers no other control.
+  QCOMPARE(log.viewport()->size(), lines);
+  QVERIFY(form.rect().contains(log.geometry()));
+  for (const QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != &log && other->isVisible() && !other->isWindow()) {
+      QVERIFY2(!other->geometry().intersects(log.geometry()), qPrintable(other->objectName()));
+    }
+  }
   QTest::keyClicks(&sought, QStringLiteral("oya"));
   const qsizetype count = text.count(QStringLiteral("oya"));
   QVERIFY(count > 4);
@@ -233,6 +247,9 @@ void LogFindTest::matchStaysInViewAboveTheBar() {
                             .arg(log.viewport()->height())));
     QTest::keyClick(&sought, Qt::Key_F3);
   }
+  QTest::keyClick(&sought, Qt::Key_Escape);
+  QCOMPARE(log.geometry(), placed);
+  QCOMPARE(log.viewport()->size(), lines);
 }
 
 QTEST_MAIN(LogFindTest)

@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -36,8 +39,11 @@ class LogRoomTest : public QObject {
   void clearLogEmptiesItAndLetsItsMemoryGo();
   void eachCalculationMayStartANewLog();
   void latestOfTwentyLargeCalculationsIsWhole();
+  void scrollBarThumbShowsWhereTheTraceIsAndDrags();
 
  private:
+  // The system of 20 variables with a dominant diagonal.
+  void EnterTwenty();
   void ShowForm(qsizetype capacity = kLogCapacity);
   void Calculate() { Find<QPushButton>(*form_, "Button1")->click(); }
   // Chooses an entry of the File menu by its access key, as from the keyboard.
@@ -144,9 +150,7 @@ void LogRoomTest::eachCalculationMayStartANewLog() {
   QVERIFY(!Find<QAction>(*form_, "NewLogEachCalculationAction")->isChecked());
 }
 
-// One trace at N = 20 takes more than half the log: each calculation takes
-// the place of the one before, whole, and the store holds about one.
-void LogRoomTest::latestOfTwentyLargeCalculationsIsWhole() {
+void LogRoomTest::EnterTwenty() {
   constexpr int n = 20;
   auto& constants = *Find<QTableWidget>(*form_, "StringGrid1");
   auto& coefficients = *Find<QTableWidget>(*form_, "StringGrid2");
@@ -158,6 +162,12 @@ void LogRoomTest::latestOfTwentyLargeCalculationsIsWhole() {
                     c == r ? QString::number(2 * n) : "1." + QString::number((c * 7 + r * 3) % 9 + 1));
     }
   }
+}
+
+// One trace at N = 20 takes more than half the log: each calculation takes
+// the place of the one before, whole, and the store holds about one.
+void LogRoomTest::latestOfTwentyLargeCalculationsIsWhole() {
+  EnterTwenty();
   Calculate();
   const LogLines& lines = Log().Lines();
   const std::int64_t traced = lines.Count() - 1;
@@ -174,6 +184,57 @@ void LogRoomTest::latestOfTwentyLargeCalculationsIsWhole() {
   }
   QVERIFY(lines.HeldBytes() <= held + (std::size_t{2} << 20));
   QVERIFY(Log().Holds({20, 1}));
+}
+
+namespace {
+
+QRect Part(const QScrollBar& bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.sliderPosition = bar.sliderPosition();
+  option.sliderValue = bar.value();
+  option.singleStep = bar.singleStep();
+  option.pageStep = bar.pageStep();
+  option.upsideDown = bar.invertedAppearance();
+  option.subControls = QStyle::SC_All;
+  return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+}  // namespace
+
+// At the form's first size the log shows four lines of a 169,000-line trace:
+// its scroll bar's thumb is shorter than the groove, at the end where the
+// view is, and a drag takes the view up the trace.
+void LogRoomTest::scrollBarThumbShowsWhereTheTraceIsAndDrags() {
+  EnterTwenty();
+  Calculate();
+  QVERIFY(Log().Lines().Count() > 150'000);
+  QScrollBar& bar = *Log().verticalScrollBar();
+  QVERIFY(bar.isVisible());
+  const QRect groove = Part(bar, QStyle::SC_ScrollBarGroove);
+  QRect thumb = Part(bar, QStyle::SC_ScrollBarSlider);
+  QVERIFY2(thumb.height() > 0 && thumb.height() * 2 < groove.height(),
+           qPrintable(QStringLiteral("thumb %1 in %2").arg(thumb.height()).arg(groove.height())));
+  QCOMPARE(thumb.bottom(), groove.bottom());
+  // Dragged to the top: the trace's first line shows.
+  QTest::mousePress(&bar, Qt::LeftButton, {}, thumb.center());
+  QTest::mouseMove(&bar, QPoint(thumb.center().x(), groove.top()));
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(thumb.center().x(), groove.top()));
+  QCOMPARE(bar.value(), 0);
+  QVERIFY(!Log().CharacterRect(0).isEmpty());
+  // Halfway down: about the middle of the trace.
+  thumb = Part(bar, QStyle::SC_ScrollBarSlider);
+  const QPoint middle(thumb.center().x(), groove.center().y());
+  QTest::mousePress(&bar, Qt::LeftButton, {}, thumb.center());
+  QTest::mouseMove(&bar, middle);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, middle);
+  const double share = double(bar.value()) / bar.maximum();
+  QVERIFY2(share > 0.3 && share < 0.7, qPrintable(QString::number(share)));
+  const std::int64_t shown = Log().PositionAt(QPoint(10, 10));
+  QVERIFY(Log().Lines().LineAt(shown) == bar.value());
 }
 
 QTEST_MAIN(LogRoomTest)

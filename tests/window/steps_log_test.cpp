@@ -144,8 +144,11 @@ void StepsLogTest::linesNamedAreTheOnesTheLogTook_data() {
       << 1 << 1 << "ログの行: 2–3 (この計算の中で。4–5 行目はログが一杯で書いていません)" << true;
   QTest::newRow("after the cut")
       << 1 << 7 << "ログの行: なし (この計算の 24–28 行目はログが一杯で書いていません)" << false;
+  // The one before gives way: the next calculation's lines are in the log.
   QTest::newRow("a calculation after the log was full")
-      << 2 << 0 << "ログの行: なし (この計算の 1 行目はログが一杯で書いていません)" << false;
+      << 2 << 0 << "ログの行: 1 (この計算の中で)" << true;
+  QTest::newRow("its lines after the room it got")
+      << 2 << 7 << "ログの行: なし (この計算の 24–28 行目はログが一杯で書いていません)" << false;
   QTest::newRow("a step that writes none") << 1 << 9 << "ログの行: なし" << false;
 }
 

@@ -25,6 +25,7 @@
 
 #include "log/LogAccessible.h"
 #include "log/LogFindBar.h"
+#include "log/LogScrollBarStyle.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent), layout_(documen
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   verticalScrollBar()->setSingleStep(1);
+  LogScrollBarStyle::Install(*verticalScrollBar());
   find_bar_ = new LogFindBar(this);
   find_bar_->hide();
   connect(find_bar_, &LogFindBar::TextEdited, this, [this] { FindFromBar(FindFrom::kHere); });
@@ -169,10 +171,8 @@ std::optional<std::int64_t> LogPane::DropOldestCalculation(std::int64_t keep) {
 
 // ---- Lines on screen ----
 
-// The scroll bar counts lines: its value is the line at the top. Its page
-// is what a page of a million lines would be in pixels, scaled to the lines
-// there are, so that the thumb keeps the size it would have in a text
-// field, and at least the style's smallest, also for a long trace.
+// The scroll bar counts lines: its value is the line at the top, its page
+// the rows the viewport shows (its thumb's length: log/LogScrollBarStyle.h).
 void LogPane::UpdateScrollRange() {
   layout_.SetFont(font());
   layout_.SetViewport(viewport()->size());
@@ -239,6 +239,8 @@ void LogPane::paintEvent(QPaintEvent*) {
 
 void LogPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // The window placed the pane anew, at its size without the find bar.
+  if (!growing_) grown_ = 0;
   PlaceFindBar();
   UpdateScrollRange();
 }
@@ -798,8 +800,32 @@ bool LogPane::ShowTraceLine(LineOrigin origin) {
 
 // ---- Find ----
 
+int LogPane::RoomBelow(int wanted) const {
+  const QWidget* parent = parentWidget();
+  if (!parent || isWindow()) return 0;
+  const QRect own = geometry().adjusted(0, 0, 0, -grown_);
+  QRect strip = QRect(own.left(), own.bottom() + 1, own.width(), wanted).intersected(parent->rect());
+  for (const QObject* child : parent->children()) {
+    const auto* other = qobject_cast<const QWidget*>(child);
+    if (!other || other == this || other->isWindow() || !other->isVisible()) continue;
+    if (other->geometry().intersects(strip)) strip.setBottom(other->geometry().top() - 1);
+  }
+  return std::max(strip.height(), 0);
+}
+
+// The bar goes below the text: the pane grows down over what room its
+// window leaves free below it, so that the few lines it shows stay whole;
+// where there is none, the text makes room.
 void LogPane::PlaceFindBar() {
   const int height = find_bar_->isVisible() ? find_bar_->sizeHint().height() : 0;
+  const int grow = height > 0 && RoomBelow(height) >= height ? height : 0;
+  if (grow != grown_) {
+    QRect placed = geometry();
+    placed.setHeight(placed.height() - grown_ + grow);
+    grown_ = grow;
+    const QScopedValueRollback growing(growing_, true);
+    setGeometry(placed);
+  }
   setViewportMargins(0, 0, 0, height);
   if (height > 0) {
     const int frame = frameWidth();
@@ -820,6 +846,8 @@ void LogPane::OpenFind() {
     selected = TextRange(anchor, caret);
     if (selected.contains(u'\n')) selected.clear();
   }
+  // Find as the user types starts here, however far it goes.
+  find_start_ = std::min(anchor, caret);
   find_bar_->show();
   PlaceFindBar();
   UpdateScrollRange();
@@ -842,7 +870,11 @@ void LogPane::FindFromBar(FindFrom from) {
     find_bar_->show();
     PlaceFindBar();
   }
-  const FindResult result = Find(find_bar_->Text(), from);
+  const std::int64_t here = std::min(AnchorPosition(), CaretPosition());
+  const FindResult result =
+      Find(find_bar_->Text(), from, from == FindFrom::kHere ? find_start_.value_or(here) : here);
+  // The next find as the user types starts at the match F3 went to.
+  if (from != FindFrom::kHere) find_start_ = std::min(AnchorPosition(), CaretPosition());
   find_bar_->ShowResult(result.index, result.count, result.wrapped, from == FindFrom::kPrevious);
 }
 
@@ -857,6 +889,10 @@ void LogPane::ForEachMatch(const LogSearch& search,
 }
 
 LogPane::FindResult LogPane::Find(const QString& text, FindFrom from) {
+  return Find(text, from, std::min(AnchorPosition(), CaretPosition()));
+}
+
+LogPane::FindResult LogPane::Find(const QString& text, FindFrom from, std::int64_t start) {
   LogSearch search(text);
   FindResult result;
   if (search.IsEmpty()) {
@@ -866,7 +902,6 @@ LogPane::FindResult LogPane::Find(const QString& text, FindFrom from) {
   }
   const std::int64_t anchor = AnchorPosition();
   const std::int64_t caret = CaretPosition();
-  const std::int64_t start = std::min(anchor, caret);
   // The first match at or after `after`, or the last before `start`.
   const std::int64_t after = from == FindFrom::kNext && anchor != caret ? start + 1 : start;
   struct Span {

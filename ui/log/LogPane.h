@@ -147,7 +147,10 @@ class LogPane : public QAbstractScrollArea {
   // Every match in the whole text, in positions of the whole text.
   void ForEachMatch(const LogSearch& search,
                     const std::function<void(std::int64_t, std::int64_t)>& found) const;
+  FindResult Find(const QString& text, FindFrom from, std::int64_t start);
   void FindFromBar(FindFrom from);
+  // Free height of the pane's window right below the pane, up to `wanted`.
+  int RoomBelow(int wanted) const;
   void PlaceFindBar();
 
   LogDocument document_;
@@ -166,4 +169,10 @@ class LogPane : public QAbstractScrollArea {
   LogFindBar* find_bar_;
   // What find highlights, while its bar is open.
   std::optional<LogSearch> highlight_;
+  // Where find as the user types starts: where the bar was opened, or the
+  // match F3 went to.
+  std::optional<std::int64_t> find_start_;
+  // Pixels the pane grew down by to hold the find bar.
+  int grown_ = 0;
+  bool growing_ = false;
 };
