@@ -7,6 +7,10 @@
 
 namespace {
 
+// An edit that takes out more than this gives the memory its lines held
+// back to the system: the store's blocks it emptied are free.
+constexpr qsizetype kLargeEdit = 1 << 20;
+
 // The entries of one line of text: pieces where it is long.
 void AddLine(std::vector<LogEntry>& entries, QStringView line, LineOrigin origin,
              bool continues) {
@@ -67,7 +71,9 @@ std::int64_t LogDocument::Replace(std::int64_t from, std::int64_t to, QStringVie
   edit.units = UnitsOf(edit.lines);
   for (const Edit& e : redo_) history_units_ -= e.units;
   redo_.clear();
+  const bool large = edit.units > kLargeEdit;
   Remember(std::move(edit));
+  if (large) ReturnFreedMemory();
   return from + text.size();
 }
 
@@ -116,8 +122,10 @@ std::optional<LogDocument::Span> LogDocument::Step(std::deque<Edit>& done,
   Edit back = Reverse(std::move(edit));
   const Span shown{back.from, back.from + back.added};
   history_units_ += back.units;
+  const bool large = back.units > kLargeEdit;
   undone.push_back(std::move(back));
   Bound();
+  if (large) ReturnFreedMemory();
   return shown;
 }
 

@@ -1,5 +1,8 @@
 #include "log/MemoryReturn.h"
 
+// Any C library header says which C library it is.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
