@@ -67,6 +67,14 @@ std::int64_t LogDocument::Replace(std::int64_t from, std::int64_t to, QStringVie
   }
   Edit edit{first, static_cast<std::int64_t>(entries.size()), {}, from, to - from,
             static_cast<std::int64_t>(text.size()), typed, 0};
+  // Lines more than the history holds are not copied only to be let go.
+  const std::int64_t taken = lines_.Start(last) + lines_.Length(last) - lines_.Start(first);
+  if (taken > kLogHistoryCharacters) {
+    ForgetHistory();
+    lines_.Splice(first, last - first + 1, entries, false);
+    ReturnFreedMemory();
+    return from + text.size();
+  }
   edit.lines = lines_.Splice(first, last - first + 1, entries);
   edit.units = UnitsOf(edit.lines);
   for (const Edit& e : redo_) history_units_ -= e.units;

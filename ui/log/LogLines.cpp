@@ -219,10 +219,12 @@ void LogLines::Renumber(std::size_t from) {
 }
 
 std::vector<LogEntry> LogLines::Splice(std::int64_t first, std::int64_t count,
-                                       const std::vector<LogEntry>& with) {
+                                       const std::vector<LogEntry>& with, bool keep) {
   std::vector<LogEntry> removed;
-  removed.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t line = first; line < first + count; ++line) removed.push_back(Entry(line));
+  if (keep) {
+    removed.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t line = first; line < first + count; ++line) removed.push_back(Entry(line));
+  }
   for (std::int64_t line = first; line < first + count; ++line) Release(lines_[Index(line)]);
   std::vector<Line> added;
   added.reserve(with.size());

@@ -97,10 +97,11 @@ class LogLines {
   void Swap(LogLines& other) noexcept;
 
   // Replaces entries [first, first + count) with `with` and returns what
-  // was there. Every edit of the text is one of these; the bytes taken out
-  // are given back once nothing else in their block is in use.
+  // was there (nothing where `keep` is false). Every edit of the text is one
+  // of these; the bytes taken out are given back once nothing else in their
+  // block is in use.
   std::vector<LogEntry> Splice(std::int64_t first, std::int64_t count,
-                               const std::vector<LogEntry>& with);
+                               const std::vector<LogEntry>& with, bool keep = true);
   LogEntry Entry(std::int64_t line) const;
   // Bytes of text the store holds in its blocks, in use or not.
   std::size_t HeldBytes() const { return held_bytes_; }
