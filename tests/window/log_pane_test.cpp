@@ -57,6 +57,9 @@ class LogPaneTest : public QObject {
   void manyShortLinesComeOutAsTheyWentIn();
   void historyHoldsABoundedText();
   void anEditCostsWhatItChanged();
+  void undoGoesByTheStepsATextFieldHas_data();
+  void undoGoesByTheStepsATextFieldHas();
+  void inputMethodComposesBeforeItWrites();
 
  private:
   void Paste(const QString& text);
@@ -257,6 +260,70 @@ void LogPaneTest::anEditCostsWhatItChanged() {
   QVERIFY(log_->toPlainText() == expected.join(u'\n'));
   QCOMPARE(log_->Lines().Origin(100'000), (LineOrigin{1, 100'000}));
   QCOMPARE(log_->Lines().Origin(200'000), (LineOrigin{1, 200'000}));
+}
+
+// Keys as typed ("\b" a Backspace, "\n" Return, "<" Left), then undone
+// one step at a time: the texts after each undo.
+void LogPaneTest::undoGoesByTheStepsATextFieldHas_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QStringList>("undone");
+  QTest::newRow("a word typed is one step") << "abc" << QStringList{"Log"};
+  QTest::newRow("a Backspace is a step of its own") << "abc\b" << QStringList{"Logabc", "Log"};
+  QTest::newRow("a line end is a step of its own")
+      << "ab\ncd" << QStringList{"Logab\n", "Logab", "Log"};
+  QTest::newRow("typing elsewhere is a new step") << "ab<c" << QStringList{"Logab", "Log"};
+  QTest::newRow("a Backspace at a line's start joins the lines")
+      << "\nab<<\b" << QStringList{"Log\nab", "Log\n", "Log"};
+}
+
+void LogPaneTest::undoGoesByTheStepsATextFieldHas() {
+  QFETCH(QString, keys);
+  QFETCH(QStringList, undone);
+  for (const QChar key : keys) {
+    if (key == u'\b') {
+      QTest::keyClick(log_, Qt::Key_Backspace);
+    } else if (key == u'\n') {
+      QTest::keyClick(log_, Qt::Key_Return);
+    } else if (key == u'<') {
+      QTest::keyClick(log_, Qt::Key_Left);
+    } else {
+      QTest::keyClicks(log_, QString(key));
+    }
+  }
+  const QString typed = log_->toPlainText();
+  for (const QString& text : undone) {
+    QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(log_->toPlainText(), text);
+  }
+  QVERIFY(!log_->Document().CanUndo());
+  // Redo goes all the way back.
+  for (qsizetype i = 0; i < undone.size(); ++i) {
+    QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  QCOMPARE(log_->toPlainText(), typed);
+}
+
+// What an input method composes shows at the caret but is not the log's
+// text until it is committed; the committed text is one step.
+void LogPaneTest::inputMethodComposesBeforeItWrites() {
+  QInputMethodEvent composing(QStringLiteral("かな"), {});
+  QApplication::sendEvent(log_, &composing);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log"));
+  QCOMPARE(static_cast<QWidget*>(log_)->inputMethodQuery(Qt::ImSurroundingText).toString(),
+           QStringLiteral("Log"));
+  QInputMethodEvent committed;
+  committed.setCommitString(QStringLiteral("仮名"));
+  QApplication::sendEvent(log_, &committed);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log仮名"));
+  QCOMPARE(log_->CaretPosition(), std::int64_t{5});
+  // A commit that replaces the characters before the caret, as a
+  // reconversion does.
+  QInputMethodEvent replaced;
+  replaced.setCommitString(QStringLiteral("かな"), -2, 2);
+  QApplication::sendEvent(log_, &replaced);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Logかな"));
+  QTest::keyClick(log_, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(log_->toPlainText(), QStringLiteral("Log仮名"));
 }
 
 QTEST_MAIN(LogPaneTest)
