@@ -101,8 +101,6 @@ class LogPane : public QAbstractScrollArea {
  signals:
   // "手順を表示" on a line written by trace line `origin` (or by nobody).
   void StepsRequested(LineOrigin origin);
-  // The user chose ログを消去.
-  void Cleared();
 
  protected:
   bool event(QEvent* event) override;
