@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogDocument.h"
 #include "log/LogPane.h"
 #include "message_boxes.h"
 #include "steps/StepsView.h"
@@ -27,6 +28,7 @@ class StepsLogTest : public QObject {
   void showTraceSelectsTheStepsFirstLine_data();
   void showTraceSelectsTheStepsFirstLine();
   void showTraceWaitsForALineTheLogHolds();
+  void showTraceFollowsTheLinesWhenOlderOnesGo();
   void linesNamedAreTheOnesTheLogTook_data();
   void linesNamedAreTheOnesTheLogTook();
 
@@ -131,6 +133,26 @@ void StepsLogTest::showTraceWaitsForALineTheLogHolds() {
   // Steps that write no line have nothing to show.
   View().ShowStep(9);
   QVERIFY(!button.isEnabled());
+}
+
+// The log has room for one sample trace and the note that older ones went:
+// the second calculation takes the first one's place, and ログで表示 finds
+// its lines where they are now, right below the note.
+void StepsLogTest::showTraceFollowsTheLinesWhenOlderOnesGo() {
+  const QStringList trace = window_test::SampleTrace();
+  const QString note = QString::fromUtf8(kLogTrimmedNote.data(), kLogTrimmedNote.size());
+  const qsizetype capacity = note.size() + trace.join(u'\n').size() + 1;
+  Open(capacity, 2);
+  QCOMPARE(window_test::LogLines(*form_), QStringList{note} + trace);
+  View().ShowStep(7);
+  QCOMPARE(Find<QLabel>(View(), "LogLines")->text(), QStringLiteral("ログの行: 24–28 (この計算の中で)"));
+  PressInView(Qt::Key_L, Qt::ControlModifier);
+  QAccessibleTextInterface& text = LogText();
+  int from = 0;
+  int to = 0;
+  text.selection(0, &from, &to);
+  QCOMPARE(text.text(from, to), trace[23]);
+  QCOMPARE(from, int(note.size() + 1 + trace.mid(0, 23).join(u'\n').size() + 1));
 }
 
 void StepsLogTest::linesNamedAreTheOnesTheLogTook_data() {
