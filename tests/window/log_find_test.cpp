@@ -46,6 +46,7 @@ class LogFindTest : public QObject {
   void keysFindInTheTrace();
   void findsWhileTheLogIsEdited();
   void matchStaysInViewAboveTheBar();
+  void barFollowsTheWindowsSize();
 
  private:
   void Calculate(TForm1& form);
@@ -249,6 +250,35 @@ void LogFindTest::matchStaysInViewAboveTheBar() {
   }
   QTest::keyClick(&sought, Qt::Key_Escape);
   QCOMPARE(log.geometry(), placed);
+  QCOMPARE(log.viewport()->size(), lines);
+}
+
+// Made larger and smaller again while the bar is open, the window places
+// the log anew: the bar stays below its lines, the lines as many as the log
+// shows at that size without the bar.
+void LogFindTest::barFollowsTheWindowsSize() {
+  window_test::MessageBoxes boxes;
+  TForm1 form;
+  Calculate(form);
+  auto& log = *Find<LogPane>(form, "Log");
+  const QSize start = form.size();
+  const QSize larger = start + QSize(100, 120);
+  form.resize(larger);
+  QTRY_COMPARE(form.size(), larger);
+  const QSize lines = log.viewport()->size();
+  form.resize(start);
+  QTRY_COMPARE(form.size(), start);
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
+  auto& bar = *Find<QWidget>(form, "LogFindBar");
+  QVERIFY(bar.isVisible());
+  form.resize(larger);
+  QTRY_COMPARE(form.size(), larger);
+  QCOMPARE(log.viewport()->size(), lines);
+  const QRect text(log.viewport()->mapTo(&form, QPoint(0, 0)), lines);
+  QVERIFY(text.bottom() < bar.mapTo(&form, QPoint(0, 0)).y());
+  QVERIFY(form.rect().contains(log.geometry()));
+  QTest::keyClick(&bar, Qt::Key_Escape);
   QCOMPARE(log.viewport()->size(), lines);
 }
 

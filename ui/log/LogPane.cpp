@@ -239,10 +239,14 @@ void LogPane::paintEvent(QPaintEvent*) {
 
 void LogPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  // The window placed the pane anew, at its size without the find bar.
-  if (!growing_) grown_ = 0;
+  FollowPlacement();
   PlaceFindBar();
   UpdateScrollRange();
+}
+
+void LogPane::moveEvent(QMoveEvent* event) {
+  QAbstractScrollArea::moveEvent(event);
+  if (FollowPlacement()) PlaceFindBar();
 }
 
 void LogPane::scrollContentsBy(int, int) {

@@ -106,6 +106,7 @@ class LogPane : public QAbstractScrollArea {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -149,6 +150,9 @@ class LogPane : public QAbstractScrollArea {
   void FindFromBar(FindFrom from);
   // Free height of the pane's window right below the pane, up to `wanted`.
   int RoomBelow(int wanted) const;
+  // Takes a geometry the window gave the pane as its place without the
+  // find bar; false where it is the one the pane grew to itself.
+  bool FollowPlacement();
   void PlaceFindBar();
 
   LogDocument document_;
@@ -170,7 +174,9 @@ class LogPane : public QAbstractScrollArea {
   // Where find as the user types starts: where the bar was opened, or the
   // match F3 went to.
   std::optional<std::int64_t> find_start_;
-  // Pixels the pane grew down by to hold the find bar.
+  // Where the window placed the pane, and the pixels it grew down by from
+  // there to hold the find bar.
+  QRect placed_;
   int grown_ = 0;
   bool growing_ = false;
 };

@@ -12,8 +12,8 @@
 int LogPane::RoomBelow(int wanted) const {
   const QWidget* parent = parentWidget();
   if (!parent || isWindow()) return 0;
-  const QRect own = geometry().adjusted(0, 0, 0, -grown_);
-  QRect strip = QRect(own.left(), own.bottom() + 1, own.width(), wanted).intersected(parent->rect());
+  QRect strip =
+      QRect(placed_.left(), placed_.bottom() + 1, placed_.width(), wanted).intersected(parent->rect());
   for (const QObject* child : parent->children()) {
     const auto* other = qobject_cast<const QWidget*>(child);
     if (!other || other == this || other->isWindow() || !other->isVisible()) continue;
@@ -22,18 +22,25 @@ int LogPane::RoomBelow(int wanted) const {
   return std::max(strip.height(), 0);
 }
 
+bool LogPane::FollowPlacement() {
+  if (growing_ || geometry() == placed_.adjusted(0, 0, 0, grown_)) return false;
+  // The window placed the pane anew, at its size without the bar.
+  placed_ = geometry();
+  grown_ = 0;
+  return true;
+}
+
 // The bar goes below the text: the pane grows down over what room its
 // window leaves free below it, so that the few lines it shows stay whole;
 // where there is none, the text makes room.
 void LogPane::PlaceFindBar() {
   const int height = find_bar_->isVisible() ? find_bar_->sizeHint().height() : 0;
+  if (grown_ == 0) placed_ = geometry();
   const int grow = height > 0 && RoomBelow(height) >= height ? height : 0;
   if (grow != grown_) {
-    QRect placed = geometry();
-    placed.setHeight(placed.height() - grown_ + grow);
     grown_ = grow;
     const QScopedValueRollback growing(growing_, true);
-    setGeometry(placed);
+    setGeometry(placed_.adjusted(0, 0, 0, grow));
   }
   setViewportMargins(0, 0, 0, height);
   if (height > 0) {
