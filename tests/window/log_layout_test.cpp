@@ -137,6 +137,17 @@ void LogLayoutTest::longPastedLineReadsEachCharacterOnce() {
     offset = end;
   }
   QCOMPARE(spelled, text_);
+  // Read a line at a time, as a screen reader reads all, likewise.
+  QString read;
+  for (int offset = 0; offset < text.characterCount();) {
+    int start = 0;
+    int end = 0;
+    read += text.textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, offset);
+    QVERIFY(end > start);
+    offset = end;
+  }
+  QCOMPARE(read, text_);
   // The line is one line, also where a piece ends.
   int start = 0;
   int end = 0;
