@@ -139,6 +139,12 @@ std::optional<LogDocument::Span> LogDocument::Step(std::deque<Edit>& done,
 
 std::optional<LogDocument::Span> LogDocument::Undo() { return Step(undo_, redo_); }
 
+std::optional<LogDocument::Span> LogDocument::Next(bool redo) const {
+  const std::deque<Edit>& done = redo ? redo_ : undo_;
+  if (done.empty()) return std::nullopt;
+  return Span{done.back().from, done.back().from + done.back().added};
+}
+
 std::optional<LogDocument::Span> LogDocument::Redo() { return Step(redo_, undo_); }
 
 void LogDocument::ForgetHistory() {

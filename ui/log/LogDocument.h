@@ -56,6 +56,8 @@ class LogDocument {
   bool CanRedo() const { return !redo_.empty(); }
   std::optional<Span> Undo();
   std::optional<Span> Redo();
+  // The text the next undo (or redo) will take out, before it runs.
+  std::optional<Span> Next(bool redo) const;
   // Removed characters the history holds now.
   qsizetype HistoryCharacters() const { return history_units_; }
 

@@ -429,13 +429,29 @@ void LogPane::ReplaceSelection(QStringView text, bool typed) {
 }
 
 void LogPane::Replace(std::int64_t from, std::int64_t to, QStringView text, bool typed) {
+  if (from > to) std::swap(from, to);
+  // A screen reader hears what went and what came (echoing typed keys).
+  const bool told = QAccessible::isActive();
+  const QString removed = told ? TextRange(from, to) : QString();
   const std::int64_t after = document_.Replace(from, to, text, typed);
   aim_x_.reset();
   UpdateScrollRange();
   MoveCaret(after, false);
-  if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
+  if (told) TellChange(from, removed, text.toString());
+}
+
+void LogPane::TellChange(std::int64_t position, const QString& removed, const QString& added) {
+  if (removed.isEmpty() && added.isEmpty()) return;
+  const int at = static_cast<int>(position);
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent inserted(this, at, added);
+    QAccessible::updateAccessibility(&inserted);
+  } else if (added.isEmpty()) {
+    QAccessibleTextRemoveEvent gone(this, at, removed);
+    QAccessible::updateAccessibility(&gone);
+  } else {
+    QAccessibleTextUpdateEvent replaced(this, at, removed, added);
+    QAccessible::updateAccessibility(&replaced);
   }
 }
 
@@ -447,15 +463,15 @@ void LogPane::Paste(const QMimeData* source) {
 }
 
 void LogPane::Undo(bool redo) {
+  const std::optional<LogDocument::Span> going = document_.Next(redo);
+  if (!going) return;
+  const bool told = QAccessible::isActive();
+  const QString removed = told ? TextRange(going->from, going->to) : QString();
   const std::optional<LogDocument::Span> shown = redo ? document_.Redo() : document_.Undo();
-  if (!shown) return;
   aim_x_.reset();
   UpdateScrollRange();
   MoveCaret(shown->to, false);
-  if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
+  if (told) TellChange(shown->from, removed, TextRange(shown->from, shown->to));
 }
 
 bool LogPane::Edit(const QKeyEvent& event) {

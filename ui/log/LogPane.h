@@ -135,6 +135,8 @@ class LogPane : public QAbstractScrollArea {
   void ReplaceSelection(QStringView text, bool typed = false);
   void Replace(std::int64_t from, std::int64_t to, QStringView text, bool typed = false);
   void Paste(const QMimeData* source);
+  // Tells a screen reader that `removed` at `position` became `added`.
+  void TellChange(std::int64_t position, const QString& removed, const QString& added);
   void Undo(bool redo);
   // The character at `position`, or a null one at a line end.
   QChar CharAt(std::int64_t position) const;
