@@ -11,25 +11,6 @@ namespace {
 // back to the system: the store's blocks it emptied are free.
 constexpr qsizetype kLargeEdit = 1 << 20;
 
-// The entries of one line of text: pieces where it is long.
-void AddLine(std::vector<LogEntry>& entries, QStringView line, LineOrigin origin,
-             bool continues) {
-  for (qsizetype from = 0;;) {
-    const qsizetype end = PieceEnd(line, from);
-    const QByteArray bytes = line.sliced(from, end - from).toUtf8();
-    entries.push_back({std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                       end - from, origin, from > 0 || continues});
-    if (end == line.size()) return;
-    from = end;
-  }
-}
-
-qsizetype UnitsOf(const std::vector<LogEntry>& entries) {
-  qsizetype units = 0;
-  for (const LogEntry& entry : entries) units += entry.units + 1;
-  return units;
-}
-
 }  // namespace
 
 std::int64_t LogDocument::Replace(std::int64_t from, std::int64_t to, QStringView text,
@@ -61,11 +42,12 @@ std::int64_t LogDocument::Replace(std::int64_t from, std::int64_t to, QStringVie
     if (!head.isEmpty()) origins.front() = before;
     if (!tail.isEmpty()) origins.back() = after;
   }
-  std::vector<LogEntry> entries;
+  LogLineSet entries;
+  entries.bytes.reserve(static_cast<std::size_t>(joined.size()));
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    AddLine(entries, parts[i], origins[i], i == 0 && lines_.Continues(first));
+    entries.AddText(parts[i], origins[i], i == 0 && lines_.Continues(first));
   }
-  Edit edit{first, static_cast<std::int64_t>(entries.size()), {}, from, to - from,
+  Edit edit{first, static_cast<std::int64_t>(entries.Count()), {}, from, to - from,
             static_cast<std::int64_t>(text.size()), typed, 0};
   // Lines more than the history holds are not copied only to be let go.
   const std::int64_t taken = lines_.Start(last) + lines_.Length(last) - lines_.Start(first);
@@ -76,7 +58,7 @@ std::int64_t LogDocument::Replace(std::int64_t from, std::int64_t to, QStringVie
     return from + text.size();
   }
   edit.lines = lines_.Splice(first, last - first + 1, entries);
-  edit.units = UnitsOf(edit.lines);
+  edit.units = edit.lines.Units();
   for (const Edit& e : redo_) history_units_ -= e.units;
   redo_.clear();
   const bool large = edit.units > kLargeEdit;
@@ -90,7 +72,7 @@ void LogDocument::Remember(Edit edit) {
     // Typing on: the edit before already holds the line as it was.
     Edit& last = undo_.back();
     if (edit.typed && last.typed && edit.first == last.first && edit.count == 1 &&
-        last.count == 1 && edit.lines.size() == 1 && edit.removed == 0 &&
+        last.count == 1 && edit.lines.Count() == 1 && edit.removed == 0 &&
         edit.from == last.from + last.added) {
       last.added += edit.added;
       Bound();
@@ -114,10 +96,10 @@ void LogDocument::Bound() {
 }
 
 LogDocument::Edit LogDocument::Reverse(Edit edit) {
-  Edit back{edit.first, static_cast<std::int64_t>(edit.lines.size()), {}, edit.from, edit.added,
+  Edit back{edit.first, static_cast<std::int64_t>(edit.lines.Count()), {}, edit.from, edit.added,
             edit.removed, false, 0};
   back.lines = lines_.Splice(edit.first, edit.count, edit.lines);
-  back.units = UnitsOf(back.lines);
+  back.units = back.lines.Units();
   return back;
 }
 
@@ -177,8 +159,8 @@ std::optional<std::int64_t> LogDocument::DropOldestCalculation(std::int64_t keep
   while (lines_.Origin(end).calculation != oldest) --end;
   if (end + 1 < lines_.Count() && lines_.Utf8(end + 1) == kLogFullNote) ++end;
   const std::int64_t size = lines_.Size();
-  const std::vector<LogEntry> note{
-      {std::string(kLogTrimmedNote), Utf16Length(kLogTrimmedNote), {}, false}};
+  LogLineSet note;
+  note.Add(kLogTrimmedNote, Utf16Length(kLogTrimmedNote), {}, false);
   // The history's line numbers would no longer be right.
   ForgetHistory();
   lines_.Splice(0, end + 1, note);

@@ -81,7 +81,7 @@ class LogDocument {
     // what they were before it.
     std::int64_t first;
     std::int64_t count;
-    std::vector<LogEntry> lines;
+    LogLineSet lines;
     // Where the edit was, in the whole text, and how much it took and put.
     std::int64_t from;
     std::int64_t removed;

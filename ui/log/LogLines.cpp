@@ -1,6 +1,7 @@
 #include "log/LogLines.h"
 
 #include <QChar>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -118,6 +119,35 @@ QString LogLines::Joined(std::int64_t from, std::int64_t to) const {
   return text;
 }
 
+void LogLineSet::Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues) {
+  bytes.append(utf8);
+  lines.push_back({static_cast<std::uint32_t>(utf8.size()), static_cast<std::uint32_t>(units),
+                   origin, continues});
+}
+
+void LogLineSet::AddText(QStringView text, LineOrigin origin, bool continues) {
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  for (qsizetype from = 0;;) {
+    const qsizetype end = PieceEnd(text, from);
+    const QStringView piece = text.sliced(from, end - from);
+    // Encoded straight into the set's bytes.
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(encoder.requiredSpace(piece.size())));
+    char* const written = encoder.appendToBuffer(bytes.data() + at, piece);
+    bytes.resize(static_cast<std::size_t>(written - bytes.data()));
+    lines.push_back({static_cast<std::uint32_t>(bytes.size() - at),
+                     static_cast<std::uint32_t>(piece.size()), origin, from > 0 || continues});
+    if (end == text.size()) return;
+    from = end;
+  }
+}
+
+qsizetype LogLineSet::Units() const {
+  qsizetype units = 0;
+  for (const Line& line : lines) units += line.units + 1;
+  return units;
+}
+
 std::vector<QStringView> SplitAtLineEnds(QStringView text) {
   std::vector<QStringView> lines;
   for (qsizetype from = 0;;) {
@@ -206,11 +236,6 @@ void LogLines::Release(const Line& line) {
   }
 }
 
-LogEntry LogLines::Entry(std::int64_t line) const {
-  const Line& l = lines_[Index(line)];
-  return {std::string(Utf8(line)), static_cast<qsizetype>(l.units), l.origin, l.continues};
-}
-
 void LogLines::Renumber(std::size_t from) {
   for (std::size_t i = from; i < lines_.size(); ++i) {
     lines_[i].start =
@@ -218,25 +243,31 @@ void LogLines::Renumber(std::size_t from) {
   }
 }
 
-std::vector<LogEntry> LogLines::Splice(std::int64_t first, std::int64_t count,
-                                       const std::vector<LogEntry>& with, bool keep) {
-  std::vector<LogEntry> removed;
+LogLineSet LogLines::Splice(std::int64_t first, std::int64_t count, const LogLineSet& with,
+                            bool keep) {
+  LogLineSet removed;
   if (keep) {
-    removed.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t line = first; line < first + count; ++line) removed.push_back(Entry(line));
+    removed.lines.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t line = first; line < first + count; ++line) {
+      const Line& l = lines_[Index(line)];
+      removed.Add(Utf8(line), l.units, l.origin, l.continues);
+    }
   }
   for (std::int64_t line = first; line < first + count; ++line) Release(lines_[Index(line)]);
-  std::vector<Line> added;
-  added.reserve(with.size());
-  for (const LogEntry& entry : with) {
-    added.push_back(Stored(entry.utf8, entry.units, entry.origin, entry.continues));
-  }
+  // Room for the new lines where the old ones were, then the new lines in it.
   const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first);
-  if (added.size() == static_cast<std::size_t>(count)) {
-    std::copy(added.begin(), added.end(), at);
+  const auto wanted = static_cast<std::ptrdiff_t>(with.lines.size());
+  if (wanted > count) {
+    lines_.insert(at + count, static_cast<std::size_t>(wanted - count), Line{});
   } else {
-    lines_.insert(lines_.erase(at, at + static_cast<std::ptrdiff_t>(count)), added.begin(),
-                  added.end());
+    lines_.erase(at + wanted, at + count);
+  }
+  std::size_t offset = 0;
+  std::size_t index = Index(first);
+  for (const LogLineSet::Line& line : with.lines) {
+    lines_[index++] = Stored(std::string_view(with.bytes).substr(offset, line.bytes), line.units,
+                             line.origin, line.continues);
+    offset += line.bytes;
   }
   // A text field always has a line, if an empty one.
   if (lines_.empty()) lines_.push_back(Stored({}, 0, {}, false));

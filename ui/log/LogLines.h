@@ -50,12 +50,25 @@ inline constexpr qsizetype kLogPieceLength = 2000;
 // between the halves of a surrogate pair.
 qsizetype PieceEnd(QStringView line, qsizetype from);
 
-// A line taken out of the store or to be put in: its text and who wrote it.
-struct LogEntry {
-  std::string utf8;
-  qsizetype units = 0;
-  LineOrigin origin;
-  bool continues = false;
+// Lines taken out of the store or to be put in, with who wrote each: their
+// bytes one after the other in one string, so that a run of a million short
+// lines is two allocations, not a million.
+struct LogLineSet {
+  struct Line {
+    std::uint32_t bytes;
+    std::uint32_t units;
+    LineOrigin origin;
+    bool continues;
+  };
+  std::string bytes;
+  std::vector<Line> lines;
+
+  void Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues);
+  // A line of text, in pieces where it is long.
+  void AddText(QStringView text, LineOrigin origin, bool continues);
+  std::size_t Count() const { return lines.size(); }
+  // UTF-16 units of the lines, each with a line end.
+  qsizetype Units() const;
 };
 
 class LogLines {
@@ -100,9 +113,8 @@ class LogLines {
   // was there (nothing where `keep` is false). Every edit of the text is one
   // of these; the bytes taken out are given back once nothing else in their
   // block is in use.
-  std::vector<LogEntry> Splice(std::int64_t first, std::int64_t count,
-                               const std::vector<LogEntry>& with, bool keep = true);
-  LogEntry Entry(std::int64_t line) const;
+  LogLineSet Splice(std::int64_t first, std::int64_t count, const LogLineSet& with,
+                    bool keep = true);
   // Bytes of text the store holds in its blocks, in use or not.
   std::size_t HeldBytes() const { return held_bytes_; }
 
