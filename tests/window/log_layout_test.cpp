@@ -109,13 +109,27 @@ void LogLayoutTest::arrowsGoARowAtATimeThroughAWrappedLine() {
   QVERIFY(below > start && below < 11 + 5'000);
   QCOMPARE(second.top(), first.top() + first.height());
   QVERIFY(std::abs(second.left() - first.left()) < first.width());
-  // Home and End keep to the row.
-  QTest::keyClick(&Pane(), Qt::Key_Home);
-  const std::int64_t rowStart = Pane().CaretPosition();
+  // Home and End keep to the row, in either order and again: the row is
+  // broken inside the digits, where its end is the next row's start.
+  const auto caretTop = [this] {
+    return static_cast<QWidget&>(Pane()).inputMethodQuery(Qt::ImCursorRectangle).toRect().top() -
+           Pane().viewport()->pos().y();
+  };
   QTest::keyClick(&Pane(), Qt::Key_End);
   const std::int64_t rowEnd = Pane().CaretPosition();
-  QVERIFY(rowStart > start && rowStart <= below && below <= rowEnd && rowEnd < 11 + 5'000);
-  QCOMPARE(Pane().CharacterRect(rowStart).top(), second.top());
+  QCOMPARE(caretTop(), second.top());
+  QTest::keyClick(&Pane(), Qt::Key_End);
+  QCOMPARE(Pane().CaretPosition(), rowEnd);
+  QCOMPARE(caretTop(), second.top());
+  QTest::keyClick(&Pane(), Qt::Key_Home);
+  const std::int64_t rowStart = Pane().CaretPosition();
+  QVERIFY(rowStart > start && rowStart <= below && below < rowEnd && rowEnd < 11 + 5'000);
+  QCOMPARE(caretTop(), second.top());
+  QTest::keyClick(&Pane(), Qt::Key_End);
+  QCOMPARE(Pane().CaretPosition(), rowEnd);
+  // From the row's end, Up goes to the row above it.
+  QTest::keyClick(&Pane(), Qt::Key_Up);
+  QCOMPARE(caretTop(), first.top());
   // And back up where it was.
   Pane().SetSelection(below, below);
   QTest::keyClick(&Pane(), Qt::Key_Up);

@@ -25,6 +25,24 @@ std::int64_t LogLayout::PositionOf(Place place) const {
   return lines_.Start(place.line) + place.column;
 }
 
+QTextLine LogLayout::RowOf(const QTextLayout& layout, qsizetype column, bool rowEnd) {
+  const QTextLine row = layout.lineForTextPosition(static_cast<int>(column));
+  if (rowEnd && row.isValid() && row.lineNumber() > 0 && column == row.textStart()) {
+    return layout.lineAt(row.lineNumber() - 1);
+  }
+  return row;
+}
+
+namespace {
+
+// Whether `column` on `row` is where the row ends and the next one starts.
+bool AtRowEnd(const QTextLayout& layout, const QTextLine& row, int column) {
+  return row.lineNumber() + 1 < layout.lineCount() &&
+         column == row.textStart() + row.textLength();
+}
+
+}  // namespace
+
 std::unique_ptr<QTextLayout> LogLayout::LayoutOf(std::int64_t line) const {
   return LayoutOf(line, 0, {});
 }
@@ -70,10 +88,10 @@ std::int64_t LogLayout::LastTop() const {
   return top + 1;
 }
 
-void LogLayout::Show(std::int64_t position) {
+void LogLayout::Show(std::int64_t position, bool rowEnd) {
   const Place place = PlaceOf(position);
   const std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
-  const QTextLine row = layout->lineForTextPosition(static_cast<int>(place.column));
+  const QTextLine row = RowOf(*layout, place.column, rowEnd);
   const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
   const int rowBottom = row.isValid() ? static_cast<int>(std::ceil(row.y() + row.height())) : 0;
   if (place.line < top_ || (place.line == top_ && rowTop < shift_)) {
@@ -105,7 +123,8 @@ void LogLayout::Show(std::int64_t position) {
   SetTop(line, line == place.line ? shift : 0);
 }
 
-std::int64_t LogLayout::PositionAt(QPoint point) const {
+std::int64_t LogLayout::PositionAt(QPoint point, bool* rowEnd) const {
+  if (rowEnd) *rowEnd = false;
   int y = FirstY();
   if (point.y() < y) return lines_.Start(top_);
   for (std::int64_t line = top_; line < lines_.Count(); ++line) {
@@ -115,7 +134,9 @@ std::int64_t LogLayout::PositionAt(QPoint point) const {
       for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine row = layout->lineAt(i);
         if (point.y() - y < row.y() + row.height() || i == layout->lineCount() - 1) {
-          return lines_.Start(line) + row.xToCursor(point.x() - kMargin);
+          const int column = row.xToCursor(point.x() - kMargin);
+          if (rowEnd) *rowEnd = AtRowEnd(*layout, row, column);
+          return lines_.Start(line) + column;
         }
       }
     }
@@ -146,17 +167,33 @@ QRect LogLayout::CharacterRect(std::int64_t position) const {
   return {};
 }
 
-qreal LogLayout::XOf(std::int64_t position) const {
+QRect LogLayout::CaretRect(std::int64_t position, bool rowEnd) const {
   const Place place = PlaceOf(position);
+  if (place.line < top_) return {};
+  int y = FirstY();
+  for (std::int64_t line = top_; line < place.line && y < viewport_.height(); ++line) {
+    y += HeightOf(line);
+  }
+  if (y >= viewport_.height()) return {};
   const std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
-  return layout->lineForTextPosition(static_cast<int>(place.column))
-      .cursorToX(static_cast<int>(place.column));
+  const QTextLine row = RowOf(*layout, place.column, rowEnd);
+  if (!row.isValid()) return {};
+  const int x = static_cast<int>(row.cursorToX(static_cast<int>(place.column)));
+  return QRect(kMargin + x, y + static_cast<int>(row.y()), 1, static_cast<int>(row.height()));
 }
 
-std::int64_t LogLayout::RowsAway(std::int64_t position, int rows, qreal x) const {
+qreal LogLayout::XOf(std::int64_t position, bool rowEnd) const {
+  const Place place = PlaceOf(position);
+  const std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
+  return RowOf(*layout, place.column, rowEnd).cursorToX(static_cast<int>(place.column));
+}
+
+std::int64_t LogLayout::RowsAway(std::int64_t position, bool rowEnd, int rows, qreal x,
+                                 bool* landed) const {
+  if (landed) *landed = false;
   Place place = PlaceOf(position);
   std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
-  int index = layout->lineForTextPosition(static_cast<int>(place.column)).lineNumber();
+  int index = RowOf(*layout, place.column, rowEnd).lineNumber();
   for (int step = 0; step < std::abs(rows); ++step) {
     if (rows > 0) {
       if (index + 1 < layout->lineCount()) {
@@ -178,5 +215,8 @@ std::int64_t LogLayout::RowsAway(std::int64_t position, int rows, qreal x) const
       }
     }
   }
-  return lines_.Start(place.line) + layout->lineAt(index).xToCursor(x);
+  const QTextLine row = layout->lineAt(index);
+  const int column = row.xToCursor(x);
+  if (landed) *landed = AtRowEnd(*layout, row, column);
+  return lines_.Start(place.line) + column;
 }

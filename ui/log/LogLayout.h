@@ -18,6 +18,7 @@
 
 class LogLines;
 class QTextLayout;
+class QTextLine;
 
 class LogLayout {
  public:
@@ -38,6 +39,11 @@ class LogLayout {
   Place PlaceOf(std::int64_t position) const;
   std::int64_t PositionOf(Place place) const;
 
+  // A position where a line wraps in the middle of a word is both the end
+  // of one row and the start of the next: `rowEnd` says it is the end of
+  // the upper one (where End put the caret), as a text field keeps it.
+  static QTextLine RowOf(const QTextLayout& layout, qsizetype column, bool rowEnd);
+
   std::unique_ptr<QTextLayout> LayoutOf(std::int64_t line) const;
   // The line with the text an input method composes at `column`.
   std::unique_ptr<QTextLayout> LayoutOf(std::int64_t line, qsizetype column,
@@ -54,17 +60,22 @@ class LogLayout {
   std::int64_t LastTop() const;
   // Scrolls, moving as little as may be, so that the row of `position` is
   // in the viewport.
-  void Show(std::int64_t position);
+  void Show(std::int64_t position, bool rowEnd = false);
 
-  // The position under `point` of the viewport.
-  std::int64_t PositionAt(QPoint point) const;
+  // The position under `point` of the viewport, and whether it is the end
+  // of the row there rather than the start of the next.
+  std::int64_t PositionAt(QPoint point, bool* rowEnd = nullptr) const;
   // The character at `position` in the viewport; empty when not shown.
   QRect CharacterRect(std::int64_t position) const;
+  // The caret at `position`, a pixel wide; empty when not shown.
+  QRect CaretRect(std::int64_t position, bool rowEnd) const;
   // The position `rows` visual rows below (above, where negative) the one
-  // at `position`, at `x` pixels from the line's left.
-  std::int64_t RowsAway(std::int64_t position, int rows, qreal x) const;
+  // at `position`, at `x` pixels from the line's left; `landed` says
+  // whether it is at the end of its row.
+  std::int64_t RowsAway(std::int64_t position, bool rowEnd, int rows, qreal x,
+                        bool* landed = nullptr) const;
   // Pixels from the line's left of `position`.
-  qreal XOf(std::int64_t position) const;
+  qreal XOf(std::int64_t position, bool rowEnd = false) const;
 
  private:
   int WrapWidth() const { return std::max(viewport_.width() - 2 * kMargin, 1); }

@@ -231,7 +231,14 @@ void LogPane::paintEvent(QPaintEvent*) {
     }
     if (hasFocus() && line == caret.line) {
       const int column = static_cast<int>(caret.column);
-      layout->drawCursor(&painter, at, composing ? column + preedit_.size() : column, 1);
+      if (composing) {
+        layout->drawCursor(&painter, at, column + preedit_.size(), 1);
+      } else {
+        // On the row the caret belongs to, where a word wraps.
+        const QTextLine row = LogLayout::RowOf(*layout, caret.column, row_end_);
+        painter.fillRect(QRectF(at.x() + row.cursorToX(column), y + row.y(), 1, row.height()),
+                         palette().brush(QPalette::Text));
+      }
     }
     y += static_cast<int>(std::ceil(layout->boundingRect().height()));
   }
@@ -261,15 +268,16 @@ QRect LogPane::CharacterRect(std::int64_t position) const {
 }
 
 void LogPane::ShowPosition(std::int64_t position) {
-  layout_.Show(position);
+  layout_.Show(position, position == caret_ && row_end_);
   FollowTop();
   viewport()->update();
 }
 
 // ---- The caret and the selection ----
 
-void LogPane::MoveCaret(std::int64_t position, bool keepAnchor) {
+void LogPane::MoveCaret(std::int64_t position, bool keepAnchor, bool rowEnd) {
   caret_ = std::clamp<std::int64_t>(position, 0, Lines().Size());
+  row_end_ = rowEnd;
   if (!keepAnchor) anchor_ = caret_;
   ShowPosition(caret_);
   if (QAccessible::isActive()) {
@@ -298,9 +306,10 @@ std::optional<std::int64_t> LogPane::Moved(const QKeyEvent& event) const {
   const LogLayout::Place place = layout_.PlaceOf(caret_);
   const auto layout = [this, &place] { return layout_.LayoutOf(place.line); };
   const int page = std::max(viewport()->height() / std::max(fontMetrics().lineSpacing(), 1), 1);
+  moved_to_row_end_ = false;
   const auto rows = [this](int count) {
-    if (!aim_x_) aim_x_ = layout_.XOf(caret_);
-    return layout_.RowsAway(caret_, count, *aim_x_);
+    if (!aim_x_) aim_x_ = layout_.XOf(caret_, row_end_);
+    return layout_.RowsAway(caret_, row_end_, count, *aim_x_, &moved_to_row_end_);
   };
   switch (move->key) {
     case QKeySequence::MoveToNextLine:
@@ -347,16 +356,20 @@ std::optional<std::int64_t> LogPane::Moved(const QKeyEvent& event) const {
     case QKeySequence::MoveToStartOfLine:
     case QKeySequence::SelectStartOfLine:
       return lines.Start(place.line) +
-             layout()->lineForTextPosition(static_cast<int>(place.column)).textStart();
+             LogLayout::RowOf(*layout(), place.column, row_end_).textStart();
     case QKeySequence::MoveToEndOfLine:
     case QKeySequence::SelectEndOfLine: {
       const auto shown = layout();
-      const QTextLine row = shown->lineForTextPosition(static_cast<int>(place.column));
+      const QTextLine row = LogLayout::RowOf(*shown, place.column, row_end_);
       qsizetype end = row.textStart() + row.textLength();
-      // A wrapped row ends before the space it broke at.
-      if (row.lineNumber() + 1 < shown->lineCount() && end > row.textStart() &&
-          shown->text()[end - 1].isSpace()) {
-        --end;
+      if (row.lineNumber() + 1 < shown->lineCount() && end > row.textStart()) {
+        if (shown->text()[end - 1].isSpace()) {
+          // A wrapped row ends before the space it broke at.
+          --end;
+        } else {
+          // Broken inside a word: the end of this row, not the next's start.
+          moved_to_row_end_ = true;
+        }
       }
       return lines.Start(place.line) + end;
     }
@@ -389,6 +402,8 @@ std::int64_t LogPane::CaretPosition() const { return caret_; }
 std::int64_t LogPane::AnchorPosition() const { return anchor_; }
 
 void LogPane::SetSelection(std::int64_t anchor, std::int64_t caret) {
+  // Up and Down aim from here, not from where they last went.
+  aim_x_.reset();
   anchor_ = std::clamp<std::int64_t>(anchor, 0, Lines().Size());
   MoveCaret(caret, true);
   SelectionChanged();
@@ -599,7 +614,7 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
     const bool select = MoveOf(*event)->select;
     // Find as typed goes on from where the user moved to.
     find_start_.reset();
-    MoveCaret(*to, select);
+    MoveCaret(*to, select, moved_to_row_end_);
     if (select) SelectionChanged();
     return;
   }
@@ -621,16 +636,19 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
 
 void LogPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const std::int64_t at = PositionAt(event->position().toPoint());
+  bool rowEnd = false;
+  const std::int64_t at = layout_.PositionAt(event->position().toPoint(), &rowEnd);
   aim_x_.reset();
   find_start_.reset();
   selecting_ = true;
-  MoveCaret(at, event->modifiers() & Qt::ShiftModifier);
+  MoveCaret(at, event->modifiers() & Qt::ShiftModifier, rowEnd);
 }
 
 void LogPane::mouseMoveEvent(QMouseEvent* event) {
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  MoveCaret(PositionAt(event->position().toPoint()), true);
+  bool rowEnd = false;
+  const std::int64_t at = layout_.PositionAt(event->position().toPoint(), &rowEnd);
+  MoveCaret(at, true, rowEnd);
 }
 
 void LogPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -701,7 +719,7 @@ QVariant LogPane::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImCursorRectangle:
-      return CharacterRect(caret_).translated(viewport()->pos());
+      return layout_.CaretRect(caret_, row_end_).translated(viewport()->pos());
     case Qt::ImFont:
       return font();
     case Qt::ImSurroundingText:
@@ -791,7 +809,7 @@ void LogPane::contextMenuEvent(QContextMenuEvent* event) {
   QPoint at = event->pos();
   std::int64_t position = caret_;
   if (event->reason() == QContextMenuEvent::Keyboard) {
-    const QRect caret = CharacterRect(caret_);
+    const QRect caret = layout_.CaretRect(caret_, row_end_);
     if (!caret.isEmpty()) at = caret.bottomLeft();
   } else {
     position = PositionAt(viewport()->mapFrom(this, event->pos()));
@@ -811,6 +829,7 @@ bool LogPane::Holds(LineOrigin origin) const { return Lines().Find(origin).has_v
 bool LogPane::ShowTraceLine(LineOrigin origin) {
   const std::optional<std::int64_t> line = Lines().Find(origin);
   if (!line) return false;
+  aim_x_.reset();
   anchor_ = Lines().Start(*line) + Lines().Length(*line);
   MoveCaret(Lines().Start(*line), true);
   SelectionChanged();

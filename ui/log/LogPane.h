@@ -126,7 +126,9 @@ class LogPane : public QAbstractScrollArea {
   void UpdateScrollRange();
   // The scroll bar at the layout's top line.
   void FollowTop();
-  void MoveCaret(std::int64_t position, bool keepAnchor);
+  // `rowEnd`: the caret shows at the end of the row above where its line
+  // wraps inside a word (log/LogLayout.h).
+  void MoveCaret(std::int64_t position, bool keepAnchor, bool rowEnd = false);
   std::optional<std::int64_t> Moved(const QKeyEvent& event) const;
   bool IsEdit(const QKeyEvent& event) const;
   // Runs an editing key; false where the key edits nothing.
@@ -163,6 +165,10 @@ class LogPane : public QAbstractScrollArea {
   std::int64_t anchor_ = 0;
   // Where Up and Down aim, in pixels from the line's left.
   mutable std::optional<qreal> aim_x_;
+  // The caret is at the end of a row that wraps inside a word, not at the
+  // start of the next; and whether the last move computed ends so.
+  bool row_end_ = false;
+  mutable bool moved_to_row_end_ = false;
   // Text an input method is composing at the caret, not yet the log's.
   QString preedit_;
   bool selecting_ = false;

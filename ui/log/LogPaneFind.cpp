@@ -139,6 +139,7 @@ LogPane::FindResult LogPane::Find(const QString& text, FindFrom from, std::int64
   }
   result.index = chosen.index;
   if (chosen.index > 0) {
+    aim_x_.reset();
     anchor_ = chosen.start;
     MoveCaret(chosen.end, true);
     SelectionChanged();
