@@ -356,9 +356,8 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   QCOMPARE(Form().windowTitle(), QStringLiteral("first.csv[*] - Tavoreth"));
 }
 
-// Once the user has typed in the log, an editor stands over its viewport
-// and is what a drop lands on. A file manager's drag carries the path as
-// text too, which that editor would paste.
+// A file manager's drag carries the path as text too, which the log, edited
+// or not, must not paste: the file opens.
 void FilesTest::fileDroppedOnAnEditedLogOpens() {
   const QString file = Path(QStringLiteral("dropped.tsv"));
   WriteBytes(file, "1\n5\t3\n");
@@ -366,16 +365,14 @@ void FilesTest::fileDroppedOnAnEditedLogOpens() {
   log.setFocus();
   QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(&log, Qt::Key_X);
-  auto* editor = log.findChild<QAbstractScrollArea*>(QStringLiteral("LogEditor"));
-  QVERIFY(editor != nullptr);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(file)});
   data.setText(file);
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(editor->viewport(), &enter);
+  QApplication::sendEvent(log.viewport(), &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(editor->viewport(), &drop);
+  QApplication::sendEvent(log.viewport(), &drop);
   QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(log.toPlainText(), QStringLiteral("Logx"));
