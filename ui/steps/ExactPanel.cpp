@@ -21,7 +21,8 @@ const QStringList kAnswerColumns = {QStringLiteral("変数"),
                                     QStringLiteral("正確な解"),
                                     QStringLiteral("相対誤差"),
                                     QStringLiteral("64 ビット − 正確 (ulp)"),
-                                    QStringLiteral("正確な解 (分数)")};
+                                    QStringLiteral("正確な解 (分数)"),
+                                    QStringLiteral("正しい桁")};
 
 }  // namespace
 
@@ -218,8 +219,8 @@ void ExactPanel::Show(const ShownStep& step) {
   answers_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const AnswerRow& row = rows[static_cast<std::size_t>(r)];
-    const QString cells[] = {row.variable,       row.held, row.exact,
-                             row.relative_error, row.ulps, row.fraction};
+    const QString cells[] = {row.variable, row.held,     row.exact, row.relative_error,
+                             row.ulps,     row.fraction, row.digits};
     for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
       answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

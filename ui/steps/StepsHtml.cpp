@@ -216,10 +216,12 @@ class PageWriter {
     if (rows.empty() || shown.place.row != shown.Count()) return html;
     html += QStringLiteral(
         "<table>\n<tr><th>変数</th><th>64 ビットの答え</th><th>正確な解</th><th>相対誤差</th>"
-        "<th>差 (ulp)</th></tr>\n");
+        "<th>差 (ulp)</th><th>正しい桁</th></tr>\n");
     for (const AnswerRow& row : rows) {
-      html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
-                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps);
+      html += QStringLiteral(
+                  "<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps,
+                       row.digits);
     }
     return html + QStringLiteral("</table>\n");
   }
