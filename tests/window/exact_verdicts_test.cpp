@@ -30,6 +30,8 @@ class ExactVerdictsTest : public QObject {
 
   void atTheLastStep_data();
   void atTheLastStep();
+  void theCallAtEveryStep_data();
+  void theCallAtEveryStep();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -99,6 +101,33 @@ void ExactVerdictsTest::atTheLastStep() {
                  .join(u';');
   }
   QCOMPARE(shown, answers);
+}
+
+void ExactVerdictsTest::theCallAtEveryStep_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QString>("call");
+  QTest::newRow("the method, from the first step on")
+      << QStringList{"1;1E-20;1", "2;1;1"}
+      << "この計算の答えのうち最も悪い x1 で正しいのは 0 桁です。桁を失ったのはこの方法です";
+  QTest::newRow("nothing lost, nothing to blame") << window_test::kSampleRows << QString();
+}
+
+void ExactVerdictsTest::theCallAtEveryStep() {
+  QFETCH(QStringList, rows);
+  QFETCH(QString, call);
+  StepsView* view = window_test::OpenWithExact(*form_, rows);
+  QVERIFY(view);
+  const auto* verdict = Find<QLabel>(*view, "ExactVerdict");
+  for (const std::int64_t step : {std::int64_t{0}, view->StepCount() / 2}) {
+    view->ShowStep(step);
+    QVERIFY(verdict->isVisibleTo(view));
+    QVERIFY2(verdict->text().contains("解はちょうど一つ"), qPrintable(verdict->text()));
+    if (call.isEmpty()) {
+      QVERIFY2(!verdict->text().contains("桁を失った"), qPrintable(verdict->text()));
+    } else {
+      QVERIFY2(verdict->text().contains(call), qPrintable(verdict->text()));
+    }
+  }
 }
 
 QTEST_MAIN(ExactVerdictsTest)

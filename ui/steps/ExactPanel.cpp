@@ -210,8 +210,9 @@ void ExactPanel::Show(const ShownStep& step) {
   change_->setText(has_step ? ExactChangeText(step, latest ? *latest : *results, Fractions())
                             : QString());
   change_->setVisible(has_step);
-  const bool verdict = results && step.Count() > 0 &&
-                       (step.failure || step.place.kind == solver::StepKind::kAnswer);
+  // What the system is and which lost the digits is known at every step
+  // once all is in.
+  const bool verdict = results && step.Count() > 0;
   verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =

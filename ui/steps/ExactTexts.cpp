@@ -256,6 +256,72 @@ QString BlameText(const CalculationRecord& record, int trusted, int worst, doubl
   return text;
 }
 
+// The answers as they came out, from their exact values: how many differ
+// from them in the 15 digits shown, and the worst, which decides. An exact
+// 0 has no digits; its error counts against the largest answer instead.
+struct Outcome {
+  int differing = 0;
+  int worst = 15;
+  const AnswerRow* worst_row = nullptr;
+  // "x2 は正確には 0 で、…", one for each such answer with an error.
+  QStringList zeros;
+};
+Outcome OutcomeOf(const std::vector<const AnswerRow*>& reached,
+                  const std::vector<mpq_class>& solution) {
+  mpq_class largest = 0;
+  for (const mpq_class& value : solution) largest = std::max(largest, mpq_class(abs(value)));
+  Outcome outcome;
+  for (const AnswerRow* row : reached) {
+    outcome.differing += row->correct.value_or(15) < 15 || (!row->correct && row->absolute != 0);
+    int digits = 15;
+    if (row->correct) {
+      digits = *row->correct;
+    } else if (row->absolute != 0) {
+      outcome.zeros
+          << QStringLiteral("%1 は正確には 0 で、64 ビットの答え %2 の誤差はその絶対値 %3 です")
+                 .arg(row->variable, row->held, ShortNumber(row->absolute));
+      if (sgn(largest) != 0) {
+        const double relative = row->absolute / exact::ToDouble(largest);
+        digits = relative >= 1 ? 0 : std::min(15, static_cast<int>(std::floor(-std::log10(relative))));
+      }
+    }
+    if (digits < outcome.worst) {
+      outcome.worst = digits;
+      outcome.worst_row = row;
+    }
+  }
+  return outcome;
+}
+
+std::vector<const AnswerRow*> Reached(const std::vector<AnswerRow>& rows) {
+  std::vector<const AnswerRow*> reached;
+  for (const AnswerRow& row : rows) {
+    if (row.reached) reached.push_back(&row);
+  }
+  return reached;
+}
+
+// Before the answers of a calculation that reached them all: which lost
+// their digits, in a sentence, from the answers it came to.
+QString CallBeforeTheAnswers(const CalculationRecord& record, const exact::ExactResults& results) {
+  const exact::ExactSolution& solution = results.solution;
+  if (record.Checkpoints().Failure() || !solution.solution || !solution.condition ||
+      !std::isfinite(*solution.condition) || record.StepCount() == 0) {
+    return {};
+  }
+  ShownStep last;
+  ComputeStep(record, record.StepCount() - 1, last);
+  const std::vector<AnswerRow> rows = AnswerRows(last, results);
+  const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
+  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition),
+                                  outcome.worst, *solution.condition);
+  if (blame.isEmpty()) return {};
+  return QStringLiteral("この計算の答えのうち最も悪い %1 で正しいのは %2 桁です。")
+             .arg(outcome.worst_row->variable)
+             .arg(outcome.worst) +
+         blame;
+}
+
 // The answers against the exact solution: the condition number's estimate
 // beforehand, each answer's digits as they came out, and which of the two
 // lost them.
@@ -268,10 +334,7 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
                      .arg(std::isfinite(condition) ? Sentence(runtime::FloatToStr(condition))
                                                    : QStringLiteral("double の範囲を超える"));
   const std::vector<AnswerRow> rows = AnswerRows(step, results);
-  std::vector<const AnswerRow*> reached;
-  for (const AnswerRow& row : rows) {
-    if (row.reached) reached.push_back(&row);
-  }
+  const std::vector<const AnswerRow*> reached = Reached(rows);
   // Without an answer shown there are no digits to speak of.
   if (reached.empty()) return text;
   // The estimate beforehand is worth a word only where it reaches into the
@@ -288,33 +351,11 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
                 .arg(trusted)
                 .arg(15 - trusted);
   }
-  // The answers as they came out, from their exact values: the worst of
-  // them decides. An exact 0 has no digits; its error counts against the
-  // largest answer instead.
-  mpq_class largest = 0;
-  for (const mpq_class& value : *solution.solution) largest = std::max(largest, mpq_class(abs(value)));
-  int differing = 0;
-  int worst = 15;
-  const AnswerRow* worst_row = nullptr;
-  QStringList zeros;
-  for (const AnswerRow* row : reached) {
-    differing += row->correct.value_or(15) < 15 || (!row->correct && row->absolute != 0);
-    int digits = 15;
-    if (row->correct) {
-      digits = *row->correct;
-    } else if (row->absolute != 0) {
-      zeros << QStringLiteral("%1 は正確には 0 で、64 ビットの答え %2 の誤差はその絶対値 %3 です")
-                   .arg(row->variable, row->held, ShortNumber(row->absolute));
-      if (sgn(largest) != 0) {
-        const double relative = row->absolute / exact::ToDouble(largest);
-        digits = relative >= 1 ? 0 : std::min(15, static_cast<int>(std::floor(-std::log10(relative))));
-      }
-    }
-    if (digits < worst) {
-      worst = digits;
-      worst_row = row;
-    }
-  }
+  const Outcome outcome = OutcomeOf(reached, *solution.solution);
+  const int differing = outcome.differing;
+  const int worst = outcome.worst;
+  const AnswerRow* worst_row = outcome.worst_row;
+  const QStringList& zeros = outcome.zeros;
   if (differing == 0) {
     text += QStringLiteral("正確な解と比べると、64 ビットの答えはどれも表示された 15 桁が一致します。");
     return text;
@@ -465,6 +506,9 @@ QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
   if (step.place.kind == StepKind::kAnswer) {
     const QString trust = AnswersText(step, record, results);
     if (!trust.isEmpty()) parts << trust;
+  } else if (!step.failure) {
+    const QString call = CallBeforeTheAnswers(record, results);
+    if (!call.isEmpty()) parts << call;
   }
   return parts.join(u'\n');
 }
