@@ -87,9 +87,9 @@ bool Write(const QString& folder, int n, bool pdf) {
   ComputeStep(*record, 3, shown);
   QFile tex(QDir(folder).filePath(QStringLiteral("step-%1.tex").arg(n)));
   if (!tex.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  tex.write("\\documentclass{article}\n\\usepackage{color}\n\\begin{document}\n");
-  tex.write(MatrixLatex(shown, record->StepCount(), NumberFormat::kText).toUtf8());
-  tex.write("\\end{document}\n");
+  const QByteArray latex =
+      LatexDocument(MatrixLatex(shown, record->StepCount(), NumberFormat::kText)).toUtf8();
+  if (tex.write(latex) != latex.size() || !tex.flush()) return false;
   std::fflush(stdout);
   return written && printed;
 }

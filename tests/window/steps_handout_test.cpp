@@ -333,6 +333,8 @@ void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<bool>("pivot");
   QTest::addColumn<bool>("changed");
+  QTest::newRow("N = 2, 4 digits: one block")
+      << 2 << QStringList() << 1 << int(NumberFormat::kFourDigits) << true << true;
   QTest::newRow("N = 10, del") << 10 << QStringList() << 0 << int(NumberFormat::kText) << true
                                << false;
   QTest::newRow("N = 20, an update")
@@ -344,8 +346,8 @@ void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::newRow("a failed del") << 2 << kIdentity << 0 << int(NumberFormat::kText) << true << true;
 }
 
-// The array has N coefficient columns and the constant column after a bar,
-// every row N + 1 cells, and its braces and environments close.
+// However many blocks the matrix takes, every entry stands in it once, in
+// its row and column, with the view's marks; braces and environments close.
 void StepsHandoutTest::latexArrayOfAnyCount() {
   QFETCH(int, n);
   QFETCH(QStringList, rows);
@@ -356,10 +358,6 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
   const SharedRecord record = System(n, rows);
   const ShownStep shown = StepOf(record, step);
   const QString latex = MatrixLatex(shown, record->StepCount(), static_cast<NumberFormat>(format));
-  const QString spec = QStringLiteral("\\left[\\begin{array}{*{%1}{r}|r}\n").arg(n);
-  QVERIFY2(latex.contains(spec), qPrintable(latex.left(2000)));
-  QCOMPARE(latex.count(QStringLiteral("\\begin{")), 1);
-  QCOMPARE(latex.count(QStringLiteral("\\end{array}\\right]")), 1);
   int depth = 0;
   for (const QString& line : latex.split(u'\n')) {
     if (line.startsWith(u'%')) continue;
@@ -369,45 +367,106 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
     }
   }
   QCOMPARE(depth, 0);
-  const qsizetype body = latex.indexOf(spec) + spec.size();
-  const QStringList lines = latex.mid(body, latex.indexOf(QStringLiteral("\\end{array}")) - body)
-                                .split(u'\n', Qt::SkipEmptyParts);
-  QCOMPARE(lines.size(), n);
-  for (int r = 0; r < n; ++r) {
-    QCOMPARE(lines[r].count(QStringLiteral(" & ")), n);
-    QCOMPARE(lines[r].endsWith(QStringLiteral(" \\\\")), r < n - 1);
+  QCOMPARE(latex.count(QStringLiteral("\\begin{array}")), latex.count(QStringLiteral("\\end{array}")));
+  // Each entry by (row, column), from the blocks' headers and labels.
+  std::vector<int> seen(static_cast<std::size_t>(n * (n + 1)));
+  const QRegularExpression block(QStringLiteral("\\\\begin\\{array\\}\\{([^\\n]*)\\}\\n(.*?)\\\\end\\{array\\}"),
+                                 QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression variable(QStringLiteral("^x_\\{(\\d+)\\}$"));
+  const QRegularExpression equation(QStringLiteral("^E_\\{(\\d+)\\}$"));
+  int blocks = 0;
+  for (auto match = block.globalMatch(latex); match.hasNext();) {
+    const QStringList lines = match.next().captured(2).split(u'\n', Qt::SkipEmptyParts);
+    ++blocks;
+    std::vector<int> columns;
+    qsizetype body = 0;
+    bool labelled = false;
+    if (lines[0].startsWith(QStringLiteral(" & "))) {
+      labelled = true;
+      for (const QString& name : lines[0].chopped(3).split(QStringLiteral(" & ")).mid(1)) {
+        const auto number = variable.match(name.trimmed());
+        columns.push_back(name.trimmed() == u'b' ? n : number.captured(1).toInt() - 1);
+        QVERIFY2(name.trimmed() == u'b' || number.hasMatch(), qPrintable(name));
+      }
+      QCOMPARE(lines[1], QStringLiteral("\\hline"));
+      body = 2;
+    } else {
+      for (int c = 0; c <= n; ++c) columns.push_back(c);
+    }
+    for (qsizetype l = body; l < lines.size(); ++l) {
+      QString line = lines[l];
+      if (line.endsWith(QStringLiteral(" \\\\"))) line.chop(3);
+      QStringList cells = line.split(QStringLiteral(" & "));
+      int row = static_cast<int>(l - body);
+      if (labelled) {
+        const auto label = equation.match(cells.takeFirst());
+        QVERIFY(label.hasMatch());
+        row = label.captured(1).toInt() - 1;
+      }
+      QCOMPARE(cells.size(), static_cast<qsizetype>(columns.size()));
+      for (qsizetype c = 0; c < cells.size(); ++c) {
+        const QString text = CellText(shown, row + 1, columns[c] + 1, static_cast<NumberFormat>(format));
+        const QString head = text.section(u'E', 0, 0);
+        QVERIFY2(cells[c].contains(head), qPrintable(cells[c] + " / " + text));
+        ++seen.at(static_cast<std::size_t>(row * (n + 1) + columns[c]));
+      }
+    }
   }
-  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{221,235,247}")),
-           pivot ? (changed && shown.place.i == shown.place.member ? n : n + 1) : 0);
+  QVERIFY(blocks >= 1);
+  QCOMPARE(std::count(seen.begin(), seen.end(), 1), static_cast<long>(seen.size()));
+  // The pivot row, the pivot itself and del's divisor in the view's shades.
+  const bool pair = shown.place.kind == solver::StepKind::kPair;
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{221,235,247}{$")), pivot ? n : 0);
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{169,204,238}{$")), pivot ? 1 : 0);
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{245,192,151}{$")),
+           pair && !shown.failure ? 1 : 0);
   QCOMPARE(latex.count(QStringLiteral("\\fcolorbox")), changed ? 1 : 0);
   QCOMPARE(latex.contains(QStringLiteral("{244,176,176}")), shown.failure != nullptr);
+  // Each mark shown is named in the legend.
+  if (pivot) QVERIFY(latex.contains(QStringLiteral("{pivot equation}")));
+  if (pivot) QVERIFY(latex.contains(QStringLiteral("{pivot}")));
 }
 
 void StepsHandoutTest::latexCompilesWithPdflatex_data() {
   QTest::addColumn<int>("n");
+  QTest::addColumn<QStringList>("rows");
   QTest::addColumn<int>("step");
   QTest::addColumn<int>("format");
-  QTest::newRow("N = 20") << 20 << 3 << int(NumberFormat::kText);
-  QTest::newRow("N = 99, 17 digits") << 99 << 12345 << int(NumberFormat::kSeventeenDigits);
-  QTest::newRow("N = 99, hex") << 99 << 970000 << int(NumberFormat::kHex);
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("N = 3") << 3 << kThree << 5 << int(NumberFormat::kText)
+                         << "Step 6 of 33: stage 1, equation 3: del";
+  QTest::newRow("N = 10") << 10 << QStringList() << 3 << int(NumberFormat::kText)
+                          << "Step 4 of 1090: stage 1, equation 2: update of x3";
+  QTest::newRow("N = 20") << 20 << QStringList() << 3 << int(NumberFormat::kText)
+                          << "Step 4 of 8380: stage 1, equation 2: update of x3";
+  QTest::newRow("N = 20, 4 digits") << 20 << QStringList() << 8379 << int(NumberFormat::kFourDigits)
+                                    << "Step 8380 of 8380: answer x20";
+  QTest::newRow("N = 99, 17 digits")
+      << 99 << QStringList() << 12345 << int(NumberFormat::kSeventeenDigits) << "Step 12346 of";
+  QTest::newRow("N = 99, hex") << 99 << QStringList() << 970000 << int(NumberFormat::kHex)
+                               << "Step 970001 of";
+  QTest::newRow("a failed del") << 2 << kIdentity << 0 << int(NumberFormat::kText)
+                                << "Step 1 of 1: stage 1, equation 2: del (failed)";
 }
 
-// The copy goes into a document with only the color package and compiles.
+// The copy goes into a document with only the color and graphicx packages,
+// compiles, runs past no margin, and reads its caption.
 void StepsHandoutTest::latexCompilesWithPdflatex() {
   QFETCH(int, n);
+  QFETCH(QStringList, rows);
   QFETCH(int, step);
   QFETCH(int, format);
+  QFETCH(QString, caption);
   const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
   if (pdflatex.isEmpty()) QSKIP("pdflatex is not installed (texlive-latex-base)");
-  const SharedRecord record = System(n, {});
+  const SharedRecord record = System(n, rows);
   const QString latex =
       MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format));
   QTemporaryDir directory;
   QFile file(directory.filePath(QStringLiteral("step.tex")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("\\documentclass{article}\n\\usepackage{color}\n\\begin{document}\n");
-  file.write(latex.toUtf8());
-  file.write("\\end{document}\n");
+  QVERIFY(file.write(LatexDocument(latex).toUtf8()) > 0);
+  QVERIFY(file.flush());
   file.close();
   QProcess tex;
   tex.setWorkingDirectory(directory.path());
@@ -415,7 +474,17 @@ void StepsHandoutTest::latexCompilesWithPdflatex() {
                        QStringLiteral("-no-shell-escape"), QStringLiteral("step.tex")});
   QVERIFY(tex.waitForFinished(60000));
   QVERIFY2(tex.exitCode() == 0, tex.readAllStandardOutput().right(3000).constData());
-  QVERIFY(QFile::exists(directory.filePath(QStringLiteral("step.pdf"))));
+  QFile log(directory.filePath(QStringLiteral("step.log")));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QByteArray said = log.readAll();
+  QVERIFY2(!said.contains("Overfull"), said.mid(said.indexOf("Overfull"), 400).constData());
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+  QProcess reader;
+  reader.start(pdftotext, {directory.filePath(QStringLiteral("step.pdf")), QStringLiteral("-")});
+  QVERIFY(reader.waitForFinished(30000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+  QVERIFY2(text.contains(caption), qPrintable(text.left(400)));
 }
 
 void StepsHandoutTest::tsvReadsBackAsTheStoredDoubles_data() {

@@ -186,6 +186,9 @@ StepsView::StepsView(QWidget* parent)
   format_->addItem(QStringLiteral("ログと同じ (15 桁)"));
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
+  format_->addItem(QStringLiteral("有効数字 6 桁"));
+  format_->addItem(QStringLiteral("有効数字 5 桁"));
+  format_->addItem(QStringLiteral("有効数字 4 桁"));
   formatLabel->setBuddy(format_);
   // Chosen with the mouse, the list leaves the focus where it was, so that
   // the keys go on moving the steps; Tab and the mnemonic still reach it.
@@ -655,7 +658,7 @@ void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
   const auto results = exact_->Results();
   QString latex = MatrixLatex(shown_, StepCount(), Format(), results.get());
-  if (results) latex += ExactMatrixLatex(shown_, *results);
+  if (results) latex += ExactMatrixLatex(shown_, *results, exact_->Fractions());
   QApplication::clipboard()->setText(latex);
 }
 
