@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -30,6 +31,7 @@
 #endif
 
 #include "handout_systems.h"
+#include "steps/CellMarks.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -122,6 +124,10 @@ class StepsHandoutTest : public QObject {
   void pageDrawsEachStepsMatrix();
   void browserDrawsTheMatrices_data();
   void browserDrawsTheMatrices();
+  void smallPagesShowWithoutScripts_data();
+  void smallPagesShowWithoutScripts();
+  void browserPrintsEveryColumn_data();
+  void browserPrintsEveryColumn();
   void everyStepOfTwentyIsAPageOfAFewMegabytes();
   void latexArrayOfAnyCount_data();
   void latexArrayOfAnyCount();
@@ -229,18 +235,97 @@ void StepsHandoutTest::pageDrawsEachStepsMatrix() {
   }
 }
 
+namespace {
+
+// Reads back every matrix drawn in `html` (written by the page or by its
+// script): each entry once, in its row and column of the step's matrix,
+// with the view's text and mark, in blocks each with its column headers.
+// Returns how many steps have a matrix.
+int CheckDrawnMatrices(const QString& html, const SharedRecord& record, NumberFormat format) {
+  static const QRegularExpression matrix(QStringLiteral(
+      "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><div class=\"matrix\">(.*?)</div>"));
+  static const QRegularExpression block(
+      QStringLiteral("<table><thead><tr><th></th>(.*?)</tr></thead><tbody>(.*?)</tbody></table>"));
+  static const QRegularExpression heading(QStringLiteral("<th[^>]*>([^<]*)</th>"));
+  static const QRegularExpression row(
+      QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
+  static const QRegularExpression cell(QStringLiteral(
+      "<td data-cell=\"(\\d+)\"( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
+  int drawn = 0;
+  for (const QRegularExpressionMatch& match : matrix.globalMatch(html)) {
+    ++drawn;
+    const ShownStep shown = StepOf(record, match.captured(1).toInt() - 1);
+    const int n = shown.Count();
+    std::vector<int> seen(static_cast<std::size_t>(n * (n + 1)));
+    for (const QRegularExpressionMatch& part : block.globalMatch(match.captured(2))) {
+      QStringList headers;
+      for (const QRegularExpressionMatch& name : heading.globalMatch(part.captured(1))) {
+        headers << name.captured(1);
+      }
+      int r = 0;
+      for (const QRegularExpressionMatch& line : row.globalMatch(part.captured(2))) {
+        ++r;
+        if (line.captured(3).toInt() != r) return -1;
+        const RowMark mark = RowMarkOf(shown, r - 1);
+        const QString expected = mark == RowMark::kPivot    ? QStringLiteral("pivot")
+                                 : mark == RowMark::kMember ? QStringLiteral("member")
+                                                            : QString();
+        if (line.captured(2) != expected) return -1;
+        qsizetype h = 0;
+        for (const QRegularExpressionMatch& entry : cell.globalMatch(line.captured(4))) {
+          const int index = entry.captured(1).toInt();
+          const int c = index % (n + 1) + 1;
+          if (index / (n + 1) != r - 1 || h >= headers.size()) return -1;
+          // Under its own column's header.
+          if (headers[h++] != (c > n ? QStringLiteral("定数項") : QStringLiteral("x%1").arg(c))) {
+            return -1;
+          }
+          if (entry.captured(4) != CellText(shown, r, c, format)) return -1;
+          const QStringList classes = entry.captured(3).split(u' ', Qt::SkipEmptyParts);
+          const QString shade = ShadeHtmlClass(ShadeOf(shown, nullptr, r - 1, c - 1));
+          if (!shade.isEmpty() && !classes.contains(shade)) return -1;
+          if (classes.contains(QStringLiteral("constant")) != (c == n + 1)) return -1;
+          ++seen.at(static_cast<std::size_t>(index));
+        }
+        if (h != headers.size()) return -1;
+      }
+      if (r != n) return -1;
+    }
+    if (std::count(seen.begin(), seen.end(), 1) != static_cast<long>(seen.size())) return -1;
+  }
+  return drawn;
+}
+
+// Headless Chromium with a profile of its own in `directory`; no sandbox
+// as root, where it will not start with one.
+QStringList BrowserArguments(const QTemporaryDir& directory) {
+  QStringList arguments = {QStringLiteral("--headless"),
+                           QStringLiteral("--disable-gpu"),
+                           QStringLiteral("--no-first-run"),
+                           QStringLiteral("--disable-background-networking"),
+                           QStringLiteral("--disable-component-update"),
+                           QStringLiteral("--disable-sync"),
+                           QStringLiteral("--user-data-dir=") + directory.filePath("profile")};
+#ifndef _WIN32
+  if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+#endif
+  return arguments;
+}
+
+}  // namespace
+
 void StepsHandoutTest::browserDrawsTheMatrices_data() {
   QTest::addColumn<int>("n");
   QTest::addColumn<QString>("address");
   QTest::addColumn<int>("drawn");
-  // 33 steps: every matrix opens with the page.
+  // 33 steps: every matrix is in the page, open.
   QTest::newRow("every step open") << 3 << QString() << 33;
-  // 145 steps: only the one the address names.
-  QTest::newRow("opened at step 100") << 5 << QStringLiteral("#step-100") << 1;
+  // 8,380 steps: the script draws only the one the address names.
+  QTest::newRow("opened at step 100") << 20 << QStringLiteral("#step-100") << 1;
 }
 
-// The page's own script, run by headless Chromium: each drawn table holds
-// the step's entries and marks as the view computes them.
+// The page in headless Chromium: each matrix, whether the page holds it or
+// its script drew it, has the step's entries and marks as the view has them.
 void StepsHandoutTest::browserDrawsTheMatrices() {
   QFETCH(int, n);
   QFETCH(QString, address);
@@ -250,23 +335,13 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
   QTemporaryDir directory;
   QFile file(directory.filePath(QStringLiteral("steps.html")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText));
+  const QByteArray page = Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText);
+  QCOMPARE(file.write(page), page.size());
   file.close();
-  QStringList arguments = {QStringLiteral("--headless"),
-                           QStringLiteral("--disable-gpu"),
-                           QStringLiteral("--no-first-run"),
-                           QStringLiteral("--disable-background-networking"),
-                           QStringLiteral("--disable-component-update"),
-                           QStringLiteral("--disable-sync"),
-                           QStringLiteral("--user-data-dir=") + directory.filePath("profile"),
-                           QStringLiteral("--dump-dom"),
-                           QUrl::fromLocalFile(file.fileName()).toString() + address};
-#ifndef _WIN32
-  // Chromium will not start as root with its sandbox.
-  if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
-#endif
   QProcess chromium;
-  chromium.start(browser, arguments);
+  chromium.start(browser, BrowserArguments(directory)
+                              << QStringLiteral("--dump-dom")
+                              << QUrl::fromLocalFile(file.fileName()).toString() + address);
   QVERIFY(chromium.waitForFinished(60000));
   const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
   // A browser that cannot start here (no sandbox for this user, say) says
@@ -275,41 +350,101 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
     QSKIP(qPrintable(QStringLiteral("Chromium did not start: ") +
                      QString::fromLocal8Bit(chromium.readAllStandardError().left(300))));
   }
+  QTEST(CheckDrawnMatrices(dom, record, NumberFormat::kText), "drawn");
+}
 
-  static const QRegularExpression table(QStringLiteral(
-      "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><table>(.*?)</table>"));
-  static const QRegularExpression row(
-      QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
-  static const QRegularExpression cell(
-      QStringLiteral("<td( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
-  int drawn = 0;
-  for (const QRegularExpressionMatch& match : table.globalMatch(dom)) {
-    ++drawn;
-    const ShownStep shown = StepOf(record, match.captured(1).toInt() - 1);
-    StepMatrixModel model;
-    model.Show(&shown, NumberFormat::kText);
-    const auto changed = model.ChangedCell();
-    int r = 0;
-    for (const QRegularExpressionMatch& line : row.globalMatch(match.captured(2))) {
-      ++r;
-      QCOMPARE(line.captured(3).toInt(), r);
-      const QString mark = r == PivotEquation(shown)    ? QStringLiteral("pivot")
-                           : r == MemberEquation(shown) ? QStringLiteral("member")
-                                                        : QString();
-      QCOMPARE(line.captured(2), mark);
-      int c = 0;
-      for (const QRegularExpressionMatch& entry : cell.globalMatch(line.captured(4))) {
-        ++c;
-        QCOMPARE(entry.captured(3), CellText(shown, r, c, NumberFormat::kText));
-        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("changed")),
-                 (changed == std::pair{r - 1, c - 1}));
-        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("constant")), c == n + 1);
-      }
-      QCOMPARE(c, n + 1);
-    }
-    QCOMPARE(r, n);
+// Without scripts: a page small enough holds every step's matrix with the
+// view's marks, and a larger one says what to do.
+void StepsHandoutTest::smallPagesShowWithoutScripts_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("scope");
+  QTest::addColumn<int>("format");
+  QTest::addColumn<int>("matrices");
+  QTest::newRow("every step of N = 3") << kThree << 3 << int(HandoutScope::kAll)
+                                        << int(NumberFormat::kText) << 33;
+  QTest::newRow("a stage of N = 10, closed but written")
+      << QStringList() << 10 << int(HandoutScope::kStage) << int(NumberFormat::kSeventeenDigits)
+      << 108;
+  QTest::newRow("a step of N = 20, in blocks") << QStringList() << 20 << int(HandoutScope::kStep)
+                                               << int(NumberFormat::kText) << 1;
+  QTest::newRow("a failure") << kLaterZero << 3 << int(HandoutScope::kAll)
+                             << int(NumberFormat::kText) << 31;
+  QTest::newRow("every step of N = 20: drawn by the script")
+      << QStringList() << 20 << int(HandoutScope::kAll) << int(NumberFormat::kText) << 0;
+}
+
+void StepsHandoutTest::smallPagesShowWithoutScripts() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, n);
+  QFETCH(int, scope);
+  QFETCH(int, format);
+  QFETCH(int, matrices);
+  const SharedRecord record = System(n, rows);
+  const StepRange range = RangeOf(*record, static_cast<HandoutScope>(scope), 3);
+  const QString page = QString::fromUtf8(Page(record, range, static_cast<NumberFormat>(format)));
+  QCOMPARE(CheckDrawnMatrices(page, record, static_cast<NumberFormat>(format)), matrices);
+  QCOMPARE(page.contains(QStringLiteral("<noscript>")), matrices == 0);
+  // The buttons that need the script show only with it.
+  QVERIFY(page.contains(QStringLiteral("<p class=\"tools\" hidden>")));
+}
+
+// Printed from headless Chromium: a step of N = 20 has every column and
+// entry in the PDF, and a stage of N = 10 (108 steps, its matrices closed
+// on screen) prints every matrix.
+void StepsHandoutTest::browserPrintsEveryColumn_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("scope");
+  QTest::newRow("a step of N = 20") << 20 << int(HandoutScope::kStep);
+  QTest::newRow("a stage of N = 10") << 10 << int(HandoutScope::kStage);
+}
+
+void StepsHandoutTest::browserPrintsEveryColumn() {
+  QFETCH(int, n);
+  QFETCH(int, scope);
+  const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+  if (browser.isEmpty()) QSKIP("Chromium is not installed (scripts/install-deps.sh handout)");
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+  const SharedRecord record = Calculated(n, handout_test::Dominant(n));
+  const StepRange range = RangeOf(*record, static_cast<HandoutScope>(scope), 3);
+  QTemporaryDir directory;
+  QFile file(directory.filePath(QStringLiteral("steps.html")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  const QByteArray page = Page(record, range, NumberFormat::kText);
+  QCOMPARE(file.write(page), page.size());
+  file.close();
+  const QString pdf = directory.filePath(QStringLiteral("steps.pdf"));
+  QProcess chromium;
+  chromium.start(browser, BrowserArguments(directory)
+                              << QStringLiteral("--no-pdf-header-footer")
+                              << QStringLiteral("--print-to-pdf=") + pdf
+                              << QUrl::fromLocalFile(file.fileName()).toString());
+  QVERIFY(chromium.waitForFinished(120000));
+  if (!QFile::exists(pdf)) {
+    QSKIP(qPrintable(QStringLiteral("Chromium did not print: ") +
+                     QString::fromLocal8Bit(chromium.readAllStandardError().left(300))));
   }
-  QTEST(drawn, "drawn");
+  QProcess reader;
+  reader.start(pdftotext, {pdf, QStringLiteral("-")});
+  QVERIFY(reader.waitForFinished(30000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  // Every step's matrix is printed: its constant column's header, once a
+  // block.
+  QVERIFY2(text.count(QStringLiteral("定数項")) >= range.Count(), qPrintable(text.left(2000)));
+  // Every column and every entry of the step, nothing cut at the edge.
+  const ShownStep shown = StepOf(record, range.first);
+  for (int c = 1; c <= n; ++c) {
+    QVERIFY2(QRegularExpression(QStringLiteral("\\bx%1\\b").arg(c)).match(text).hasMatch(),
+             qPrintable(QString::number(c)));
+  }
+  const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n + 1; ++c) {
+      const QString entry = CellText(shown, r, c, NumberFormat::kText);
+      QVERIFY2(words.contains(entry), qPrintable(entry));
+    }
+  }
 }
 
 // Every step of N = 20 (8,380) in the longest number format: a page of a

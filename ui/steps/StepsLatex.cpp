@@ -9,6 +9,7 @@
 #include "exact/comparison.h"
 #include "exact/number_text.h"
 #include "steps/CellMarks.h"
+#include "steps/ColumnBlocks.h"
 #include "steps/ExactTexts.h"
 #include "steps/StepTexts.h"
 
@@ -157,20 +158,16 @@ QString MarkedMatrix(const ShownStep& step, const exact::ExactResults* exact,
                      const std::function<QString(int, int)>& cell,
                      const std::function<double(int, int)>& width) {
   const int n = step.Count();
-  // Columns go into a block while they fit its width, the widest entry of
-  // each deciding; the labels of a block's equations take a column of their
-  // own.
-  std::vector<int> block_starts{1};
-  double used = 24;
-  for (int c = 1; c <= n + 1; ++c) {
-    double widest = 0;
-    for (int r = 1; r <= n; ++r) widest = std::max(widest, width(r, c));
-    if (used + widest > kBlockWidth && c > block_starts.back()) {
-      block_starts.push_back(c);
-      used = 24;
-    }
-    used += widest;
-  }
+  // The widest entry of each column decides; the labels of a block's
+  // equations take a column of their own.
+  const std::vector<int> block_starts = ColumnBlocks(
+      n + 1,
+      [&](int c) {
+        double widest = 0;
+        for (int r = 1; r <= n; ++r) widest = std::max(widest, width(r, c));
+        return widest;
+      },
+      kBlockWidth, 24);
   const bool whole = block_starts.size() == 1 && n <= kBlockRows;
   std::set<Shade> shown;
   QString latex = QStringLiteral("{\\setlength{\\fboxsep}{1pt}\\setlength{\\arraycolsep}{4pt}\n");
