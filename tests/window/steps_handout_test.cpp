@@ -124,6 +124,8 @@ class StepsHandoutTest : public QObject {
   void pageDrawsEachStepsMatrix();
   void browserDrawsTheMatrices_data();
   void browserDrawsTheMatrices();
+  void compareColumnsFitTheirNumbers_data();
+  void compareColumnsFitTheirNumbers();
   void smallPagesShowWithoutScripts_data();
   void smallPagesShowWithoutScripts();
   void browserPrintsEveryColumn_data();
@@ -801,6 +803,51 @@ void StepsHandoutTest::comparesTwoSteps() {
   QCOMPARE(summary, differences == 0
                         ? QStringLiteral("A と B の行列は同じです。")
                         : QStringLiteral("B で A と違う値: %1 個 (緑)").arg(differences));
+}
+
+// Every column of both matrices fits its widest number, which never wraps,
+// and the constant terms are in view at the window's first size, on a
+// small screen as on a wide one.
+void StepsHandoutTest::compareColumnsFitTheirNumbers_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("current");
+  // The sample's stage 1 leaves -7.37257477290143E-18 in equation 2.
+  QTest::newRow("sample, stage 1") << QStringList{"0.7;1;-0.2", "0.6;-0.3;1"} << 2;
+  QTest::newRow("three equations, stage 2") << kThree << 15;
+}
+
+void StepsHandoutTest::compareColumnsFitTheirNumbers() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, current);
+  const SharedRecord record = Calculated(static_cast<int>(rows.size()), Rows(rows));
+  StepsView view;
+  view.ShowRecord(record, current);
+  view.findChild<QPushButton*>(QStringLiteral("CompareSteps"))->click();
+  auto* compare = view.findChild<StepsCompare*>(QStringLiteral("StepsCompare"));
+  QVERIFY(compare && QTest::qWaitForWindowExposed(compare));
+  const int n = static_cast<int>(rows.size());
+  for (const char* name : {"CompareMatrixA", "CompareMatrixB"}) {
+    auto& table = *compare->findChild<QTableView*>(QLatin1String(name));
+    QVERIFY(!table.wordWrap());
+    QFont bold = table.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c <= n; ++c) {
+      for (int r = 0; r < n; ++r) {
+        const QString text = table.model()->index(r, c).data().toString();
+        QVERIFY2(table.columnWidth(c) >= metrics.horizontalAdvance(text) + 4,
+                 qPrintable(QStringLiteral("%1: %2 in %3 px").arg(name, text).arg(table.columnWidth(c))));
+      }
+    }
+    // The constant column whole in view.
+    QVERIFY2(table.columnViewportPosition(n) >= 0 &&
+                 table.columnViewportPosition(n) + table.columnWidth(n) <= table.viewport()->width(),
+             qPrintable(QStringLiteral("%1: %2 + %3 > %4")
+                            .arg(name)
+                            .arg(table.columnViewportPosition(n))
+                            .arg(table.columnWidth(n))
+                            .arg(table.viewport()->width())));
+  }
 }
 
 void StepsHandoutTest::viewsScopeGoesToThePrinter_data() {
