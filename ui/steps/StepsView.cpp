@@ -97,6 +97,12 @@ StepsView::StepsView(QWidget* parent)
   failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
   help_ = TextLabel("StepHelp", this);
+  stale_ = TextLabel("StaleNote", this);
+  stale_->setStyleSheet(QStringLiteral("background: #fff2cc; color: #553; padding: 2px;"));
+  stale_->setText(QStringLiteral(
+      "この手順は前に計算した連立方程式のものです。本体に開いた連立方程式の手順は、計算 を押すと"
+      "ここに表示されます。"));
+  stale_->setVisible(false);
   change_->setToolTip(SignificandToolTip());
   // Spoken by a screen reader whenever the step changes.
   announcement_ = new Announcer(this);
@@ -251,6 +257,7 @@ StepsView::StepsView(QWidget* parent)
   EnableHandouts(false);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(stale_);
   layout->addWidget(title_);
   layout->addWidget(operation_);
   layout->addWidget(change_);
@@ -366,8 +373,18 @@ void StepsView::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void StepsView::MarkStale() {
+  if (!record_ || stale_->isVisibleTo(this)) return;
+  stale_->setVisible(true);
+  Announce(stale_->text());
+}
+
+bool StepsView::Stale() const { return stale_->isVisibleTo(this); }
+
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (record != record_) {
+    // A new calculation: of the system the form holds now.
+    stale_->setVisible(false);
     exact_->Start(record);
     // What was saved belongs to the calculation before.
     handout_status_->clear();
