@@ -61,9 +61,11 @@ bool Write(const QString& folder, int n, bool pdf) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QElapsedTimer clock;
   clock.start();
-  const bool written = WriteStepsHtml(record, range, NumberFormat::kText, file,
-                                      [](std::int64_t, std::int64_t) { return true; });
+  bool written = WriteStepsHtml(record, range, NumberFormat::kText, file,
+                                [](std::int64_t, std::int64_t) { return true; }) &&
+                 file.flush();
   file.close();
+  written = written && file.error() == QFileDevice::NoError;
   std::printf("N=%-3d %s: %s, %lld steps (%s), written in %.2f s, %s\n", n, qPrintable(name),
               written ? "written" : "NOT written", static_cast<long long>(range.Count()),
               all ? "all" : "stage 1", Seconds(clock), qPrintable(FileSizeText(file.size())));

@@ -183,12 +183,14 @@ constexpr std::string_view kScript = R"js(<script>
 
 // Steps up to this many are shown with their matrices open.
 constexpr std::int64_t kOpenedSteps = 64;
-// Pages of up to this many matrix cells in all (some 5 MB) have every
-// matrix written out, so that they show without scripts too.
-constexpr std::int64_t kStaticCells = 150'000;
-// Pages of up to this many cells open every matrix when printed; a larger
-// printout would be thousands of pages.
-constexpr std::int64_t kPrintedCells = 2'000'000;
+// Pages of up to this many matrix cells in all (about 3 MB of tables at 15
+// digits) have every matrix written out, so that they show without scripts
+// too: every step up to N = 8, a stage up to N = 15.
+constexpr std::int64_t kStaticCells = 60'000;
+// Pages of up to this many cells open every matrix when printed (every
+// step up to N = 10, a stage up to N = 20); a larger printout would be
+// thousands of pages, and the page says so.
+constexpr std::int64_t kPrintedCells = 200'000;
 // A block of a matrix's columns takes this many characters with its
 // labels, which 8 pt monospace prints across an A4 page; the script lays
 // its blocks out the same way.
