@@ -59,7 +59,8 @@ void ExactVerdictsTest::atTheLastStep_data() {
       << QStringList{"x1;失敗;—", "x2;—;—", "x3;—;—"};
   QTest::newRow("an exact 0 answered with a residue: its absolute error")
       << QStringList{"30;7;9;2", "20;4;1;4", "31;7;5;3"}
-      << QStringList{"x2 は正確には 0 で、64 ビットの答え 4.804210519E−17 の誤差はその絶対値 4.80e−17"}
+      << QStringList{"x2 の正確な値は 0 で、桁では測れません: 64 ビットの答え 4.804210519E−17 の"
+                     "誤差は絶対値で 4.80e−17 です"}
       << QStringList{"ulp", "桁を失った"}
       << QStringList{"x1;4;15 桁", "x2;4.804210519E−17;正確には 0 (誤差 4.80e−17)", "x3;1;15 桁"};
   QTest::newRow("well conditioned, wrong: the method lost the digits")

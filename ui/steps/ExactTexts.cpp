@@ -231,8 +231,9 @@ QString BlameText(const CalculationRecord& record, int trusted, int worst, doubl
   if (worst >= 14) return {};
   if (worst + 1 >= trusted) {
     return QStringLiteral(
-               "桁を失ったのは連立方程式そのものです: 条件数が大きく、入力を double に丸めただけで"
-               "答えがこれだけ変わりえます (見積もりでは約 %1 桁、実際には %2 桁が正しい)。"
+               "桁を失ったのは連立方程式そのものです: 条件数が大きいため、計算の途中のわずかな"
+               "丸めが答えでは大きな誤差になります (条件数からの見積もりでは約 %1 桁、実際に"
+               "正しいのは %2 桁)。入力を double に丸めるだけでも同じ大きさの誤差になりうるので、"
                "どんな方法で解いても、64 ビットではこれ以上の桁は望めません。")
         .arg(trusted)
         .arg(worst);
@@ -263,7 +264,7 @@ struct Outcome {
   int differing = 0;
   int worst = 15;
   const AnswerRow* worst_row = nullptr;
-  // "x2 は正確には 0 で、…", one for each such answer with an error.
+  // "x2 の正確な値は 0 で、…", one for each such answer with an error.
   QStringList zeros;
 };
 Outcome OutcomeOf(const std::vector<const AnswerRow*>& reached,
@@ -278,7 +279,8 @@ Outcome OutcomeOf(const std::vector<const AnswerRow*>& reached,
       digits = *row->correct;
     } else if (row->absolute != 0) {
       outcome.zeros
-          << QStringLiteral("%1 は正確には 0 で、64 ビットの答え %2 の誤差はその絶対値 %3 です")
+          << QStringLiteral("%1 の正確な値は 0 で、桁では測れません: 64 ビットの答え %2 の誤差は"
+                            "絶対値で %3 です")
                  .arg(row->variable, row->held, ShortNumber(row->absolute));
       if (sgn(largest) != 0) {
         const double relative = row->absolute / exact::ToDouble(largest);
@@ -378,7 +380,7 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
                              " (0 には桁がないので絶対値で)。")
                   .arg(zeros.size());
     } else {
-      text += zeros.join(QStringLiteral("。")) + QStringLiteral(" (0 には桁がないので)。");
+      text += zeros.join(QStringLiteral("。")) + u'。';
     }
   }
   if (std::isfinite(condition)) text += BlameText(record, trusted, worst, condition);
