@@ -468,8 +468,12 @@ void StepsView::ShowStep(std::int64_t index) {
 // the exact side's verdicts and warnings.
 void StepsView::AnnounceStep() {
   QString text;
+  // The verdict stands at every step; it is heard where it is news: at the
+  // failure and at the answers.
+  const bool verdict = shown_.failure || shown_.place.kind == solver::StepKind::kAnswer;
   for (const QString& part : {title_->text(), operation_->text(), change_->text(),
-                              exact_->ChangeText(), failure_->text(), exact_->VerdictText()}) {
+                              exact_->ChangeText(), failure_->text(),
+                              verdict ? exact_->VerdictText() : QString()}) {
     if (part.isEmpty()) continue;
     if (!text.isEmpty() && !text.endsWith(u'。')) text += u'。';
     text += part;
