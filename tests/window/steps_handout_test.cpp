@@ -32,6 +32,7 @@
 
 #include "handout_systems.h"
 #include "steps/CellMarks.h"
+#include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -131,6 +132,8 @@ class StepsHandoutTest : public QObject {
   void browserPrintsEveryColumn_data();
   void browserPrintsEveryColumn();
   void everyStepOfTwentyIsAPageOfAFewMegabytes();
+  void roundedFormats_data();
+  void roundedFormats();
   void latexArrayOfAnyCount_data();
   void latexArrayOfAnyCount();
   void latexCompilesWithPdflatex_data();
@@ -365,6 +368,8 @@ void StepsHandoutTest::smallPagesShowWithoutScripts_data() {
   QTest::addColumn<int>("matrices");
   QTest::newRow("every step of N = 3") << kThree << 3 << int(HandoutScope::kAll)
                                         << int(NumberFormat::kText) << 33;
+  QTest::newRow("every step of N = 3, 4 digits")
+      << kThree << 3 << int(HandoutScope::kAll) << int(NumberFormat::kFourDigits) << 33;
   QTest::newRow("a stage of N = 10, closed but written")
       << QStringList() << 10 << int(HandoutScope::kStage) << int(NumberFormat::kSeventeenDigits)
       << 108;
@@ -461,6 +466,27 @@ void StepsHandoutTest::everyStepOfTwentyIsAPageOfAFewMegabytes() {
   QVERIFY(page.contains("<h2>手順 8380 / 8380: 答え x20</h2>"));
   QCOMPARE(PageData(page).value("steps").toArray().size(), 8380);
   QVERIFY(page.endsWith("</script>\n</body>\n</html>\n"));
+}
+
+// The rounded formats of the number list, which the handouts share with the
+// view: rounded once to the count, trailing zeros dropped, the exponent kept.
+void StepsHandoutTest::roundedFormats_data() {
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("1/3, 4 digits") << 1.0 / 3 << int(NumberFormat::kFourDigits) << "0.3333";
+  QTest::newRow("2/3, 5 digits") << 2.0 / 3 << int(NumberFormat::kFiveDigits) << "0.66667";
+  QTest::newRow("-2/3, 6 digits") << -2.0 / 3 << int(NumberFormat::kSixDigits) << "-0.666667";
+  QTest::newRow("a residue, 4 digits")
+      << -0x1.1p-57 << int(NumberFormat::kFourDigits) << "-7.373E-18";
+  QTest::newRow("0.5 stays short") << 0.5 << int(NumberFormat::kSixDigits) << "0.5";
+  QTest::newRow("9.99996 carries") << 9.99996 << int(NumberFormat::kFiveDigits) << "10";
+}
+
+void StepsHandoutTest::roundedFormats() {
+  QFETCH(double, value);
+  QFETCH(int, format);
+  QTEST(FormatNumber(value, static_cast<NumberFormat>(format)), "text");
 }
 
 void StepsHandoutTest::latexArrayOfAnyCount_data() {
