@@ -117,6 +117,13 @@ class ExactViewTest : public QObject {
     const QString latex = QApplication::clipboard()->text();
     QVERIFY2(latex.contains("\\colorbox[RGB]{221,235,247}{$-\\frac{3602879701896397}{18014398509481984}$}"),
              qPrintable(latex));
+    // Both matrices, fractions and all, compile without running past the margin.
+    const window_test::CompiledLatex tex = window_test::CompileLatex(latex);
+    if (tex.ran) {
+      QVERIFY2(tex.compiled, tex.log.right(3000).constData());
+      QVERIFY(!tex.log.contains("Overfull"));
+      if (!tex.text.isEmpty()) QVERIFY(tex.text.contains("Exact values (no rounding)"));
+    }
   }
 
   void answersBesideTheExactSolution() {

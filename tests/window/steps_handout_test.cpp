@@ -31,6 +31,7 @@
 #endif
 
 #include "handout_systems.h"
+#include "steps_driver.h"
 #include "steps/CellMarks.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
@@ -620,34 +621,14 @@ void StepsHandoutTest::latexCompilesWithPdflatex() {
   QFETCH(int, step);
   QFETCH(int, format);
   QFETCH(QString, caption);
-  const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
-  if (pdflatex.isEmpty()) QSKIP("pdflatex is not installed (texlive-latex-base)");
   const SharedRecord record = System(n, rows);
-  const QString latex =
-      MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format));
-  QTemporaryDir directory;
-  QFile file(directory.filePath(QStringLiteral("step.tex")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QVERIFY(file.write(LatexDocument(latex).toUtf8()) > 0);
-  QVERIFY(file.flush());
-  file.close();
-  QProcess tex;
-  tex.setWorkingDirectory(directory.path());
-  tex.start(pdflatex, {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                       QStringLiteral("-no-shell-escape"), QStringLiteral("step.tex")});
-  QVERIFY(tex.waitForFinished(60000));
-  QVERIFY2(tex.exitCode() == 0, tex.readAllStandardOutput().right(3000).constData());
-  QFile log(directory.filePath(QStringLiteral("step.log")));
-  QVERIFY(log.open(QIODevice::ReadOnly));
-  const QByteArray said = log.readAll();
-  QVERIFY2(!said.contains("Overfull"), said.mid(said.indexOf("Overfull"), 400).constData());
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
-  QProcess reader;
-  reader.start(pdftotext, {directory.filePath(QStringLiteral("step.pdf")), QStringLiteral("-")});
-  QVERIFY(reader.waitForFinished(30000));
-  const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
-  QVERIFY2(text.contains(caption), qPrintable(text.left(400)));
+  const window_test::CompiledLatex tex = window_test::CompileLatex(
+      MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format)));
+  if (!tex.ran) QSKIP("pdflatex is not installed (texlive-latex-base)");
+  QVERIFY2(tex.compiled, tex.log.right(3000).constData());
+  QVERIFY2(!tex.log.contains("Overfull"), tex.log.mid(tex.log.indexOf("Overfull"), 400).constData());
+  if (tex.text.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+  QVERIFY2(tex.text.contains(caption), qPrintable(tex.text.left(400)));
 }
 
 void StepsHandoutTest::tsvReadsBackAsTheStoredDoubles_data() {
