@@ -66,7 +66,7 @@ void ExactVerdictsTest::atTheLastStep_data() {
   QTest::newRow("well conditioned, wrong: the method lost the digits")
       << QStringList{"1;1E-20;1", "2;1;1"}
       << QStringList{"条件数 (1-ノルム): 4", "桁を失ったのはこの方法です",
-                     "最も悪い x1 には正しい桁がありません", "式を入れ替えない",
+                     "最も悪いのは x1 で、正しい桁はありません", "式を入れ替えない",
                      "段 1 のピボット 1E−20"}
       << QStringList{"信用でき", "桁を失ったのは連立方程式"}
       << QStringList{"x1;0;0 桁", "x2;1;15 桁"};
@@ -109,7 +109,7 @@ void ExactVerdictsTest::theCallAtEveryStep_data() {
   QTest::addColumn<QString>("call");
   QTest::newRow("the method, from the first step on")
       << QStringList{"1;1E-20;1", "2;1;1"}
-      << "この計算の答えのうち最も悪い x1 で正しいのは 0 桁です。桁を失ったのはこの方法です";
+      << "この計算の答えで最も悪いのは x1 で、正しい桁はありません。桁を失ったのはこの方法です";
   QTest::newRow("nothing lost, nothing to blame") << window_test::kSampleRows << QString();
 }
 

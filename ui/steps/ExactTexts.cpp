@@ -321,9 +321,12 @@ QString CallBeforeTheAnswers(const CalculationRecord& record, const exact::Exact
   const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition),
                                   outcome.worst, *solution.condition);
   if (blame.isEmpty()) return {};
-  return QStringLiteral("この計算の答えのうち最も悪い %1 で正しいのは %2 桁です。")
-             .arg(outcome.worst_row->variable)
-             .arg(outcome.worst) +
+  const QString& worst = outcome.worst_row->variable;
+  return (outcome.worst == 0
+              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。").arg(worst)
+              : QStringLiteral("この計算の答えで最も悪いのは %1 で、正しいのは上から %2 桁です。")
+                    .arg(worst)
+                    .arg(outcome.worst)) +
          blame;
 }
 
@@ -369,9 +372,9 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
                          "正確な解と一致しません。")
               .arg(differing);
   if (worst_row && worst_row->correct) {
-    text += worst == 0 ? QStringLiteral("最も悪い %1 には正しい桁がありません (相対誤差 %2)。")
+    text += worst == 0 ? QStringLiteral("最も悪いのは %1 で、正しい桁はありません (相対誤差 %2)。")
                              .arg(worst_row->variable, worst_row->relative_error)
-                       : QStringLiteral("最も悪い %1 で、正しいのは上から %2 桁です (相対誤差 %3)。")
+                       : QStringLiteral("最も悪いのは %1 で、正しいのは上から %2 桁です (相対誤差 %3)。")
                              .arg(worst_row->variable)
                              .arg(worst)
                              .arg(worst_row->relative_error);
