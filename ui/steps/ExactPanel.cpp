@@ -220,7 +220,16 @@ void ExactPanel::Show(const ShownStep& step) {
   // What the system is and which lost the digits is known at every step
   // once all is in.
   const bool verdict = results && step.Count() > 0;
-  verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
+  QString said = verdict ? ExactVerdictText(step, *record_, *results) : QString();
+  if (verdict && !step.failure && step.place.kind != solver::StepKind::kAnswer) {
+    // Worked out once for the calculation's results, not at every step.
+    if (call_of_.lock() != results) {
+      call_of_ = results;
+      call_ = AnswersCallText(*record_, *results);
+    }
+    if (!call_.isEmpty()) said += u'\n' + call_;
+  }
+  verdict_->setText(said);
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =
       results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};

@@ -306,30 +306,6 @@ std::vector<const AnswerRow*> Reached(const std::vector<AnswerRow>& rows) {
   return reached;
 }
 
-// Before the answers of a calculation that reached them all: which lost
-// their digits, in a sentence, from the answers it came to.
-QString CallBeforeTheAnswers(const CalculationRecord& record, const exact::ExactResults& results) {
-  const exact::ExactSolution& solution = results.solution;
-  if (record.Checkpoints().Failure() || !solution.solution || !solution.condition ||
-      !std::isfinite(*solution.condition) || record.StepCount() == 0) {
-    return {};
-  }
-  ShownStep last;
-  ComputeStep(record, record.StepCount() - 1, last);
-  const std::vector<AnswerRow> rows = AnswerRows(last, results);
-  const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
-  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition),
-                                  outcome.worst, *solution.condition);
-  if (blame.isEmpty()) return {};
-  const QString& worst = outcome.worst_row->variable;
-  return (outcome.worst == 0
-              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。").arg(worst)
-              : QStringLiteral("この計算の答えで最も悪いのは %1 で、正しいのは上から %2 桁です。")
-                    .arg(worst)
-                    .arg(outcome.worst)) +
-         blame;
-}
-
 // The answers against the exact solution: the condition number's estimate
 // beforehand, each answer's digits as they came out, and which of the two
 // lost them.
@@ -514,9 +490,6 @@ QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
   if (step.place.kind == StepKind::kAnswer) {
     const QString trust = AnswersText(step, record, results);
     if (!trust.isEmpty()) parts << trust;
-  } else if (!step.failure) {
-    const QString call = CallBeforeTheAnswers(record, results);
-    if (!call.isEmpty()) parts << call;
   }
   return parts.join(u'\n');
 }
@@ -562,4 +535,26 @@ std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResul
     rows.push_back(row);
   }
   return rows;
+}
+
+QString AnswersCallText(const CalculationRecord& record, const exact::ExactResults& results) {
+  const exact::ExactSolution& solution = results.solution;
+  if (record.Checkpoints().Failure() || !solution.solution || !solution.condition ||
+      !std::isfinite(*solution.condition) || record.StepCount() == 0) {
+    return {};
+  }
+  ShownStep last;
+  ComputeStep(record, record.StepCount() - 1, last);
+  const std::vector<AnswerRow> rows = AnswerRows(last, results);
+  const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
+  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition),
+                                  outcome.worst, *solution.condition);
+  if (blame.isEmpty()) return {};
+  const QString& worst = outcome.worst_row->variable;
+  return (outcome.worst == 0
+              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。").arg(worst)
+              : QStringLiteral("この計算の答えで最も悪いのは %1 で、正しいのは上から %2 桁です。")
+                    .arg(worst)
+                    .arg(outcome.worst)) +
+         blame;
 }

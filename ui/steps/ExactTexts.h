@@ -47,6 +47,12 @@ QString ExactChangeText(const ShownStep& step, const exact::ExactResults& result
 QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
                          const exact::ExactResults& results);
 
+// Of a calculation that reached all its answers: which lost their digits,
+// the system or this method, in a sentence, for the steps before the
+// answers; empty where no digits worth a word were lost. The same for every
+// step of the calculation.
+QString AnswersCallText(const CalculationRecord& record, const exact::ExactResults& results);
+
 // The answers table: variable, 64-bit answer, exact answer in 15 digits,
 // relative error, (64-bit - exact) in ulps of the exact value, the exact
 // answer as a fraction, and the 64-bit answer's right digits; a row per answer divided out by the step. At a
