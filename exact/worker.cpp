@@ -12,6 +12,8 @@
 #include <malloc.h>
 #endif
 
+#include "exact/thread_caches.h"
+
 namespace exact {
 
 struct Worker::Shared {
@@ -88,6 +90,7 @@ void Fill(Shared& shared, const Shared::Job& job) {
   // The replay and the solution need nothing of each other: side by side,
   // all is in as soon as the longer of them is done.
   std::thread solution([&] {
+    const ThreadCaches caches;
     try {
       ExactSolution solved = shared.solve(stored, solution_part);
       if (solution_part.Cancelled()) return;

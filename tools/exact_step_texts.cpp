@@ -1,6 +1,7 @@
 #include "exact_step_texts.h"
 
 #include "exact/fractions.h"
+#include "exact/thread_caches.h"
 #include "exact_system_line.h"
 
 namespace tools {
@@ -19,7 +20,10 @@ void ExactStepTexts::StageBegins(int i, const solver::EquationStore& store) {
   if (i == 1) {
     stored_ = std::make_unique<solver::EquationStore>(store);
     steps_ = exact::ExactElimination::Begin(*stored_, replay_part_);
-    solving_ = std::thread([this] { solution_ = exact::SolveExactly(*stored_, solution_part_); });
+    solving_ = std::thread([this] {
+      const exact::ThreadCaches caches;
+      solution_ = exact::SolveExactly(*stored_, solution_part_);
+    });
   }
   // Stage i (the answers after stage N), before any of its lines.
   if (steps_) steps_->ReplayNext(replay_part_);
