@@ -140,10 +140,12 @@ void ExactFailuresTest::aDivisorThatRoundingMadeZeroIsMarked() {
   // matrix it holds and in the data its script draws from.
   const std::optional<QString> page = window_test::SavedPage(*view);
   QVERIFY(page);
-  QVERIFY(page->contains(QStringLiteral("<span class=\"rounded\">丸めで 0 (正確には 0 でない)</span>")));
-  QVERIFY2(page->contains(QStringLiteral(
-               "<td data-cell=\"4\" class=\"rounded\" title=\"丸めで 0 (正確には 0 でない)\">0</td>")),
-           qPrintable(page->left(3000)));
+  QVERIFY(page->contains(
+      QStringLiteral("<span class=\"rounded\">丸めで 0 (正確には 0 でない)</span>")));
+  QVERIFY2(
+      page->contains(QStringLiteral(
+          "<td data-cell=\"4\" class=\"rounded\" title=\"丸めで 0 (正確には 0 でない)\">0</td>")),
+      qPrintable(page->left(3000)));
   QVERIFY(page->contains(QStringLiteral("[4,\"0\",2")));
 }
 

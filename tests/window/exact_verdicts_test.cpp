@@ -45,10 +45,8 @@ void ExactVerdictsTest::atTheLastStep_data() {
   // The answers table: variable, 64-bit answer, right digits.
   QTest::addColumn<QStringList>("answers");
   QTest::newRow("0 x1 = 5: one equation, nothing copied")
-      << QStringList{"5;0"}
-      << QStringList{"式1 は係数がすべて 0", "解がありません"}
-      << QStringList{"写し", "失われ", "信用でき", "自分の変数しか残っていません"}
-      << QStringList{};
+      << QStringList{"5;0"} << QStringList{"式1 は係数がすべて 0", "解がありません"}
+      << QStringList{"写し", "失われ", "信用でき", "自分の変数しか残っていません"} << QStringList{};
   QTest::newRow("both members copies at stage 2, two rows zero at the answers")
       << QStringList{"6;1;1;1", "9;1;1;2", "14;1;2;3"}
       << QStringList{"段 2 でピボットが 0 になり、式1、式3 が式2 の写しになりました",
@@ -88,8 +86,8 @@ void ExactVerdictsTest::atTheLastStep() {
   StepsView* view = window_test::OpenWithExact(*form_, rows);
   QVERIFY(view);
   view->ShowStep(view->StepCount() - 1);
-  const QString text = Find<QLabel>(*view, "StepHelp")->text() + u'\n' +
-                       Find<QLabel>(*view, "ExactVerdict")->text();
+  const QString text =
+      Find<QLabel>(*view, "StepHelp")->text() + u'\n' + Find<QLabel>(*view, "ExactVerdict")->text();
   for (const QString& part : said) QVERIFY2(text.contains(part), qPrintable(text));
   for (const QString& part : notSaid) QVERIFY2(!text.contains(part), qPrintable(text));
   const auto& table = *Find<QTableWidget>(*view, "ExactAnswers");

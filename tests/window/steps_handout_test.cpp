@@ -31,7 +31,6 @@
 #endif
 
 #include "handout_systems.h"
-#include "steps_driver.h"
 #include "steps/CellMarks.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
@@ -44,6 +43,7 @@
 #include "steps/StepsPrint.h"
 #include "steps/StepsTsv.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using handout_test::Calculated;
 using handout_test::Rows;
@@ -248,15 +248,16 @@ namespace {
 // with the view's text and mark, in blocks each with its column headers.
 // Returns how many steps have a matrix.
 int CheckDrawnMatrices(const QString& html, const SharedRecord& record, NumberFormat format) {
-  static const QRegularExpression matrix(QStringLiteral(
-      "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><div class=\"matrix\">(.*?)</div>"));
+  static const QRegularExpression matrix(
+      QStringLiteral("<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><div "
+                     "class=\"matrix\">(.*?)</div>"));
   static const QRegularExpression block(
       QStringLiteral("<table><thead><tr><th></th>(.*?)</tr></thead><tbody>(.*?)</tbody></table>"));
   static const QRegularExpression heading(QStringLiteral("<th[^>]*>([^<]*)</th>"));
   static const QRegularExpression row(
       QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
-  static const QRegularExpression cell(QStringLiteral(
-      "<td data-cell=\"(\\d+)\"( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
+  static const QRegularExpression cell(
+      QStringLiteral("<td data-cell=\"(\\d+)\"( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
   int drawn = 0;
   for (const QRegularExpressionMatch& match : matrix.globalMatch(html)) {
     ++drawn;
@@ -341,7 +342,8 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
   QTemporaryDir directory;
   QFile file(directory.filePath(QStringLiteral("steps.html")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  const QByteArray page = Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText);
+  const QByteArray page =
+      Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText);
   QCOMPARE(file.write(page), page.size());
   file.close();
   QProcess chromium;
@@ -367,15 +369,15 @@ void StepsHandoutTest::smallPagesShowWithoutScripts_data() {
   QTest::addColumn<int>("scope");
   QTest::addColumn<int>("format");
   QTest::addColumn<int>("matrices");
-  QTest::newRow("every step of N = 3") << kThree << 3 << int(HandoutScope::kAll)
-                                        << int(NumberFormat::kText) << 33;
+  QTest::newRow("every step of N = 3")
+      << kThree << 3 << int(HandoutScope::kAll) << int(NumberFormat::kText) << 33;
   QTest::newRow("every step of N = 3, 4 digits")
       << kThree << 3 << int(HandoutScope::kAll) << int(NumberFormat::kFourDigits) << 33;
   QTest::newRow("a stage of N = 10, closed but written")
       << QStringList() << 10 << int(HandoutScope::kStage) << int(NumberFormat::kSeventeenDigits)
       << 108;
-  QTest::newRow("a step of N = 20, in blocks") << QStringList() << 20 << int(HandoutScope::kStep)
-                                               << int(NumberFormat::kText) << 1;
+  QTest::newRow("a step of N = 20, in blocks")
+      << QStringList() << 20 << int(HandoutScope::kStep) << int(NumberFormat::kText) << 1;
   QTest::newRow("a failure") << kLaterZero << 3 << int(HandoutScope::kAll)
                              << int(NumberFormat::kText) << 31;
   QTest::newRow("every step of N = 20: drawn by the script")
@@ -531,11 +533,13 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
     }
   }
   QCOMPARE(depth, 0);
-  QCOMPARE(latex.count(QStringLiteral("\\begin{array}")), latex.count(QStringLiteral("\\end{array}")));
+  QCOMPARE(latex.count(QStringLiteral("\\begin{array}")),
+           latex.count(QStringLiteral("\\end{array}")));
   // Each entry by (row, column), from the blocks' headers and labels.
   std::vector<int> seen(static_cast<std::size_t>(n * (n + 1)));
-  const QRegularExpression block(QStringLiteral("\\\\begin\\{array\\}\\{([^\\n]*)\\}\\n(.*?)\\\\end\\{array\\}"),
-                                 QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression block(
+      QStringLiteral("\\\\begin\\{array\\}\\{([^\\n]*)\\}\\n(.*?)\\\\end\\{array\\}"),
+      QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpression variable(QStringLiteral("^x_\\{(\\d+)\\}$"));
   const QRegularExpression equation(QStringLiteral("^E_\\{(\\d+)\\}$"));
   int blocks = 0;
@@ -569,7 +573,8 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
       }
       QCOMPARE(cells.size(), static_cast<qsizetype>(columns.size()));
       for (qsizetype c = 0; c < cells.size(); ++c) {
-        const QString text = CellText(shown, row + 1, columns[c] + 1, static_cast<NumberFormat>(format));
+        const QString text =
+            CellText(shown, row + 1, columns[c] + 1, static_cast<NumberFormat>(format));
         const QString head = text.section(u'E', 0, 0);
         QVERIFY2(cells[c].contains(head), qPrintable(cells[c] + " / " + text));
         ++seen.at(static_cast<std::size_t>(row * (n + 1) + columns[c]));
@@ -626,7 +631,8 @@ void StepsHandoutTest::latexCompilesWithPdflatex() {
       MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format)));
   if (!tex.ran) QSKIP("pdflatex is not installed (texlive-latex-base)");
   QVERIFY2(tex.compiled, tex.log.right(3000).constData());
-  QVERIFY2(!tex.log.contains("Overfull"), tex.log.mid(tex.log.indexOf("Overfull"), 400).constData());
+  QVERIFY2(!tex.log.contains("Overfull"),
+           tex.log.mid(tex.log.indexOf("Overfull"), 400).constData());
   if (tex.text.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
   QVERIFY2(tex.text.contains(caption), qPrintable(tex.text.left(400)));
 }
@@ -843,17 +849,19 @@ void StepsHandoutTest::compareColumnsFitTheirNumbers() {
       for (int r = 0; r < n; ++r) {
         const QString text = table.model()->index(r, c).data().toString();
         QVERIFY2(table.columnWidth(c) >= metrics.horizontalAdvance(text) + 4,
-                 qPrintable(QStringLiteral("%1: %2 in %3 px").arg(name, text).arg(table.columnWidth(c))));
+                 qPrintable(
+                     QStringLiteral("%1: %2 in %3 px").arg(name, text).arg(table.columnWidth(c))));
       }
     }
     // The constant column whole in view.
-    QVERIFY2(table.columnViewportPosition(n) >= 0 &&
-                 table.columnViewportPosition(n) + table.columnWidth(n) <= table.viewport()->width(),
-             qPrintable(QStringLiteral("%1: %2 + %3 > %4")
-                            .arg(name)
-                            .arg(table.columnViewportPosition(n))
-                            .arg(table.columnWidth(n))
-                            .arg(table.viewport()->width())));
+    QVERIFY2(
+        table.columnViewportPosition(n) >= 0 &&
+            table.columnViewportPosition(n) + table.columnWidth(n) <= table.viewport()->width(),
+        qPrintable(QStringLiteral("%1: %2 + %3 > %4")
+                       .arg(name)
+                       .arg(table.columnViewportPosition(n))
+                       .arg(table.columnWidth(n))
+                       .arg(table.viewport()->width())));
   }
 }
 

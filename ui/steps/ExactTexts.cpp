@@ -190,9 +190,7 @@ QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
   return QStringLiteral("この手順の正確な値はありません (正確な計算がここまで届いていません)。");
 }
 
-QString ShortNumber(double value) {
-  return QString::number(value, 'e', 2).replace(u'-', u'−');
-}
+QString ShortNumber(double value) { return QString::number(value, 'e', 2).replace(u'-', u'−'); }
 
 // The stage whose pivot was smallest against the largest coefficient of its
 // column (over every equation, as the stage began), if that ratio is small
@@ -216,7 +214,8 @@ std::optional<SmallPivot> SmallestPivot(const CalculationRecord& record) {
     const double pivot = store.keisuu[i][i];
     if (pivot == 0) continue;
     double largest = 0;
-    for (int m = 1; m <= store.VarCount; ++m) largest = std::max(largest, std::fabs(store.keisuu[i][m]));
+    for (int m = 1; m <= store.VarCount; ++m)
+      largest = std::max(largest, std::fabs(store.keisuu[i][m]));
     const double ratio = std::fabs(pivot) / largest;
     if (ratio < smallest_ratio) {
       smallest_ratio = ratio;
@@ -281,13 +280,14 @@ Outcome OutcomeOf(const std::vector<const AnswerRow*>& reached,
     if (row->correct) {
       digits = *row->correct;
     } else if (row->absolute != 0) {
-      outcome.zeros
-          << QStringLiteral("%1 の正確な値は 0 で、桁では測れません: 64 ビットの答え %2 の誤差は"
-                            "絶対値で %3 です")
-                 .arg(row->variable, row->held, ShortNumber(row->absolute));
+      outcome.zeros << QStringLiteral(
+                           "%1 の正確な値は 0 で、桁では測れません: 64 ビットの答え %2 の誤差は"
+                           "絶対値で %3 です")
+                           .arg(row->variable, row->held, ShortNumber(row->absolute));
       if (sgn(largest) != 0) {
         const double relative = row->absolute / exact::ToDouble(largest);
-        digits = relative >= 1 ? 0 : std::min(15, static_cast<int>(std::floor(-std::log10(relative))));
+        digits =
+            relative >= 1 ? 0 : std::min(15, static_cast<int>(std::floor(-std::log10(relative))));
       }
     }
     if (digits < outcome.worst) {
@@ -341,25 +341,29 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
   const AnswerRow* worst_row = outcome.worst_row;
   const QStringList& zeros = outcome.zeros;
   if (differing == 0) {
-    text += QStringLiteral("正確な解と比べると、64 ビットの答えはどれも表示された 15 桁が一致します。");
+    text +=
+        QStringLiteral("正確な解と比べると、64 ビットの答えはどれも表示された 15 桁が一致します。");
     return text;
   }
-  text += QStringLiteral("正確な解と比べると、64 ビットの答えのうち %1 個は、表示された 15 桁が"
-                         "正確な解と一致しません。")
+  text += QStringLiteral(
+              "正確な解と比べると、64 ビットの答えのうち %1 個は、表示された 15 桁が"
+              "正確な解と一致しません。")
               .arg(differing);
   if (worst_row && worst_row->correct) {
-    text += worst == 0 ? QStringLiteral("最も悪いのは %1 で、正しい桁はありません (相対誤差 %2)。")
-                             .arg(worst_row->variable, worst_row->relative_error)
-                       : QStringLiteral("最も悪いのは %1 で、正しいのは上から %2 桁です (相対誤差 %3)。")
-                             .arg(worst_row->variable)
-                             .arg(worst)
-                             .arg(worst_row->relative_error);
+    text += worst == 0
+                ? QStringLiteral("最も悪いのは %1 で、正しい桁はありません (相対誤差 %2)。")
+                      .arg(worst_row->variable, worst_row->relative_error)
+                : QStringLiteral("最も悪いのは %1 で、正しいのは上から %2 桁です (相対誤差 %3)。")
+                      .arg(worst_row->variable)
+                      .arg(worst)
+                      .arg(worst_row->relative_error);
   }
   constexpr int kZerosInWords = 3;
   if (!zeros.isEmpty()) {
     if (zeros.size() > kZerosInWords) {
-      text += QStringLiteral("正確には 0 の答えが %1 個あり、その誤差は表の「正しい桁」の欄にあります"
-                             " (0 には桁がないので絶対値で)。")
+      text += QStringLiteral(
+                  "正確には 0 の答えが %1 個あり、その誤差は表の「正しい桁」の欄にあります"
+                  " (0 には桁がないので絶対値で)。")
                   .arg(zeros.size());
     } else {
       text += zeros.join(QStringLiteral("。")) + u'。';
@@ -547,12 +551,13 @@ QString AnswersCallText(const CalculationRecord& record, const exact::ExactResul
   ComputeStep(record, record.StepCount() - 1, last);
   const std::vector<AnswerRow> rows = AnswerRows(last, results);
   const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
-  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition),
-                                  outcome.worst, *solution.condition);
+  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition), outcome.worst,
+                                  *solution.condition);
   if (blame.isEmpty()) return {};
   const QString& worst = outcome.worst_row->variable;
   return (outcome.worst == 0
-              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。").arg(worst)
+              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。")
+                    .arg(worst)
               : QStringLiteral("この計算の答えで最も悪いのは %1 で、正しいのは上から %2 桁です。")
                     .arg(worst)
                     .arg(outcome.worst)) +

@@ -55,9 +55,9 @@ QString AnswersCallText(const CalculationRecord& record, const exact::ExactResul
 
 // The answers table: variable, 64-bit answer, exact answer in 15 digits,
 // relative error, (64-bit - exact) in ulps of the exact value, the exact
-// answer as a fraction, and the 64-bit answer's right digits; a row per answer divided out by the step. At a
-// failed step of a system with exactly one solution, a row per variable:
-// the answers not reached (and the one that failed) have no 64-bit value.
+// answer as a fraction, and the 64-bit answer's right digits; a row per answer divided out by the
+// step. At a failed step of a system with exactly one solution, a row per variable: the answers not
+// reached (and the one that failed) have no 64-bit value.
 struct AnswerRow {
   QString variable;
   QString held;

@@ -9,9 +9,9 @@
 namespace {
 
 // Every shade of the matrix, the strongest first.
-constexpr Shade kShades[] = {Shade::kChanged,      Shade::kFailed,   Shade::kRoundedZero,
-                             Shade::kResidue,      Shade::kDivisor,  Shade::kPivotElement,
-                             Shade::kPivotRow,     Shade::kMemberRow};
+constexpr Shade kShades[] = {Shade::kChanged,  Shade::kFailed,   Shade::kRoundedZero,
+                             Shade::kResidue,  Shade::kDivisor,  Shade::kPivotElement,
+                             Shade::kPivotRow, Shade::kMemberRow};
 
 constexpr int kPerRow = 4;
 

@@ -68,7 +68,8 @@ QString OriginText(const CalculationRecord& record, const ShownStep& step) {
                  QStringLiteral("。写しになった式はもとの情報を失います。");
   const std::vector<int> zero = ZeroRows(step);
   if (!zero.empty()) {
-    text += QStringLiteral("この手順の行列では%1 の係数がすべて 0 で、0 でない係数をもつ式は %2 個です。")
+    text += QStringLiteral(
+                "この手順の行列では%1 の係数がすべて 0 で、0 でない係数をもつ式は %2 個です。")
                 .arg(static_cast<int>(zero.size()) <= kNamedMembers
                          ? Equations(zero)
                          : QStringLiteral("%1 個の式").arg(zero.size()))
@@ -93,7 +94,8 @@ QString AnswerHelp(const ShownStep& step) {
   }
   QString text = QStringLiteral("答えの手順: 消去は終わりましたが、");
   if (!zero.empty()) {
-    text += QStringLiteral("%1 は係数がすべて 0 で、自分の変数が残っていません").arg(Equations(zero));
+    text +=
+        QStringLiteral("%1 は係数がすべて 0 で、自分の変数が残っていません").arg(Equations(zero));
   }
   if (!without_own.empty()) {
     if (!zero.empty()) text += u'。';
@@ -108,7 +110,8 @@ QString PairHelp(const ShownStep& step) {
   if (step.pair.pivot == 0) {
     return QStringLiteral(
                "ピボットが 0 なので del = 0 となり、式%1 は式%2 の写しになります (式%1 ← 式%2)。"
-               "式%1 のもとの情報はここで失われ (二つの式が同じになり)、もう一通りには解けません: この先で"
+               "式%1 のもとの情報はここで失われ (二つの式が同じになり)、もう一通りには解けません: "
+               "この先で"
                " 0 で割って失敗します (丸めの残りで割って進むと、信用できない答えになります)。")
         .arg(m)
         .arg(i);

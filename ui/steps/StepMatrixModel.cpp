@@ -91,9 +91,8 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ForegroundRole:
       // The shades are light: dark text stays readable on them in any theme.
-      return changed || residue || rounded_zero || row_mark != RowMark::kNone
-                 ? QBrush(Qt::black)
-                 : QVariant();
+      return changed || residue || rounded_zero || row_mark != RowMark::kNone ? QBrush(Qt::black)
+                                                                              : QVariant();
     case Qt::FontRole:
       if (changed) {
         QFont bold;

@@ -1,18 +1,18 @@
 #include "steps/StepsCompare.h"
 
+#include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
-#include <QBoxLayout>
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -186,7 +186,8 @@ void StepsCompare::FitColumns(QTableView& table) {
   QFont bold = table.font();
   bold.setBold(true);
   const QFontMetrics metrics(bold);
-  const int margin = 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 10;
+  const int margin =
+      2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 10;
   constexpr int kMeasuredWhole = 30;
   const int first = rows <= kMeasuredWhole ? 0 : std::max(table.rowAt(0), 0);
   const int last = rows <= kMeasuredWhole ? rows - 1 : std::min(rows - 1, first + 40);

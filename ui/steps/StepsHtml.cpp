@@ -221,11 +221,10 @@ QString MatrixHtml(const ShownStep& shown, const exact::ExactResults* exact, Num
     html += QStringLiteral("</tr></thead><tbody>");
     for (int r = 1; r <= n; ++r) {
       const RowMark row = RowMarkOf(shown, r - 1);
-      const QString header = row == RowMark::kPivot
-                                 ? QStringLiteral("<tr class=\"pivot\"><th>式%1 ピボット</th>")
-                             : row == RowMark::kMember
-                                 ? QStringLiteral("<tr class=\"member\"><th>式%1 対象</th>")
-                                 : QStringLiteral("<tr><th>式%1</th>");
+      const QString header =
+          row == RowMark::kPivot ? QStringLiteral("<tr class=\"pivot\"><th>式%1 ピボット</th>")
+          : row == RowMark::kMember ? QStringLiteral("<tr class=\"member\"><th>式%1 対象</th>")
+                                    : QStringLiteral("<tr><th>式%1</th>");
       html += header.arg(r);
       for (int c = first; c <= last; ++c) {
         const Shade shade = ShadeOf(shown, exact, r - 1, c - 1);
@@ -234,7 +233,8 @@ QString MatrixHtml(const ShownStep& shown, const exact::ExactResults* exact, Num
         if (c > n) classes << QStringLiteral("constant");
         html += QStringLiteral("<td data-cell=\"%1\"").arg((r - 1) * (n + 1) + c - 1);
         if (!classes.isEmpty()) html += QStringLiteral(" class=\"%1\"").arg(classes.join(u' '));
-        if (shade != Shade::kChanged && shade != Shade::kFailed && !ShadeHtmlClass(shade).isEmpty()) {
+        if (shade != Shade::kChanged && shade != Shade::kFailed &&
+            !ShadeHtmlClass(shade).isEmpty()) {
           html += QStringLiteral(" title=\"%1\"").arg(ShadeWords(shade));
         }
         html += u'>' + text(r, c) + QStringLiteral("</td>");
@@ -381,8 +381,7 @@ class PageWriter {
     for (const AnswerRow& row : rows) {
       html += QStringLiteral(
                   "<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
-                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps,
-                       row.digits);
+                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits);
     }
     return html + QStringLiteral("</table>\n");
   }

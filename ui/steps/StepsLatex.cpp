@@ -79,8 +79,7 @@ QString ShadeLatexWords(Shade shade) {
 
 QString Number(runtime::Extended value, NumberFormat format) {
   const QString text = FormatNumber(value, format);
-  return format == NumberFormat::kHex ? QStringLiteral("\\mathtt{%1}").arg(text)
-                                      : PowerOfTen(text);
+  return format == NumberFormat::kHex ? QStringLiteral("\\mathtt{%1}").arg(text) : PowerOfTen(text);
 }
 
 // A negative number in parentheses, as after an operator.
@@ -118,21 +117,23 @@ QString OperationWords(const ShownStep& step, NumberFormat format) {
       return QStringLiteral("The count and every cell are read.");
     case StepKind::kAnswer: {
       const int r = place.row;
-      QString text = QStringLiteral("$x_{%1} = $ constant term of equation %1 $\\div$ its "
-                                    "coefficient of $x_{%1}$ $=$ $%2$ $\\div$ $%3$")
-                         .arg(r)
-                         .arg(Number(step.failure ? step.store.oya[r] : step.answer.constant,
-                                     format),
-                              Operand(step.store.keisuu[r][r], format));
+      QString text =
+          QStringLiteral(
+              "$x_{%1} = $ constant term of equation %1 $\\div$ its "
+              "coefficient of $x_{%1}$ $=$ $%2$ $\\div$ $%3$")
+              .arg(r)
+              .arg(Number(step.failure ? step.store.oya[r] : step.answer.constant, format),
+                   Operand(step.store.keisuu[r][r], format));
       if (!step.failure) text += QStringLiteral(" $=$ $%1$").arg(Number(step.answer.value, format));
       return text + u'.';
     }
     default:
       break;
   }
-  QString text = QStringLiteral("equation %1 $\\leftarrow$ equation %2 $-$ del $\\times$ equation %1, ")
-                     .arg(place.member)
-                     .arg(place.i);
+  QString text =
+      QStringLiteral("equation %1 $\\leftarrow$ equation %2 $-$ del $\\times$ equation %1, ")
+          .arg(place.member)
+          .arg(place.i);
   if (step.pair.pivot == 0) return text + QStringLiteral("del $= 0$ (the pivot is 0).");
   // Each number in math of its own, so that the line may break between them.
   text += QStringLiteral("del $=$ pivot $\\div$ divisor $=$ $%1$ $\\div$ $%2$")
@@ -282,12 +283,14 @@ QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& resul
     }
     return CellWidth(digits(r, c), false);
   };
-  return QStringLiteral("% 正確な値 (丸めなし)\n\\par\\noindent Exact values (no rounding):\\par\n") +
+  return QStringLiteral(
+             "% 正確な値 (丸めなし)\n\\par\\noindent Exact values (no rounding):\\par\n") +
          MarkedMatrix(step, &results, cell, width);
 }
 
 QString LatexDocument(const QString& body) {
-  return QStringLiteral("\\documentclass{article}\n\\usepackage{color,graphicx}\n"
-                        "\\begin{document}\n") +
+  return QStringLiteral(
+             "\\documentclass{article}\n\\usepackage{color,graphicx}\n"
+             "\\begin{document}\n") +
          body + QStringLiteral("\\end{document}\n");
 }

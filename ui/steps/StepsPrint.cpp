@@ -95,10 +95,10 @@ class PagePainter {
     }
     if (shown.place.row != shown.Count()) return;
     for (const AnswerRow& row : AnswerRows(shown, *exact_)) {
-      Paragraph(QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5、正しい桁 %6")
-                    .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps,
-                         row.digits),
-                text_, ink);
+      Paragraph(
+          QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5、正しい桁 %6")
+              .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits),
+          text_, ink);
     }
   }
 

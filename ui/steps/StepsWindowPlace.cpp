@@ -99,9 +99,8 @@ void StepsWindowPlace::Place() {
   const QScreen* screen = form ? form->screen() : view_.screen();
   const QRect owner = form ? form->frameGeometry() : QRect();
   const QSize size = view_.size().grownBy(frame);
-  view_.setGeometry(
-      PlaceBeside(owner, size, screen->availableGeometry(), AnswersOnScreen(form))
-          .marginsRemoved(frame));
+  view_.setGeometry(PlaceBeside(owner, size, screen->availableGeometry(), AnswersOnScreen(form))
+                        .marginsRemoved(frame));
 }
 
 void StepsWindowPlace::SaveGeometry() const {
