@@ -55,6 +55,11 @@ void ExactVerdictsTest::atTheLastStep_data() {
       << QStringList{"式が一つ失われ", "自分の変数しか残っていません", "信用でき", "一致しません",
                      "15 桁"}
       << QStringList{"x1;失敗;—", "x2;—;—", "x3;—;—"};
+  QTest::newRow("seven equations: the copies counted, not named")
+      << QStringList{"1;0;1;1;1;1;1;1", "2;1;2;3;1;2;1;1", "3;2;1;1;3;1;2;1", "4;1;3;2;1;1;1;2",
+                     "5;3;1;2;2;1;3;1", "6;1;1;3;1;2;2;3", "7;2;2;1;1;3;1;2"}
+      << QStringList{"段 1 でピボットが 0 になり、ほかの 6 個の式すべてが式1 の写しになりました"}
+      << QStringList{"式が一つ失われ", "式2、式3"} << QStringList{};
   QTest::newRow("an exact 0 answered with a residue: its absolute error")
       << QStringList{"30;7;9;2", "20;4;1;4", "31;7;5;3"}
       << QStringList{"x2 の正確な値は 0 で、桁では測れません: 64 ビットの答え 4.804210519E−17 の"

@@ -16,6 +16,17 @@ QString Equations(const std::vector<int>& rows) {
   return names.join(QStringLiteral("、"));
 }
 
+// "式2、式3 が" for a few equations; `counted` with their count for more,
+// where a long list says no more than the number; then the particle, with a
+// space after a number as everywhere in the view's texts.
+QString NamedOrCounted(const std::vector<int>& rows, const QString& counted,
+                       const QString& particle) {
+  constexpr std::size_t kNamed = 5;
+  const QString words =
+      rows.size() <= kNamed ? Equations(rows) : counted.arg(static_cast<qsizetype>(rows.size()));
+  return words + (words.back().isDigit() ? QStringLiteral(" ") : QString()) + particle;
+}
+
 // The stages before `before` whose pivot was 0 with other equations to
 // reduce: there every member became a copy of the pivot equation. With one
 // equation there is nothing to copy.
@@ -48,32 +59,35 @@ std::vector<int> ZeroRows(const ShownStep& step) {
 QString OriginText(const CalculationRecord& record, const ShownStep& step) {
   const int n = step.Count();
   const int stage = step.place.kind == StepKind::kAnswer ? n + 1 : step.place.i;
-  QStringList parts;
-  // A long list says no more than the count.
-  constexpr int kNamedMembers = 5;
-  for (const int i : ZeroPivotStages(record, stage)) {
-    std::vector<int> members;
-    for (int m = 1; m <= n; ++m) {
-      if (m != i) members.push_back(m);
-    }
-    const QString copies = n - 1 <= kNamedMembers
-                               ? Equations(members)
-                               : QStringLiteral("ほかの %1 個の式すべて").arg(n - 1);
-    parts << QStringLiteral("段 %1 でピボットが 0 になり、%2 が式%1 の写しになりました")
-                 .arg(i)
-                 .arg(copies);
+  const std::vector<int> stages = ZeroPivotStages(record, stage);
+  if (stages.empty()) return {};
+  // The first zero pivot in words; the later ones, which copy what is
+  // left, by their stages.
+  const int first = stages.front();
+  std::vector<int> members;
+  for (int m = 1; m <= n; ++m) {
+    if (m != first) members.push_back(m);
   }
-  if (parts.isEmpty()) return {};
-  QString text = QStringLiteral("この失敗のもと: ") + parts.join(QStringLiteral("。また、")) +
-                 QStringLiteral("。写しになった式はもとの情報を失います。");
+  QString text = QStringLiteral(
+                     "この失敗のもと: 段 %1 でピボットが 0 になり、%2式%1 の写しに"
+                     "なりました。写しになった式はもとの情報を失います。")
+                     .arg(first)
+                     .arg(NamedOrCounted(members, QStringLiteral("ほかの %1 個の式すべて"),
+                                         QStringLiteral("が")));
+  if (stages.size() > 1) {
+    QStringList later;
+    for (std::size_t k = 1; k < stages.size(); ++k) later << QString::number(stages[k]);
+    text += QStringLiteral(
+                "その後も段 %1 でピボットが 0 になり、そのたびにほかの式が写しに"
+                "なりました。")
+                .arg(later.join(QStringLiteral("、")));
+  }
   const std::vector<int> zero = ZeroRows(step);
   if (!zero.empty()) {
-    text += QStringLiteral(
-                "この手順の行列では%1 の係数がすべて 0 で、0 でない係数をもつ式は %2 個です。")
-                .arg(static_cast<int>(zero.size()) <= kNamedMembers
-                         ? Equations(zero)
-                         : QStringLiteral("%1 個の式").arg(zero.size()))
-                .arg(n - static_cast<int>(zero.size()));
+    text +=
+        QStringLiteral("この手順の行列では%1係数がすべて 0 で、0 でない係数をもつ式は %2 個です。")
+            .arg(NamedOrCounted(zero, QStringLiteral(" %1 個の式"), QStringLiteral("の")))
+            .arg(n - static_cast<int>(zero.size()));
   }
   return text;
 }
@@ -94,12 +108,14 @@ QString AnswerHelp(const ShownStep& step) {
   }
   QString text = QStringLiteral("答えの手順: 消去は終わりましたが、");
   if (!zero.empty()) {
-    text +=
-        QStringLiteral("%1 は係数がすべて 0 で、自分の変数が残っていません").arg(Equations(zero));
+    text += QStringLiteral("%1係数がすべて 0 で、自分の変数が残っていません")
+                .arg(NamedOrCounted(zero, QStringLiteral("%1 個の式"), QStringLiteral("は")));
   }
   if (!without_own.empty()) {
     if (!zero.empty()) text += u'。';
-    text += QStringLiteral("%1 では自分の変数の係数が 0 です").arg(Equations(without_own));
+    text +=
+        QStringLiteral("%1自分の変数の係数が 0 です")
+            .arg(NamedOrCounted(without_own, QStringLiteral("%1 個の式"), QStringLiteral("では")));
   }
   return text + QStringLiteral("。その式からは答えを割り出せません。");
 }
