@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "exact/comparison.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
-#include "exact/number_text.h"
 
 namespace exact {
 
@@ -56,20 +56,13 @@ AnswerChecks CheckAnswers(const solver::EquationStore& stored, const std::vector
     checks.backward_error = ToDouble(InfinityNorm(checks.residual, same) / scale);
   if (solution) {
     for (int r = 1; r <= n; ++r) {
-      checks.correct_digits.push_back(CorrectDigits(answers[Slot(r)], (*solution)[Slot(r)]));
+      // An exact 0 has no digits to count: held exactly, all 15 are right.
+      const double held = answers[Slot(r)];
+      checks.correct_digits.push_back(
+          CorrectDigits(FromDouble(held), (*solution)[Slot(r)]).value_or(held == 0 ? 15 : 0));
     }
   }
   return checks;
-}
-
-int CorrectDigits(double held, const mpq_class& exact) {
-  const mpq_class value = FromDouble(held);
-  if (sgn(exact) == 0) return sgn(value) == 0 ? 15 : 0;
-  if (NumberText(value) == NumberText(exact)) return 15;
-  const double relative = ToDouble(mpq_class(abs(value - exact) / abs(exact)));
-  if (!(relative < 1)) return 0;
-  const double digits = std::floor(-std::log10(relative));
-  return digits > 15 ? 15 : static_cast<int>(digits);
 }
 
 std::optional<double> GrowthFactor(double largest_met, const solver::EquationStore& stored) {

@@ -43,6 +43,8 @@ DigitsLostBy WhoLostTheDigits(int fewest_correct_digits, double backward_error, 
   if (fewest_correct_digits >= 15) return DigitsLostBy::kNone;
   // A stable elimination's backward error is a modest multiple of n u.
   const bool nearby = backward_error <= 16.0 * n * kUnitRoundoff;
+  // One unit off in the 15th digit is the rounding of the answer itself.
+  if (nearby && fewest_correct_digits >= 14) return DigitsLostBy::kNone;
   if (nearby) return DigitsLostBy::kSystem;
   // Even an exactly rounded solution would have lost digits here.
   const bool ill_conditioned = TrustedDigits(condition) < 15;

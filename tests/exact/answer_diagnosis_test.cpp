@@ -269,7 +269,9 @@ TEST(AnswerDiagnosis, SampleSystem) {
   EXPECT_EQ(runtime::FloatToStr(why.method.answers[0]), "0.872340425531915");
   EXPECT_EQ(runtime::FloatToStr(why.method.answers[1]), "0.861702127659575");
   ASSERT_TRUE(why.method_checks && why.textbook_checks);
-  EXPECT_EQ(why.method_checks->correct_digits, (std::vector<int>{15, 15}));
+  // This method's x2 is 0.861702127659575, one unit above the exact
+  // 0.86170212765957446...: 14 digits; the textbook's shows ...574.
+  EXPECT_EQ(why.method_checks->correct_digits, (std::vector<int>{15, 14}));
   EXPECT_EQ(why.textbook_checks->correct_digits, (std::vector<int>{15, 15}));
   // No exchange: |1| > |-0.3|. Its only new coefficient is 1 - 0.06.
   EXPECT_EQ(why.textbook.pivot_equations, (std::vector<int>{1, 2}));
@@ -281,8 +283,9 @@ TEST(AnswerDiagnosis, SampleSystem) {
   EXPECT_NEAR(*why.method_growth, 47.0 / 3.0, 1e-13);
   EXPECT_LT(why.method_checks->backward_error, 0x1p-52);
   EXPECT_LT(why.textbook_checks->backward_error, 0x1p-52);
+  // One unit in the 15th digit from a nearby system is the answer's own rounding.
   EXPECT_EQ(
-      exact::WhoLostTheDigits(15, why.method_checks->backward_error, *d.solution.condition, 2),
+      exact::WhoLostTheDigits(14, why.method_checks->backward_error, *d.solution.condition, 2),
       exact::DigitsLostBy::kNone);
 }
 

@@ -198,7 +198,8 @@ def correct_digits(held, exact):
     relative = float(abs(held - exact) / abs(exact))
     if relative >= 1:
         return 0
-    return 15 if relative == 0 else min(15, math.floor(-math.log10(relative)))
+    # Texts that differ have at most 14 digits right.
+    return 14 if relative == 0 else min(14, math.floor(-math.log10(relative)))
 
 
 def checks(n, oya, k, x, exact):

@@ -116,7 +116,7 @@ class DiagnosisViewTest : public QObject {
     QVERIFY(view);
     view->ShowStep(view->StepCount() - 1);
     const QString lost_by = Find<QLabel>(*view, "DiagnosisLostBy")->text();
-    QVERIFY2(lost_by.contains("15 桁すべて正確"), qPrintable(lost_by));
+    QVERIFY2(lost_by.contains("最後の桁が丸めで一つ違うだけ"), qPrintable(lost_by));
     const QString figures = Find<QLabel>(*view, "DiagnosisFigures")->text();
     // This method scales equations by -del: its entries grow to 47/3.
     QVERIFY2(figures.contains("増大率 15.7"), qPrintable(figures));

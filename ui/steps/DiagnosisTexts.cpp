@@ -87,7 +87,8 @@ QString LostDigitsText(const exact::AnswerDiagnosis& diagnosis, std::optional<do
       *std::min_element(checks->correct_digits.begin(), checks->correct_digits.end());
   switch (exact::WhoLostTheDigits(fewest, checks->backward_error, *condition, diagnosis.method.n)) {
     case exact::DigitsLostBy::kNone:
-      return QStringLiteral("この方法の答えは 15 桁すべて正確です。");
+      return QStringLiteral(
+          "この方法の答えは 15 桁すべて正確か、最後の桁が丸めで一つ違うだけです。");
     case exact::DigitsLostBy::kSystem:
       return QStringLiteral(
                  "桁を失わせたのは連立方程式のほうです: 答えは近い連立方程式をほぼ正確に解いていて "

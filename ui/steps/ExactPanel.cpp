@@ -21,7 +21,8 @@ const QStringList kAnswerColumns = {QStringLiteral("変数"),
                                     QStringLiteral("正確な解"),
                                     QStringLiteral("相対誤差"),
                                     QStringLiteral("64 ビット − 正確 (ulp)"),
-                                    QStringLiteral("正確な解 (分数)")};
+                                    QStringLiteral("正確な解 (分数)"),
+                                    QStringLiteral("正しい桁")};
 
 }  // namespace
 
@@ -220,22 +221,33 @@ void ExactPanel::Show(const ShownStep& step) {
   change_->setText(has_step ? ExactChangeText(step, latest ? *latest : *results, Fractions())
                             : QString());
   change_->setVisible(has_step);
-  const bool verdict = results && step.Count() > 0 &&
-                       (step.failure || step.place.kind == solver::StepKind::kAnswer);
-  verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
+  // What the system is and which lost the digits is known at every step
+  // once all is in.
+  const bool verdict = results && step.Count() > 0;
+  QString said = verdict ? ExactVerdictText(step, *record_, *results) : QString();
+  if (verdict && !step.failure && step.place.kind != solver::StepKind::kAnswer) {
+    // Worked out once for the calculation's results, not at every step.
+    if (call_of_.lock() != results) {
+      call_of_ = results;
+      call_ = AnswersCallText(*record_, *results);
+    }
+    if (!call_.isEmpty()) said += u'\n' + call_;
+  }
+  verdict_->setText(said);
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =
       results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
   std::vector<QStringList> cells;
   for (const AnswerRow& row : rows) {
-    cells.push_back(
-        {row.variable, row.held, row.exact, row.relative_error, row.ulps, row.fraction});
+    cells.push_back({row.variable, row.held, row.exact, row.relative_error, row.ulps,
+                     row.fraction, row.digits});
   }
   FillAnswerTable(*answers_, cells);
   answers_->setVisible(!rows.empty());
   // At the answers, and where the calculation failed: there the textbook's
   // method shows what exchanges give.
-  const bool at_end = verdict;
+  const bool at_end =
+      verdict && (step.failure || step.place.kind == solver::StepKind::kAnswer);
   diagnosis_->Show(at_end ? results->diagnosis : nullptr,
                    at_end ? results->solution.condition : std::nullopt);
 }

@@ -21,7 +21,9 @@ struct AnswerChecks {
   // ||b - A x^|| / (||A|| ||x^|| + ||b||), the smallest relative change of
   // A and b of which x^ is the exact solution. 0 where A, b and x^ are all 0.
   double backward_error = 0;
-  // Each answer's correct digits against the exact solution, when there is one.
+  // Each answer's correct digits against the exact solution, when there is
+  // one (comparison.h's CorrectDigits; for an exact 0, 15 where the answer
+  // is 0 and none otherwise).
   std::vector<int> correct_digits;
 };
 
@@ -29,12 +31,6 @@ struct AnswerChecks {
 // the stored system, when it has exactly one.
 AnswerChecks CheckAnswers(const solver::EquationStore& stored, const std::vector<double>& answers,
                           const std::optional<std::vector<mpq_class>>& solution);
-
-// Correct significant digits of a 15-digit answer, from 0 to 15: 15 where it
-// shows the exact value's 15 digits, else the whole part of -log10 of its
-// relative error (0 where that is 1 or more, or the exact value is 0 and the
-// held one is not).
-int CorrectDigits(double held, const mpq_class& exact);
 
 // The largest |A[r][c]| met during a calculation over the largest of the
 // stored matrix: `largest_met` is the largest |coefficient| at any point

@@ -39,7 +39,7 @@ void CheckAgainstSolution(AnswerDiagnosis& diagnosis, const solver::EquationStor
                           const ExactSolution& solution);
 
 enum class DigitsLostBy {
-  kNone,    // every answer has its 15 digits
+  kNone,    // every answer has its 15 digits, or 14 from a nearby system
   kSystem,  // a backward-stable result: the condition number explains the loss
   kMethod,  // the answers solve no nearby system, and the system is not to blame
   kBoth,    // no nearby system, and ill-conditioned as well
