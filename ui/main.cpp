@@ -7,6 +7,7 @@
 #include "desktop/DesktopIdentity.h"
 #include "desktop/QtTranslations.h"
 #include "desktop/RunningMark.h"
+#include "desktop/TerminationSignals.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
 #include "Unit1.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
+  EndCleanlyOnTermination([&form] { form.Document().KeepForEndOfSession(); });
   form.show();
   form.Document().Start(QApplication::arguments(), RecoveryFolder());
   return application.exec();

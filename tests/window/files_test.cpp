@@ -8,6 +8,10 @@
 #endif
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QDateTime>
+#include <QSessionManager>
+#include <QLabel>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -28,7 +32,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -85,21 +91,39 @@ void ChooseInDialog(const QString& path, QString* startedIn = nullptr) {
 }
 
 // Presses the button of the next box whose text is `button`, noting the
-// box's text.
-void PressInBox(const QString& button, QString* text) {
-  WhenModal([button, text](QWidget& modal) {
+// box's text; then runs `then` (which may answer the next modal window).
+void PressInBox(const QString& button, QString* text, std::function<void()> then = {}) {
+  WhenModal([button, text, then](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     QVERIFY(box != nullptr);
     *text = box->text();
     for (QAbstractButton* candidate : box->buttons()) {
       if (candidate->text() == button) {
         candidate->click();
+        if (then) then();
         return;
       }
     }
     box->reject();
     QFAIL(qPrintable("no button " + button));
   });
+}
+
+// The recovery copies in `folder`, each file's bytes.
+QByteArrayList CopiesIn(const QString& folder) {
+  QByteArrayList copies;
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.copy")}, QDir::Files)) {
+    copies << ReadBytes(QDir(folder).filePath(name));
+  }
+  return copies;
+}
+
+// Whether a copy holds the texts `system` (a copy begins with its time and
+// file name).
+bool ACopyHolds(const QString& folder, const QByteArray& system) {
+  const QByteArrayList copies = CopiesIn(folder);
+  return std::any_of(copies.begin(), copies.end(),
+                     [&system](const QByteArray& copy) { return copy.endsWith("\n" + system); });
 }
 
 // The user's documents folder, or the home folder where there is none.
@@ -133,6 +157,16 @@ class FilesTest : public QObject {
   void restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
+  void killedWindowsAreEachOfferedAtTheNextStart();
+  void anOpenEditorsTextComesBackAfterAKill();
+  void endingSignalsWriteTheCopyAndQuit_data();
+  void endingSignalsWriteTheCopyAndQuit();
+  void theDesktopsLogoutWritesTheCopy_data();
+  void theDesktopsLogoutWritesTheCopy();
+  void aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks_data();
+  void aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks();
+  void anOfferLeftAloneOutlivesTypingAndSaving();
+  void aSaveRemovesThisWindowsCopyAndAFailedSaveKeepsIt();
   void portableCopyKeepsItsSettingsInItsFolder();
 
  private:
@@ -192,8 +226,11 @@ void FilesTest::openingReplacesCountAndGridsAsOneUndoableStep() {
   const QString file = Path(QStringLiteral("notepad.tsv"));
   WriteBytes(file, "\xEF\xBB\xBF" "2\r\n0.7\t1\t-0.2\r\n0.6\t-0.3\t1\tmemo\r\n");
   QString startedIn;
-  ChooseInDialog(file, &startedIn);
+  // The unsaved texts are asked about before the dialog.
+  QString question;
+  PressInBox(QStringLiteral("保存しない"), &question, [&] { ChooseInDialog(file, &startedIn); });
   Action("OpenAction").trigger();
+  QCOMPARE(question, QStringLiteral("保存していない内容を保存しますか?"));
   // The first dialog starts in the documents folder.
   QCOMPARE(startedIn, DocumentsFolder());
   QCOMPARE(Find<QLineEdit>(Form(), "Edit1")->text(), QStringLiteral("2"));
@@ -212,8 +249,9 @@ void FilesTest::openingReplacesCountAndGridsAsOneUndoableStep() {
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("8"));
   QCOMPARE(Cell("StringGrid2", 3, 2), QString());
   // The next dialog starts where this one ended.
-  ChooseInDialog(file, &startedIn);
+  PressInBox(QStringLiteral("保存しない"), &question, [&] { ChooseInDialog(file, &startedIn); });
   Action("OpenAction").trigger();
+  QCOMPARE(question, QStringLiteral("「notepad.tsv」への変更を保存しますか?"));
   QCOMPARE(startedIn, folder_->path());
 }
 
@@ -383,14 +421,18 @@ void FilesTest::fileDroppedWhileACellIsEditedKeepsItsTexts() {
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
   QApplication::sendEvent(&Form(), &enter);
   QVERIFY(enter.isAccepted());
+  QString question;
+  PressInBox(QStringLiteral("保存しない"), &question);
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
   QApplication::sendEvent(&Form(), &drop);
   QTRY_COMPARE(Form().windowTitle(), QStringLiteral("dropped.tsv[*] - Tavoreth"));
+  QCOMPARE(question, QStringLiteral("保存していない内容を保存しますか?"));
   // An editor left open would write 42 over the file's 3 at the next Return.
   QVERIFY(QApplication::focusWidget() != editor);
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QVERIFY(!Form().isWindowModified());
   // The typed text is one undo away, before the file.
+  ShowForm();
   grid.setFocus();
   QTest::keyClick(&grid, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("42"));
@@ -474,7 +516,7 @@ void FilesTest::unsavedTextsWithoutAFileComeBackAtTheNextStart() {
   // Saved, nothing is left to offer.
   QVERIFY(Form().Document().SaveTo(Path(QStringLiteral("kept.tsv"))));
   QVERIFY(Form().close());
-  QVERIFY(!QFile::exists(recovery + QStringLiteral("/recovery.tsv")));
+  QVERIFY(CopiesIn(recovery).isEmpty());
 }
 
 // `tavoreth FILE` opens the file while the offer of an unnamed system's
@@ -514,16 +556,20 @@ void FilesTest::aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy() {
   QVERIFY(Form().Document().Open(path));
   Form().Document().KeepRecoveryCopies(recovery, std::chrono::milliseconds(20));
   window_test::TypeIntoCell(Grid("StringGrid2"), 1, 1, QStringLiteral("3"));
-  QTRY_COMPARE(ReadBytes(recovery + QStringLiteral("/recovery.tsv")), QByteArray("1\n1\t3\n"));
+  QTRY_VERIFY(ACopyHolds(recovery, "1\n1\t3\n"));
   // The process ends here as by a kill: no close event, no question.
   form_->hide();
   form_.reset();
   ShowNewForm();
   Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
   Form().Document().OfferRecovery();
-  form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"))
-      ->findChild<QPushButton*>(QStringLiteral("RestoreButton"))
-      ->click();
+  auto* offer = form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+  // The box names the copy's file and when it was written.
+  QVERIFY2(offer->text().contains(QStringLiteral("ファイル: work.tsv")), qPrintable(offer->text()));
+  const QString written = offer->text().section(QStringLiteral("日時: "), 1);
+  const QDateTime when = QDateTime::fromString(written, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QVERIFY2(when.isValid() && qAbs(when.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(written));
+  offer->findChild<QPushButton*>(QStringLiteral("RestoreButton"))->click();
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("work.tsv[*] - Tavoreth"));
   QVERIFY(Form().isWindowModified());
@@ -538,6 +584,235 @@ void FilesTest::startOpensTheFileNamedOnTheCommandLine() {
   QCOMPARE(Form().windowTitle(), QStringLiteral("argument.tsv[*] - Tavoreth"));
   // With no recovery copy there is nothing to offer.
   QVERIFY(form_->findChild<QMessageBox*>(QStringLiteral("RecoveryOffer")) == nullptr);
+}
+
+#ifndef _WIN32
+
+// A window of its own process (recovery_window.cpp), typing `text` into
+// variable 1 of row 1; returns once it is ready to be ended.
+std::unique_ptr<QProcess> StartWindowProcess(const QString& folder, const QString& text, const QString& mode) {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start(QStringLiteral(TAVORETH_RECOVERY_WINDOW), {folder, text, mode});
+  if (!process->waitForStarted(10000)) return nullptr;
+  QByteArray said;
+  while (!said.contains("ready\n") && process->waitForReadyRead(20000)) said += process->readAllStandardOutput();
+  return said.contains("ready\n") ? std::move(process) : nullptr;
+}
+
+void KillHard(QProcess& process) {
+  ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+  process.waitForFinished(10000);
+}
+
+QList<QMessageBox*> Offers(const QWidget& form) {
+  return form.findChildren<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+}
+
+void Press(QMessageBox& box, const char* button) {
+  box.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+// Two windows with unsaved texts, killed: the next start offers each, and
+// neither offer replaces the other.
+void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const std::unique_ptr<QProcess> first = StartWindowProcess(recovery, QStringLiteral("11"), QStringLiteral("committed"));
+  const std::unique_ptr<QProcess> second = StartWindowProcess(recovery, QStringLiteral("22"), QStringLiteral("committed"));
+  QVERIFY(first && second);
+  // While they run, a third window offers nothing of theirs.
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  Form().Document().OfferRecovery();
+  QVERIFY(Offers(Form()).isEmpty());
+  KillHard(*first);
+  KillHard(*second);
+  ShowNewForm();
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  Form().Document().OfferRecovery();
+  QList<QMessageBox*> offers = Offers(Form());
+  QCOMPARE(offers.size(), 2);
+  for (QMessageBox* offer : offers) {
+    QVERIFY2(offer->text().contains(QStringLiteral("ファイル: (名前のない連立方程式)")), qPrintable(offer->text()));
+  }
+  Press(*offers[0], "RestoreButton");
+  const QString restored = Cell("StringGrid2", 1, 1);
+  QVERIFY2(restored == QStringLiteral("11") || restored == QStringLiteral("22"), qPrintable(restored));
+  // The restored texts are this window's copy now; the other offer's stands.
+  QTRY_COMPARE(CopiesIn(recovery).size(), 2);
+  Press(*offers[1], "DiscardButton");
+  QCOMPARE(CopiesIn(recovery).size(), 1);
+  QVERIFY(ACopyHolds(recovery, "2\n\t" + restored.toUtf8() + "\n"));
+}
+
+void FilesTest::anOpenEditorsTextComesBackAfterAKill() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const std::unique_ptr<QProcess> typing = StartWindowProcess(recovery, QStringLiteral("789"), QStringLiteral("editor"));
+  QVERIFY(typing);
+  KillHard(*typing);
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  Form().Document().OfferRecovery();
+  QCOMPARE(Offers(Form()).size(), 1);
+  Press(*Offers(Form())[0], "RestoreButton");
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("789"));
+}
+
+void FilesTest::endingSignalsWriteTheCopyAndQuit_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void FilesTest::endingSignalsWriteTheCopyAndQuit() {
+  QFETCH(int, signal);
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const std::unique_ptr<QProcess> window = StartWindowProcess(recovery, QStringLiteral("55"), QStringLiteral("signal"));
+  QVERIFY(window);
+  // Its copy waits for a tick an hour away: only the signal writes it.
+  QVERIFY(CopiesIn(recovery).isEmpty());
+  ::kill(static_cast<pid_t>(window->processId()), signal);
+  QVERIFY(window->waitForFinished(20000));
+  QCOMPARE(window->exitStatus(), QProcess::NormalExit);
+  QCOMPARE(window->exitCode(), 0);
+  QVERIFY(ACopyHolds(recovery, "2\n\t55\n"));
+}
+
+#endif
+
+// The logout's request to save, with no room for a question: the texts,
+// an open editor's included, go to the copy.
+void FilesTest::theDesktopsLogoutWritesTheCopy_data() {
+  QTest::addColumn<bool>("commitData");
+  QTest::newRow("commitDataRequest") << true;
+  QTest::newRow("saveStateRequest") << false;
+}
+
+void FilesTest::theDesktopsLogoutWritesTheCopy() {
+  QFETCH(bool, commitData);
+  const QString recovery = Path(QStringLiteral("recovery"));
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  window_test::TypeIntoCellWithoutReturn(Grid("StringGrid2"), 1, 2, QStringLiteral("64"));
+  QVERIFY(CopiesIn(recovery).isEmpty());
+  // Qt makes its session manager itself; the window's handler reads
+  // nothing of it, so a stand-in of its size takes its place.
+  alignas(QSessionManager) unsigned char stand_in[sizeof(QSessionManager)] = {};
+  auto& manager = *reinterpret_cast<QSessionManager*>(stand_in);
+  if (commitData) {
+    emit qApp->commitDataRequest(manager);
+  } else {
+    emit qApp->saveStateRequest(manager);
+  }
+  QVERIFY(ACopyHolds(recovery, "2\n\n\t64\n"));
+}
+
+namespace {
+
+// Counts the times a widget appears.
+class ShowCounter final : public QObject {
+ public:
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+};
+
+}  // namespace
+
+void FilesTest::aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks_data() {
+  QTest::addColumn<bool>("folderKnown");
+  QTest::addColumn<QString>("said");
+  // HOME unset: no folder at all, and none made at "/".
+  QTest::newRow("no folder") << false << QStringLiteral("HOME");
+  // A read-only or full home: a file stands where the folder would be,
+  // which refuses also root.
+  QTest::newRow("folder cannot be made") << true << QStringLiteral("作れません");
+}
+
+void FilesTest::aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks() {
+  QFETCH(bool, folderKnown);
+  QFETCH(QString, said);
+  WriteBytes(Path(QStringLiteral("home")), "a file");
+  const std::optional<QString> folder =
+      folderKnown ? std::optional(Path(QStringLiteral("home/.local/share/tavoreth/recovery"))) : std::nullopt;
+  auto* notice = Find<QLabel>(Form(), "RecoveryNotice");
+  QVERIFY(!notice->isVisible());
+  ShowCounter appearances;
+  notice->installEventFilter(&appearances);
+  Form().Document().KeepRecoveryCopies(folder, std::chrono::milliseconds(10));
+  window_test::TypeIntoCell(Grid("StringGrid2"), 1, 1, QStringLiteral("1"));
+  QTest::qWait(100);
+  window_test::TypeIntoCell(Grid("StringGrid2"), 1, 1, QStringLiteral("2"));
+  QTest::qWait(100);
+  QVERIFY(notice->isVisible());
+  // Said once, in words a screen reader reads, however often the copy fails.
+  QCOMPARE(appearances.shown, 1);
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice);
+  QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("復元用の写しを保存できません"));
+  QVERIFY2(spoken->text(QAccessible::Description).contains(said),
+           qPrintable(spoken->text(QAccessible::Description)));
+  // Closing asks as if a file were open.
+  QString question;
+  PressInBox(QStringLiteral("キャンセル"), &question);
+  QVERIFY(!Form().close());
+  QCOMPARE(question, QStringLiteral("保存していない内容を保存しますか?"));
+  PressInBox(QStringLiteral("保存しない"), &question);
+  QVERIFY(Form().close());
+  QVERIFY(!QFileInfo(Path(QStringLiteral("home"))).isDir());
+}
+
+// Ignored or put off, an offer stays for the next start, whatever this
+// window types or saves meanwhile.
+void FilesTest::anOfferLeftAloneOutlivesTypingAndSaving() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::milliseconds(10));
+  window_test::TypeIntoCell(Grid("StringGrid2"), 1, 1, QStringLiteral("left"));
+  QTRY_VERIFY(ACopyHolds(recovery, "2\n\tleft\n"));
+  form_->hide();
+  form_.reset();
+  for (const char* answer : {"", "LaterButton"}) {
+    ShowNewForm();
+    Form().Document().KeepRecoveryCopies(recovery, std::chrono::milliseconds(10));
+    Form().Document().OfferRecovery();
+    QCOMPARE(Offers(Form()).size(), 1);
+    if (*answer != '\0') Press(*Offers(Form())[0], answer);
+    window_test::TypeIntoCell(Grid("StringGrid2"), 2, 1, QStringLiteral("mine"));
+    QTRY_VERIFY(ACopyHolds(recovery, "2\n\t\tmine\n"));
+    QVERIFY(Form().Document().SaveTo(Path(QStringLiteral("mine.tsv"))));
+    QVERIFY(Form().close());
+    QCOMPARE(CopiesIn(recovery).size(), 1);
+    QVERIFY(ACopyHolds(recovery, "2\n\tleft\n"));
+  }
+  ShowNewForm();
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
+  Form().Document().OfferRecovery();
+  QCOMPARE(Offers(Form()).size(), 1);
+  Press(*Offers(Form())[0], "RestoreButton");
+  QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("left"));
+}
+
+void FilesTest::aSaveRemovesThisWindowsCopyAndAFailedSaveKeepsIt() {
+  const QString recovery = Path(QStringLiteral("recovery"));
+  const QString path = Path(QStringLiteral("kept.tsv"));
+  WriteBytes(path, "1\n1\n");
+  QVERIFY(Form().Document().Open(path));
+  Form().Document().KeepRecoveryCopies(recovery, std::chrono::milliseconds(10));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("2"));
+  QTRY_VERIFY(ACopyHolds(recovery, "1\n2\n"));
+  // A save that fails (its folder is gone) keeps the copy and the mark.
+  QString box;
+  PressInBox(QStringLiteral("OK"), &box);
+  QVERIFY(!Form().Document().SaveTo(Path(QStringLiteral("gone/kept.tsv"))));
+  ShowForm();
+  QVERIFY(ACopyHolds(recovery, "1\n2\n"));
+  QVERIFY(Form().isWindowModified());
+  QVERIFY(Form().Document().Save());
+  QCOMPARE(ReadBytes(path), QByteArray("1\n2\n"));
+  QVERIFY(CopiesIn(recovery).isEmpty());
+  // Typed again after the save, the texts are copied again.
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("3"));
+  QTRY_VERIFY(ACopyHolds(recovery, "1\n3\n"));
 }
 
 void FilesTest::portableCopyKeepsItsSettingsInItsFolder() {

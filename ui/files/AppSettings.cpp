@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include "files/recovery_store.h"
 
 namespace {
 
@@ -38,10 +39,16 @@ void InstallSettings() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, portable);
 }
 
-QString RecoveryFolder() {
+std::optional<QString> RecoveryFolder() {
   QSettings settings;
   if (settings.format() == QSettings::IniFormat && QSettings::defaultFormat() == QSettings::IniFormat) {
-    return QFileInfo(settings.fileName()).absolutePath();
+    return QDir(QFileInfo(settings.fileName()).absolutePath()).filePath(QStringLiteral("recovery"));
   }
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const std::optional<std::filesystem::path> folder = files::DefaultRecoveryFolder();
+  if (!folder) return std::nullopt;
+#ifdef Q_OS_WIN
+  return QString::fromStdWString(folder->wstring());
+#else
+  return QString::fromStdString(folder->string());
+#endif
 }

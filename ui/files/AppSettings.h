@@ -1,12 +1,13 @@
 #pragma once
 
 // Where the program keeps what it remembers (the recent files, the last
-// folder, the recovery copy of unsaved texts): the platform's own place for
+// folder, the recovery copies of unsaved texts): the platform's own place for
 // settings (QSettings' native format), except in the portable Windows folder,
 // which keeps them in an INI file of its own beside the program and writes
 // nothing to the registry.
 
 #include <QString>
+#include <optional>
 
 // The folder of a portable copy's settings, or empty where the program is
 // installed (the installer's uninstaller is beside it) or cannot write its
@@ -19,6 +20,7 @@ QString PortableSettingsFolder(const QString& programFolder, bool windows);
 // read.
 void InstallSettings();
 
-// The folder of the recovery copy: the portable settings' folder, or the
-// platform's folder for an application's data.
-QString RecoveryFolder();
+// The folder of the recovery copies: "recovery" in the portable settings'
+// folder, or the platform's own (files::DefaultRecoveryFolder); none where
+// no folder is known (HOME unset).
+std::optional<QString> RecoveryFolder();
