@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -40,6 +41,7 @@
 
 #include "Unit1.h"
 #include "files/AppSettings.h"
+#include "files/FileDialogs.h"
 #include "files/SystemDocument.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
@@ -153,6 +155,10 @@ class FilesTest : public QObject {
   void openingAnotherSystemClearsTheAnswers();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
+  void keysAfterOpeningByATypedNameReachTheForm_data();
+  void keysAfterOpeningByATypedNameReachTheForm();
+  void savingOverAFileChangedOnDiskAsks_data();
+  void savingOverAFileChangedOnDiskAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
   void restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
@@ -487,6 +493,125 @@ void FilesTest::closingWithChangesToAFileAsks() {
   QCOMPARE(text, QStringLiteral("「asked.tsv」への変更を保存しますか?"));
   QCOMPARE(Form().isVisible(), !closed);
   QCOMPARE(ReadBytes(path), file);
+}
+
+// Keys as the keyboard sends them to a window, which hands them to whatever
+// holds the keyboard there: a grab, an open popup (a completion list), or
+// the focused control.
+void TypeToWindow(QWidget& window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+
+void FilesTest::keysAfterOpeningByATypedNameReachTheForm_data() {
+  QTest::addColumn<bool>("cancelled");
+  QTest::newRow("opened by Return") << false;
+  QTest::newRow("closed by Escape") << true;
+}
+
+// A name typed into 開く brings up the completion list; after Return (or
+// Escape) the next keys go to the form's cells and the first click to its
+// button, as if there had been no dialog.
+void FilesTest::keysAfterOpeningByATypedNameReachTheForm() {
+  QFETCH(bool, cancelled);
+  const QString file = Path(QStringLiteral("typed.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  WriteBytes(Path(QStringLiteral("typed-other.tsv")), "1\n6\n");
+  // The dialog starts in the file's folder; the name is typed as it stands
+  // there. The form holds the same system already, so that each way out
+  // leaves one to calculate.
+  QVERIFY(Form().Document().Open(file));
+  bool listed = false;
+  WhenModal([&](QWidget& modal) {
+    TypeToWindow(modal, QStringLiteral("type"));
+    // The list of the two names that begin so shows once the folder is read;
+    // until then a key typed again asks again.
+    for (int tries = 0; tries < 50 && !listed; ++tries) {
+      TypeToWindow(modal, QStringLiteral("d"));
+      listed = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 100);
+      if (!listed) QTest::keyClick(modal.windowHandle(), Qt::Key_Backspace);
+    }
+    if (!listed) {
+      static_cast<QDialog&>(modal).reject();
+      return;
+    }
+    TypeToWindow(modal, QStringLiteral(".tsv"));
+    const Qt::Key answer = cancelled ? Qt::Key_Escape : Qt::Key_Return;
+    // The first key may go to the list, closing it; the next to the dialog.
+    for (int keys = 0; keys < 3 && QApplication::activeModalWidget() == &modal; ++keys) {
+      QTest::keyClick(modal.windowHandle(), answer);
+      QTest::qWait(50);
+    }
+    if (QApplication::activeModalWidget() == &modal) {
+      static_cast<QDialog&>(modal).reject();
+      QFAIL("the dialog took no answer");
+    }
+  });
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(listed);
+  QCOMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
+  // Nothing of the dialog holds the keyboard or the mouse.
+  QTRY_VERIFY(Form().isActiveWindow());
+  QCOMPARE(QApplication::activePopupWidget(), nullptr);
+  QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+  QCOMPARE(QWidget::mouseGrabber(), nullptr);
+  QVERIFY(Form().isAncestorOf(QApplication::focusWidget()));
+  QTableWidget& grid = Grid("StringGrid2");
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, window_test::CellCentre(grid, 2, 1));
+  TypeToWindow(Form(), QStringLiteral("77"));
+  QTest::keyClick(Form().windowHandle(), Qt::Key_Return);
+  QCOMPARE(Cell("StringGrid2", 2, 1), QStringLiteral("77"));
+  // Ctrl+Z by key undoes that typing.
+  QTest::keyClick(Form().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Cell("StringGrid2", 2, 1), QString());
+  // The first click on 計算 calculates.
+  QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+  QCOMPARE(window_test::ShownText(Grid("StringGrid3"), 0, 1), QStringLiteral("1.66666666666667"));
+}
+
+void FilesTest::savingOverAFileChangedOnDiskAsks_data() {
+  QTest::addColumn<bool>("deleted");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("changed, 上書き") << false << QStringLiteral("上書き") << true;
+  QTest::newRow("changed, キャンセル") << false << QStringLiteral("キャンセル") << false;
+  QTest::newRow("deleted, 保存") << true << QStringLiteral("保存") << true;
+  QTest::newRow("deleted, キャンセル") << true << QStringLiteral("キャンセル") << false;
+}
+
+void FilesTest::savingOverAFileChangedOnDiskAsks() {
+  QFETCH(bool, deleted);
+  QFETCH(QString, button);
+  QFETCH(bool, saved);
+  const QString path = Path(QStringLiteral("shared.tsv"));
+  WriteBytes(path, "1\n1\n");
+  QVERIFY(Form().Document().Open(path));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("2"));
+  // Another program writes the file meanwhile: as long as before, later.
+  if (deleted) {
+    QVERIFY(QFile::remove(path));
+  } else {
+    WriteBytes(path, "1\n9\n");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+  }
+  QString question;
+  PressInBox(button, &question);
+  QCOMPARE(Form().Document().Save(), saved);
+  // The keyboard comes back to the form once the box is gone.
+  QTRY_VERIFY(Form().isActiveWindow());
+  QVERIFY2(question.contains(QStringLiteral("「shared.tsv」")) &&
+               question.contains(deleted ? QStringLiteral("削除") : QStringLiteral("変更")),
+           qPrintable(question));
+  const QByteArray left = deleted ? QByteArray("(unreadable)") : QByteArray("1\n9\n");
+  QCOMPARE(ReadBytes(path), saved ? QByteArray("1\n2\n") : left);
+  QCOMPARE(Form().isWindowModified(), !saved);
+  // Once saved, the file is this window's again: the next save asks nothing.
+  if (saved) {
+    window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("3"));
+    QVERIFY(Form().Document().Save());
+    QCOMPARE(ReadBytes(path), QByteArray("1\n3\n"));
+  }
 }
 
 // A form without a file closes without asking; its texts wait for the next

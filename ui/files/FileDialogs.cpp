@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "files/FocusReturn.h"
+
 namespace {
 
 const QString kLastFolder = QStringLiteral("files/lastFolder");
@@ -49,6 +51,7 @@ QFileDialog& Dialog(QFileDialog::AcceptMode mode) {
 
 QString Ask(QFileDialog& dialog, const QString& caption, const QString& filters,
             const QString& suggested = {}) {
+  const FocusReturn focus;
   dialog.setWindowTitle(caption);
   dialog.setNameFilters(filters.split(QStringLiteral(";;")));
   dialog.setDirectory(LastFolder());

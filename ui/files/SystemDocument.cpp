@@ -32,6 +32,7 @@
 #include "desktop/ApplicationTitle.h"
 #include "entry/LineEntry.h"
 #include "files/FileDialogs.h"
+#include "files/FocusReturn.h"
 #include "files/FormMenuBar.h"
 #include "files/RecoveryCopies.h"
 #include "files/recovery_store.h"
@@ -377,6 +378,7 @@ bool SystemDocument::MayClose() {
 }
 
 bool SystemDocument::SaveOrDiscard() {
+  const FocusReturn focus;
   const QString question =
       file_.isEmpty() ? QStringLiteral("保存していない内容を保存しますか?")
                       : QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName());
@@ -403,6 +405,7 @@ void SystemDocument::RecordDiskState() {
 }
 
 bool SystemDocument::MayOverwrite(const QString& path) {
+  const FocusReturn focus;
   if (file_.isEmpty() || QFileInfo(path).absoluteFilePath() != file_) return true;
   const QFileInfo info(file_);
   if (DiskState{info.exists(), info.size(), info.lastModified()} == on_disk_) return true;
@@ -510,6 +513,7 @@ bool SystemDocument::Restore(const files::LeftCopy& copy) {
 }
 
 void SystemDocument::Warn(const QString& text) {
+  const FocusReturn focus;
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()), text,
                   QMessageBox::Ok, &form_);
   box.setObjectName(QStringLiteral("FileErrorBox"));
