@@ -763,10 +763,22 @@ void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
   const QString restored = Cell("StringGrid2", 1, 1);
   QVERIFY2(restored == QStringLiteral("11") || restored == QStringLiteral("22"), qPrintable(restored));
   // The restored texts are this window's copy now; the other offer's stands.
-  QTRY_COMPARE(CopiesIn(recovery).size(), 2);
-  Press(*offers[1], "DiscardButton");
-  QCOMPARE(CopiesIn(recovery).size(), 1);
+  QCOMPARE(CopiesIn(recovery).size(), 2);
   QVERIFY(ACopyHolds(recovery, "2\n\t" + restored.toUtf8() + "\n"));
+  // Taking the other one asks about these texts first; キャンセル keeps them
+  // and offers it again.
+  QString question;
+  PressInBox(QStringLiteral("キャンセル"), &question);
+  Press(*offers[1], "RestoreButton");
+  QCOMPARE(question, QStringLiteral("保存していない内容を保存しますか?"));
+  QCOMPARE(Cell("StringGrid2", 1, 1), restored);
+  QTRY_COMPARE(Offers(Form()).size(), 1);
+  PressInBox(QStringLiteral("保存しない"), &question);
+  Press(*Offers(Form())[0], "RestoreButton");
+  const QString other = restored == QStringLiteral("11") ? QStringLiteral("22") : QStringLiteral("11");
+  QCOMPARE(Cell("StringGrid2", 1, 1), other);
+  QCOMPARE(CopiesIn(recovery).size(), 1);
+  QVERIFY(ACopyHolds(recovery, "2\n\t" + other.toUtf8() + "\n"));
 }
 
 void FilesTest::anOpenEditorsTextComesBackAfterAKill() {

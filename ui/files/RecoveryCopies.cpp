@@ -141,31 +141,37 @@ void RecoveryCopies::Unsaid() {
 
 void RecoveryCopies::Offer() {
   if (!store_) return;
-  for (const files::LeftCopy& copy : store_->ClaimLeftCopies()) {
-    auto* box = new QMessageBox(QMessageBox::Information, kProgram, OfferText(copy), QMessageBox::NoButton,
-                                &form_);
-    box->setObjectName(QStringLiteral("RecoveryOffer"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    QPushButton* restore = box->addButton(QStringLiteral("復元する"), QMessageBox::AcceptRole);
-    restore->setObjectName(QStringLiteral("RestoreButton"));
-    QPushButton* discard = box->addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("DiscardButton"));
-    box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("LaterButton"));
-    // 後で, Escape or the box's close button leave the copy for the next
-    // start: this window holds it meanwhile, so no other offers it.
-    connect(box, &QMessageBox::buttonClicked, this, [this, restore, discard, copy](QAbstractButton* button) {
-      if (button == restore) Take(copy);
-      if (button == discard) store_->Discard(copy.id);
-    });
-    box->show();
-  }
+  for (const files::LeftCopy& copy : store_->ClaimLeftCopies()) OfferOne(copy);
 }
 
-void RecoveryCopies::Take(const files::LeftCopy& copy) {
-  if (!hooks_.restore(copy)) return;
+void RecoveryCopies::OfferOne(const files::LeftCopy& copy) {
+  auto* box = new QMessageBox(QMessageBox::Information, kProgram, OfferText(copy), QMessageBox::NoButton, &form_);
+  box->setObjectName(QStringLiteral("RecoveryOffer"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  QPushButton* restore = box->addButton(QStringLiteral("復元する"), QMessageBox::AcceptRole);
+  restore->setObjectName(QStringLiteral("RestoreButton"));
+  QPushButton* discard = box->addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
+  discard->setObjectName(QStringLiteral("DiscardButton"));
+  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("LaterButton"));
+  // 後で, Escape or the box's close button leave the copy for the next
+  // start: this window holds it meanwhile, so no other offers it.
+  connect(box, &QMessageBox::buttonClicked, this, [this, restore, discard, copy](QAbstractButton* button) {
+    if (button == restore && !Take(copy)) {
+      // Not taken (the user kept this window's own unsaved texts): offered
+      // again, as it was.
+      QTimer::singleShot(0, this, [this, copy] { OfferOne(copy); });
+    }
+    if (button == discard) store_->Discard(copy.id);
+  });
+  box->show();
+}
+
+bool RecoveryCopies::Take(const files::LeftCopy& copy) {
+  if (!hooks_.restore(copy)) return false;
   changed_ = true;
   // The texts are this window's now: the left copy goes only once this
   // window's own copy holds them.
   if (WriteNow()) store_->Discard(copy.id);
+  return true;
 }

@@ -34,7 +34,8 @@ class RecoveryCopies final : public QObject {
     std::function<bool()> unsaved;
     // The file open, or empty.
     std::function<QString()> file;
-    // Puts a left copy's texts in the form; false where it could not.
+    // Puts a left copy's texts in the form; false where it could not or the
+    // user kept the form's own unsaved texts.
     std::function<bool(const files::LeftCopy&)> restore;
   };
   RecoveryCopies(QWidget& form, QMenuBar& bar, Hooks hooks);
@@ -66,7 +67,9 @@ class RecoveryCopies final : public QObject {
   void Tick();
   void Said(const files::RecoveryProblem& problem);
   void Unsaid();
-  void Take(const files::LeftCopy& copy);
+  void OfferOne(const files::LeftCopy& copy);
+  // Whether the copy's texts went into the form.
+  bool Take(const files::LeftCopy& copy);
 
   QWidget& form_;
   QLabel* notice_ = nullptr;

@@ -491,6 +491,10 @@ void SystemDocument::Start(const QStringList& arguments, const std::optional<QSt
 void SystemDocument::OfferRecovery() { recovery_->Offer(); }
 
 bool SystemDocument::Restore(const files::LeftCopy& copy) {
+  // A copy replaces the form as a file does: unsaved texts (another copy
+  // taken before, say) are asked about first.
+  CommitOpenEditor();
+  if (Modified() && !SaveOrDiscard()) return false;
   files::SystemReader reader;
   if (!reader.Read(copy.system) || !reader.Finish()) {
     Warn(QStringLiteral("復元用の写しを読み込めません。\n%1: %2")
