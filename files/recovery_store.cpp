@@ -276,7 +276,17 @@ fs::path RecoveryStore::LockPath(const std::string& id) const {
 
 std::optional<RecoveryProblem> RecoveryStore::Write(std::string_view origin, std::string_view system) {
   if (!Usable()) return problem_;
-  const fs::path path = CopyPath(id_);
+  return WriteCopy(CopyPath(id_), origin, system);
+}
+
+std::optional<RecoveryProblem> RecoveryStore::Leave(std::string_view origin, std::string_view system) {
+  if (!Usable()) return problem_;
+  // An id no running window has, and no lock: the copy reads as left.
+  return WriteCopy(CopyPath(MakeId()), origin, system);
+}
+
+std::optional<RecoveryProblem> RecoveryStore::WriteCopy(const fs::path& path, std::string_view origin,
+                                                        std::string_view system) {
   const std::string bytes = CopyText(origin, system);
   if (const std::optional<WriteFailure> failure =
           replaceFile(path, bytes, WriteOptions{.privateFile = true, .followSymlink = false})) {

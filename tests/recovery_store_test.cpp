@@ -172,6 +172,16 @@ TEST_F(RecoveryStoreTest, AnOfferNotTakenStaysForTheNextStart) {
   EXPECT_EQ(Systems(next.ClaimLeftCopies()), std::vector<std::string>{"1\n5\n"});
 }
 
+TEST_F(RecoveryStoreTest, ALeftCopyIsOfferedByTheNextClaim) {
+  RecoveryStore store(folder_);
+  ASSERT_FALSE(store.Leave("/old/a.tsv", "1\n4\n"));
+  const std::vector<LeftCopy> left = store.ClaimLeftCopies();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0].id, store.Id());
+  EXPECT_EQ(left[0].origin, "/old/a.tsv");
+  EXPECT_EQ(left[0].system, "1\n4\n");
+}
+
 TEST_F(RecoveryStoreTest, RemovedAndEndedCopiesAreNotOffered) {
   {
     RecoveryStore saved(folder_);

@@ -22,8 +22,8 @@ int main(int argc, char* argv[]) {
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
-  EndCleanlyOnTermination([&form] { form.Document().KeepForEndOfSession(); });
+  EndCleanlyOnTermination([&form] { form.Document().EndWithoutClosing(); });
   form.show();
-  form.Document().Start(QApplication::arguments(), RecoveryFolder());
+  form.Document().Start(QApplication::arguments(), RecoveryFolder(), OldRecoveryFolder());
   return application.exec();
 }

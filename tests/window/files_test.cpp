@@ -128,6 +128,14 @@ bool ACopyHolds(const QString& folder, const QByteArray& system) {
                      [&system](const QByteArray& copy) { return copy.endsWith("\n" + system); });
 }
 
+QList<QMessageBox*> Offers(const QWidget& form) {
+  return form.findChildren<QMessageBox*>(QStringLiteral("RecoveryOffer"));
+}
+
+void Press(QMessageBox& box, const char* button) {
+  box.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
 // The user's documents folder, or the home folder where there is none.
 QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -163,6 +171,7 @@ class FilesTest : public QObject {
   void restoringUnnamedTextsOverAFileOpenedAtTheStartLeavesTheFile();
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
+  void theCopyAnEarlierVersionLeftIsOffered();
   void killedWindowsAreEachOfferedAtTheNextStart();
   void anOpenEditorsTextComesBackAfterAKill();
   void endingSignalsWriteTheCopyAndQuit_data();
@@ -730,14 +739,6 @@ void KillHard(QProcess& process) {
   process.waitForFinished(10000);
 }
 
-QList<QMessageBox*> Offers(const QWidget& form) {
-  return form.findChildren<QMessageBox*>(QStringLiteral("RecoveryOffer"));
-}
-
-void Press(QMessageBox& box, const char* button) {
-  box.findChild<QPushButton*>(QString::fromLatin1(button))->click();
-}
-
 // Two windows with unsaved texts, killed: the next start offers each, and
 // neither offer replaces the other.
 void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
@@ -950,6 +951,24 @@ void FilesTest::aSaveRemovesThisWindowsCopyAndAFailedSaveKeepsIt() {
   // Typed again after the save, the texts are copied again.
   window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("3"));
   QTRY_VERIFY(ACopyHolds(recovery, "1\n3\n"));
+}
+
+// Earlier versions kept one recovery.tsv (and the name of its file beside
+// it) in the application's data folder: the first start offers it like
+// any copy left, and it is gone from there once it stands among them.
+void FilesTest::theCopyAnEarlierVersionLeftIsOffered() {
+  const QString old = Path(QStringLiteral("old"));
+  QVERIFY(QDir().mkpath(old));
+  WriteBytes(old + QStringLiteral("/recovery.tsv"), "1\n8\t4\n");
+  WriteBytes(old + QStringLiteral("/recovery-origin.txt"), Path(QStringLiteral("earlier.tsv")).toUtf8());
+  Form().Document().Start({QStringLiteral("tavoreth")}, Path(QStringLiteral("recovery")), old);
+  QCOMPARE(Offers(Form()).size(), 1);
+  QVERIFY2(Offers(Form())[0]->text().contains(QStringLiteral("ファイル: earlier.tsv")),
+           qPrintable(Offers(Form())[0]->text()));
+  QVERIFY(QDir(old).isEmpty());
+  Press(*Offers(Form())[0], "RestoreButton");
+  QCOMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("8"));
+  QCOMPARE(Form().windowTitle(), QStringLiteral("earlier.tsv[*] - Tavoreth"));
 }
 
 void FilesTest::portableCopyKeepsItsSettingsInItsFolder() {

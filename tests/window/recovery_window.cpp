@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
   const QString text = QString::fromLocal8Bit(argv[2]);
   const QString mode = QString::fromLocal8Bit(argv[3]);
   TForm1 form;
-  EndCleanlyOnTermination([&form] { form.Document().KeepForEndOfSession(); });
+  EndCleanlyOnTermination([&form] { form.Document().EndWithoutClosing(); });
   form.show();
   QApplication::setActiveWindow(&form);
   if (!QTest::qWaitForWindowActive(&form)) return 3;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include "files/recovery_store.h"
@@ -15,6 +16,15 @@ const QString kUninstaller = QStringLiteral("uninstall.exe");
 bool CanWriteIn(const QString& folder) {
   QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-probe-XXXXXX")));
   return probe.open();
+}
+
+// The portable copy's settings folder, or empty where settings are native.
+QString PortableFolderInUse() {
+  QSettings settings;
+  if (settings.format() == QSettings::IniFormat && QSettings::defaultFormat() == QSettings::IniFormat) {
+    return QFileInfo(settings.fileName()).absolutePath();
+  }
+  return {};
 }
 
 }  // namespace
@@ -39,11 +49,14 @@ void InstallSettings() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, portable);
 }
 
+QString OldRecoveryFolder() {
+  const QString portable = PortableFolderInUse();
+  return portable.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : portable;
+}
+
 std::optional<QString> RecoveryFolder() {
-  QSettings settings;
-  if (settings.format() == QSettings::IniFormat && QSettings::defaultFormat() == QSettings::IniFormat) {
-    return QDir(QFileInfo(settings.fileName()).absolutePath()).filePath(QStringLiteral("recovery"));
-  }
+  const QString portable = PortableFolderInUse();
+  if (!portable.isEmpty()) return QDir(portable).filePath(QStringLiteral("recovery"));
   const std::optional<std::filesystem::path> folder = files::DefaultRecoveryFolder();
   if (!folder) return std::nullopt;
 #ifdef Q_OS_WIN

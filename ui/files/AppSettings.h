@@ -24,3 +24,6 @@ void InstallSettings();
 // folder, or the platform's own (files::DefaultRecoveryFolder); none where
 // no folder is known (HOME unset).
 std::optional<QString> RecoveryFolder();
+// Where earlier versions kept their one recovery copy: the portable
+// settings' folder, or Qt's folder for the application's data.
+QString OldRecoveryFolder();

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -137,6 +141,39 @@ void RecoveryCopies::Said(const files::RecoveryProblem& problem) {
 void RecoveryCopies::Unsaid() {
   failing_ = false;
   notice_->hide();
+}
+
+namespace {
+
+// The bytes of a plain file (not a link), if it has no more than `most`.
+std::optional<QByteArray> PlainFileBytes(const QString& path, qint64 most) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.isSymLink() || info.size() > most) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.read(most + 1);
+  if (bytes.size() > most || file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+void RecoveryCopies::TakeInOldCopy(const QString& folder) {
+  if (!store_ || !store_->Usable() || folder.isEmpty()) return;
+  const QString copy = QDir(folder).filePath(QStringLiteral("recovery.tsv"));
+  const QString origin = QDir(folder).filePath(QStringLiteral("recovery-origin.txt"));
+  // The grids' texts; a larger file is no copy of theirs.
+  constexpr qint64 kLargestCopy = qint64{64} << 20;
+  const std::optional<QByteArray> texts = PlainFileBytes(copy, kLargestCopy);
+  if (!texts) return;
+  const QByteArray name = PlainFileBytes(origin, 1 << 16).value_or(QByteArray());
+  const auto view = [](const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  };
+  // The old files go only once the copy stands among the others.
+  if (store_->Leave(view(name), view(*texts))) return;
+  QFile::remove(copy);
+  QFile::remove(origin);
 }
 
 void RecoveryCopies::Offer() {

@@ -60,6 +60,10 @@ class RecoveryCopies final : public QObject {
   // The window closes with nothing unsaved.
   void End();
 
+  // Moves the one copy that earlier versions kept in `folder`
+  // (recovery.tsv, recovery-origin.txt) among the left copies.
+  void TakeInOldCopy(const QString& folder);
+
   // Offers, in a box each, the copies of windows that ended uncleanly.
   void Offer();
 

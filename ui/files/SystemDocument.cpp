@@ -189,6 +189,11 @@ void SystemDocument::FollowCellEditor(QWidget* focus) {
 
 void SystemDocument::KeepForEndOfSession() { recovery_->WriteNow(); }
 
+void SystemDocument::EndWithoutClosing() {
+  recovery_->WriteNow();
+  if (ReadFormAsTyped(fields_) == saved_) recovery_->End();
+}
+
 void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
   menu_bar_ = new QMenuBar(&form_);
   menu_bar_->setObjectName(QStringLiteral("MenuBar"));
@@ -481,9 +486,11 @@ void SystemDocument::KeepRecoveryCopies(const std::optional<QString>& folder,
   recovery_->Keep(folder, interval);
 }
 
-void SystemDocument::Start(const QStringList& arguments, const std::optional<QString>& recoveryFolder) {
+void SystemDocument::Start(const QStringList& arguments, const std::optional<QString>& recoveryFolder,
+                           const QString& oldRecoveryFolder) {
   // A kill loses no more than the texts of the last few seconds.
   KeepRecoveryCopies(recoveryFolder, std::chrono::seconds(3));
+  recovery_->TakeInOldCopy(oldRecoveryFolder);
   OfferRecovery();
   if (arguments.size() > 1) Open(arguments[1]);
 }

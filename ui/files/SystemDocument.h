@@ -65,13 +65,19 @@ class SystemDocument final : public QObject {
   void OfferRecovery();
 
   // What the program does as it starts: keeps recovery copies in
-  // `recoveryFolder`, offers those left, and opens the file named on the
+  // `recoveryFolder`, takes in the one copy an earlier version left in
+  // `oldRecoveryFolder`, offers those left, and opens the file named on the
   // command line (`arguments` as QCoreApplication::arguments gives them).
-  void Start(const QStringList& arguments, const std::optional<QString>& recoveryFolder);
+  void Start(const QStringList& arguments, const std::optional<QString>& recoveryFolder,
+             const QString& oldRecoveryFolder = {});
 
   // The session ends with no room for a question (the desktop's logout, a
   // SIGTERM): unsaved texts, an open editor's included, go to the copy.
   void KeepForEndOfSession();
+  // The program ends without closing the window (SIGTERM, SIGHUP): as
+  // KeepForEndOfSession, and with nothing unsaved the window's files go as
+  // at a close.
+  void EndWithoutClosing();
 
  signals:
   // Another system has replaced the form's texts (opened or restored).

@@ -85,6 +85,10 @@ class RecoveryStore {
   // file `origin` (UTF-8, empty for none). On failure the previous copy
   // stands.
   std::optional<RecoveryProblem> Write(std::string_view origin, std::string_view system);
+  // Writes a copy as a window that is gone leaves one, for this or the next
+  // start to offer: how a copy that an older version of the program kept
+  // elsewhere joins the others.
+  std::optional<RecoveryProblem> Leave(std::string_view origin, std::string_view system);
   // Removes this window's copy, as a save or a discard makes it needless.
   void Remove();
   // The window ends with nothing unsaved: its copy and lock file go.
@@ -103,6 +107,8 @@ class RecoveryStore {
  private:
   std::optional<RecoveryProblem> OpenFolder();
   bool TakeOwnPlace();
+  std::optional<RecoveryProblem> WriteCopy(const std::filesystem::path& path, std::string_view origin,
+                                           std::string_view system);
 
   std::filesystem::path folder_;
   std::optional<RecoveryProblem> problem_;
