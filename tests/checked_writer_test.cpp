@@ -1,14 +1,17 @@
 // The checked writer against the failures a user meets: a full disk, a
 // file-size limit, a read-only or missing folder, a long name, a planted
 // link. After each failure the old file must be exactly as it was and no
-// temporary file may be left beside it.
+// temporary file may be left beside it. What only POSIX systems can set up
+// (a mount, a size limit, permission bits, links) is left out on Windows.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 
 #include "files/checked_writer.h"
@@ -48,6 +52,7 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
@@ -72,20 +77,24 @@ bool OwnMountNamespace() {
   return available;
 }
 
+#endif
+
 class CheckedWriterTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "checked-writer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = fs::temp_directory_path() / ("checked-writer-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directory(folder_)) << folder_;
   }
   void TearDown() override {
+#ifndef _WIN32
     for (const fs::path& mounted : mounts_) umount2(mounted.c_str(), MNT_DETACH);
+#endif
     std::error_code ignored;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(folder_, ignored);
   }
 
+#ifndef _WIN32
   // A tmpfs of `size` bytes at a new folder, or nothing where mounting is
   // not allowed here.
   std::optional<fs::path> SmallDisk(const std::string& options) {
@@ -96,6 +105,8 @@ class CheckedWriterTest : public ::testing::Test {
     mounts_.push_back(at);
     return at;
   }
+
+#endif
 
   fs::path folder_;
   std::vector<fs::path> mounts_;
@@ -110,6 +121,7 @@ TEST_F(CheckedWriterTest, CreatesAndReplacesLeavingNothingBeside) {
   EXPECT_EQ(Names(folder_), std::set<std::string>{"a.tsv"});
 }
 
+#ifndef _WIN32
 TEST_F(CheckedWriterTest, KeepsTheReplacedFilesPermissions) {
   const fs::path target = folder_ / "shared.tsv";
   Put(target, kOld);
@@ -131,21 +143,28 @@ TEST_F(CheckedWriterTest, PrivateFilesAreTheUsersAloneWhateverTheUmask) {
   EXPECT_EQ(ModeOf(created), 0600u);
   EXPECT_EQ(ModeOf(replaced), 0600u);
 }
+#endif
 
 // The longest name the disk allows must be writable: the temporary beside
 // it has a short name of its own, not the target's with more appended.
-TEST_F(CheckedWriterTest, WritesANameOfTheWhole255Bytes) {
-  std::string name;
-  for (int i = 0; i < 83; ++i) name += "連";  // 3 bytes each in UTF-8
-  name += "ab.tsv";
-  ASSERT_EQ(name.size(), 255u);
-  const fs::path target = folder_ / name;
-  Put(target, kOld);
-  ASSERT_EQ(files::replaceFile(target, "1\n"), std::nullopt);
-  EXPECT_EQ(Contents(target), "1\n");
-  EXPECT_EQ(Names(folder_), std::set<std::string>{name});
+// About 83 Japanese characters fill 255 bytes of UTF-8.
+TEST_F(CheckedWriterTest, WritesANameOfTheLongestLength) {
+  std::u8string japanese;
+  for (int i = 0; i < 83; ++i) japanese += u8"連";
+  for (const std::u8string& name : {japanese + u8"ab.tsv", std::u8string(251, u8'n') + u8".tsv"}) {
+    const fs::path target = folder_ / fs::path(name);
+#ifndef _WIN32
+    ASSERT_EQ(target.filename().string().size(), 255u);
+#endif
+    Put(target, kOld);
+    ASSERT_EQ(files::replaceFile(target, "1\n"), std::nullopt);
+    EXPECT_EQ(Contents(target), "1\n");
+    EXPECT_EQ(Names(folder_), std::set<std::string>{target.filename().string()});
+    fs::remove(target);
+  }
 }
 
+#ifndef _WIN32
 TEST_F(CheckedWriterTest, FollowsALinkWhereAskedAndKeepsTheLink) {
   const fs::path real = folder_ / "real.tsv";
   const fs::path link = folder_ / "link.tsv";
@@ -155,6 +174,8 @@ TEST_F(CheckedWriterTest, FollowsALinkWhereAskedAndKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Contents(real), "1\n");
 }
+
+#endif
 
 TEST_F(CheckedWriterTest, WritesPiecesAndShowsNothingBeforeTheCommit) {
   const fs::path target = folder_ / "log.txt";
@@ -172,10 +193,12 @@ TEST_F(CheckedWriterTest, WritesPiecesAndShowsNothingBeforeTheCommit) {
   EXPECT_EQ(Contents(target).size(), 11000u);
 }
 
+#ifndef _WIN32
 TEST_F(CheckedWriterTest, WritesADeviceInPlace) {
   ASSERT_EQ(files::replaceFile("/dev/null", kOld), std::nullopt);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+#endif
 
 // One failure: what sets it up, the kind it must be reported as, and the
 // words of the message.
@@ -198,15 +221,18 @@ class CheckedWriterFailureTest : public CheckedWriterTest,
  public:
 };
 
+#ifndef _WIN32
 fs::path OldFileIn(const fs::path& folder) {
   const fs::path target = folder / "a.tsv";
   Put(target, kOld);
   return target;
 }
+#endif
 
 const std::string kTwentyKilobytes(20000, '7');
 
 const FailureCase kFailures[] = {
+#ifndef _WIN32
     {"FullDisk",
      [](CheckedWriterTest& test) -> fs::path {
        const auto disk = test.SmallDisk("size=64k");
@@ -250,6 +276,7 @@ const FailureCase kFailures[] = {
        return folder / (std::string(252, 'n') + ".tsv");
      },
      std::string(kOld), Kind::kNameTooLong, "名前が長すぎます"},
+#endif
     {"NoFolder",
      [](CheckedWriterTest& test) -> fs::path {
        const fs::path& folder = test.folder_; return folder / "gone" / "a.tsv"; },
@@ -261,6 +288,7 @@ const FailureCase kFailures[] = {
        return folder / "a.tsv";
      },
      std::string(kOld), Kind::kIsFolder, "同じ名前のフォルダーがあります"},
+#ifndef _WIN32
     {"PlantedLink",
      [](CheckedWriterTest& test) -> fs::path {
        const fs::path& folder = test.folder_;
@@ -269,6 +297,7 @@ const FailureCase kFailures[] = {
        return folder / "recovery.tsv";
      },
      std::string(kOld), Kind::kIsLink, "シンボリックリンク", {.followSymlink = false}},
+#endif
 };
 
 TEST_P(CheckedWriterFailureTest, LeavesTheOldFileAndSaysWhy) {
@@ -301,6 +330,7 @@ TEST_P(CheckedWriterFailureTest, LeavesTheOldFileAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedWriterFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
+#ifndef _WIN32
 // A limit on the size of the files a process writes: the write fails with
 // EFBIG once SIGXFSZ, which would end the process, is ignored.
 TEST_F(CheckedWriterTest, AFileSizeLimitLeavesTheOldFile) {
@@ -321,5 +351,7 @@ TEST_F(CheckedWriterTest, AFileSizeLimitLeavesTheOldFile) {
   EXPECT_EQ(Contents(target), kOld);
   EXPECT_EQ(Names(folder_), std::set<std::string>{"a.tsv"});
 }
+
+#endif
 
 }  // namespace

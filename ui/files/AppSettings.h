@@ -7,7 +7,10 @@
 // nothing to the registry.
 
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // The folder of a portable copy's settings, or empty where the program is
 // installed (the installer's uninstaller is beside it) or cannot write its
@@ -27,3 +30,12 @@ std::optional<QString> RecoveryFolder();
 // Where earlier versions kept their one recovery copy: the portable
 // settings' folder, or Qt's folder for the application's data.
 QString OldRecoveryFolder();
+
+// Stores the values and writes the settings' file at once, checking that it
+// was written; returns false where it was not (a full or read-only disk),
+// which is said once a run on standard error. QSettings writes its own file
+// (replacing it whole, as the program's writer does); the settings hold
+// conveniences only (recent files, places, switches), so a failure is no
+// reason for a box.
+bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values);
+inline bool StoreSetting(const QString& key, const QVariant& value) { return StoreSettings({{key, value}}); }

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "files/AppSettings.h"
 #include "files/FocusReturn.h"
 
 namespace {
@@ -72,7 +73,7 @@ QString LastFolder() {
 }
 
 void RememberFolderOf(const QString& file) {
-  QSettings().setValue(kLastFolder, QFileInfo(file).absolutePath());
+  StoreSetting(kLastFolder, QFileInfo(file).absolutePath());
 }
 
 QString AskFileToOpen(const QString& caption, const QString& filters) {
