@@ -20,7 +20,10 @@
 #include "files/recovery_store.h"
 
 #ifndef _WIN32
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -320,6 +323,33 @@ TEST_F(RecoveryStoreTest, AFullDiskLeavesThePreviousCopy) {
   ASSERT_TRUE(write);
   EXPECT_EQ(write->kind, RecoveryProblem::Kind::kWrite);
   EXPECT_FALSE(write->message.empty());
+  EXPECT_EQ(ReadAll(store.CopyPath(store.Id())), previous);
+}
+
+// A real full disk, where the test may mount one (root with the right to
+// mount): a 64 KiB tmpfs filled to the last block.
+TEST_F(RecoveryStoreTest, AFullTmpfsLeavesThePreviousCopy) {
+  const fs::path disk = root_ / "disk";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    const fs::path& disk;
+    ~Unmount() { ::umount2(disk.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  RecoveryStore store(disk / "recovery");
+  ASSERT_FALSE(store.Write("/home/u/a.tsv", "1\n2\n"));
+  const std::string previous = ReadAll(store.CopyPath(store.Id()));
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  const std::optional<RecoveryProblem> write = store.Write("/home/u/a.tsv", "1\n" + std::string(20000, '3') + "\n");
+  ASSERT_TRUE(write);
+  EXPECT_NE(write->message.find("ディスクがいっぱいです"), std::string::npos) << write->message;
   EXPECT_EQ(ReadAll(store.CopyPath(store.Id())), previous);
 }
 
