@@ -237,16 +237,18 @@ void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
 }
 
 void SystemDocument::AskOpen() {
-  CommitOpenEditor();
-  if (Modified() && !SaveOrDiscard()) return;
+  if (!MayReplaceTexts()) return;
   const QString path = AskFileToOpen(QStringLiteral("開く"), kSystemFilters);
   if (!path.isEmpty()) Open(path);
 }
 
 void SystemDocument::OpenAsked(const QString& path) {
+  if (MayReplaceTexts()) Open(path);
+}
+
+bool SystemDocument::MayReplaceTexts() {
   CommitOpenEditor();
-  if (Modified() && !SaveOrDiscard()) return;
-  Open(path);
+  return !Modified() || SaveOrDiscard();
 }
 
 bool SystemDocument::Open(const QString& path) {
@@ -507,8 +509,7 @@ void SystemDocument::OfferRecovery() { recovery_->Offer(); }
 bool SystemDocument::Restore(const files::LeftCopy& copy) {
   // A copy replaces the form as a file does: unsaved texts (another copy
   // taken before, say) are asked about first.
-  CommitOpenEditor();
-  if (Modified() && !SaveOrDiscard()) return false;
+  if (!MayReplaceTexts()) return false;
   files::SystemReader reader;
   if (!reader.Read(copy.system) || !reader.Finish()) {
     Warn(QStringLiteral("復元用の写しを読み込めません。\n%1: %2")

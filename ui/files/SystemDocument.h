@@ -94,6 +94,9 @@ class SystemDocument final : public QObject {
   // Asks whether to save unsaved texts (保存 / 保存しない / キャンセル);
   // returns whether to go on.
   bool SaveOrDiscard();
+  // Whether another system may replace the form's texts: unsaved ones
+  // (an open editor's included) are asked about first.
+  bool MayReplaceTexts();
   // Whether `path`, the file open, may be written: asks where it changed or
   // went on disk since it was read or saved.
   bool MayOverwrite(const QString& path);
