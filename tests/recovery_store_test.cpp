@@ -87,6 +87,12 @@ TEST(RecoveryFolderTest, EachSystemsDataFolderAndNeverTheRoot) {
     std::optional<fs::path> folder;
   };
   const std::vector<Case> cases = {
+#ifdef _WIN32
+      {"LOCALAPPDATA", {{}, {}, "C:\\Users\\u\\AppData\\Local"}, true,
+       fs::path("C:\\Users\\u\\AppData\\Local") / "tavoreth" / "recovery"},
+      {"a relative LOCALAPPDATA", {{}, {}, "AppData"}, true, std::nullopt},
+      {"LOCALAPPDATA unset", {{}, "C:\\Users\\u", {}}, true, std::nullopt},
+#else
       {"XDG_DATA_HOME first", {"/x/data", "/home/u", {}}, false, fs::path("/x/data/tavoreth/recovery")},
       {"HOME without XDG", {{}, "/home/u", {}}, false, fs::path("/home/u/.local/share/tavoreth/recovery")},
       {"a relative XDG is ignored", {"data", "/home/u", {}}, false,
@@ -95,14 +101,10 @@ TEST(RecoveryFolderTest, EachSystemsDataFolderAndNeverTheRoot) {
       {"HOME unset", {{}, {}, {}}, false, std::nullopt},
       {"HOME is the root", {{}, "/", {}}, false, std::nullopt},
       {"HOME relative", {{}, "home", {}}, false, std::nullopt},
-#ifdef _WIN32
-      {"LOCALAPPDATA", {{}, {}, "C:\\Users\\u\\AppData\\Local"}, true,
-       fs::path("C:\\Users\\u\\AppData\\Local") / "tavoreth" / "recovery"},
-#else
       {"LOCALAPPDATA", {{}, {}, "/c/Users/u/AppData/Local"}, true,
        fs::path("/c/Users/u/AppData/Local/tavoreth/recovery")},
-#endif
       {"LOCALAPPDATA unset on Windows", {"/x/data", "/home/u", {}}, true, std::nullopt},
+#endif
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files::RecoveryFolderFor(c.variables, c.windows), c.folder) << c.name;
