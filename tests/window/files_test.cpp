@@ -812,6 +812,7 @@ void FilesTest::endingSignalsWriteTheCopyAndQuit_data() {
   QTest::addColumn<int>("signal");
   QTest::newRow("SIGTERM") << SIGTERM;
   QTest::newRow("SIGHUP") << SIGHUP;
+  QTest::newRow("SIGINT") << SIGINT;
 }
 
 void FilesTest::endingSignalsWriteTheCopyAndQuit() {

@@ -8,7 +8,8 @@
 //   recovery_window FOLDER TEXT editor      the cell editor left open; ready
 //                                           once the copy holds the text
 //   recovery_window FOLDER TEXT signal      Return pressed, no copy written
-//                                           until a SIGTERM or SIGHUP; ready
+//                                           until a SIGTERM, SIGHUP or
+//                                           SIGINT; ready
 //                                           at once
 
 #include <QApplication>

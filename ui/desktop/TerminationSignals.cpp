@@ -45,7 +45,7 @@ void EndCleanlyOnTermination(std::function<void()> keep) {
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     if (::sigaction(signal, &action, nullptr) != 0) std::perror("tavoreth: sigaction");
   }
 }
