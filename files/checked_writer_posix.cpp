@@ -37,6 +37,15 @@ fs::path FollowLinks(fs::path path, int& error) {
   return path;
 }
 
+// Gives the new file the old one's owner and group, or the group alone.
+// Only the superuser may give a file away, and only a member of the group
+// may set it; where neither may be kept, the new file is the user's own, as
+// any file the user writes, and that is no failure.
+void KeepOwner(int file, const struct stat& old) {
+  if (fchown(file, old.st_uid, old.st_gid) == 0) return;
+  if (fchown(file, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+}
+
 int OpenRetrying(int folder, const char* name, int flags, mode_t mode) {
   int fd;
   do {
@@ -76,6 +85,12 @@ void FileReplacement::Open(const fs::path& target) {
     Fail(WriteFailure::Kind::kIsFolder, EISDIR, target_);
     return;
   }
+  // A file the user may not write is not replaced behind its back, though
+  // the folder would allow the rename.
+  if (exists && S_ISREG(status.st_mode) && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail(errno, target_);
+    return;
+  }
   if (exists && !S_ISREG(status.st_mode)) {
     in_place_ = true;
     file_ = OpenRetrying(AT_FDCWD, target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
@@ -107,14 +122,8 @@ void FileReplacement::Open(const fs::path& target) {
     return;
   }
   if (exists) {
-    // The owner first: a change of owner clears the set-id bits. Where
-    // neither the owner nor the group may be kept (only the superuser or a
-    // member of the group may set them), the new file is the user's own, as
-    // any file the user writes.
-    if ((status.st_uid != geteuid() || status.st_gid != getegid()) &&
-        fchown(file_, status.st_uid, status.st_gid) != 0 &&
-        fchown(file_, static_cast<uid_t>(-1), status.st_gid) != 0) {
-    }
+    // The owner first: a change of owner clears the set-id bits.
+    if (status.st_uid != geteuid() || status.st_gid != getegid()) KeepOwner(file_, status);
     const mode_t mode = options_.privateFile ? 0600 : (status.st_mode & 07777);
     if (fchmod(file_, mode) != 0) Fail(errno, target_);
   }

@@ -40,6 +40,9 @@ fs::path FollowLinks(const fs::path& path) {
   CloseHandle(file);
   if (length == 0 || length >= final_path.size()) return path;
   final_path.resize(length);
+  // The long form is for calls only; messages show the path as users write it.
+  if (final_path.starts_with(L"\\\\?\\UNC\\")) return fs::path(L"\\\\" + final_path.substr(8));
+  if (final_path.starts_with(L"\\\\?\\")) return fs::path(final_path.substr(4));
   return fs::path(final_path);
 }
 
@@ -68,10 +71,15 @@ void FileReplacement::Open(const fs::path& target) {
     Fail(WriteFailure::Kind::kNoFolder, static_cast<int>(GetLastError()), target_);
     return;
   }
+  // The replaced file's hidden and system marks stay; read-only is refused
+  // by the rename itself, as a file the user may not write.
+  const DWORD kept = final_attributes == INVALID_FILE_ATTRIBUTES
+                         ? FILE_ATTRIBUTE_NORMAL
+                         : final_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path name = folder / TemporaryName(GetCurrentProcessId(), attempt);
     const HANDLE file = CreateFileW(LongForm(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       file_ = file;
       temporary_ = name;

@@ -101,11 +101,6 @@ SystemReader SystemReader::GuessingCsv(Separator otherwise) {
   return reader;
 }
 
-std::optional<Separator> SystemReader::ChosenSeparator() const {
-  if (guess_) return std::nullopt;
-  return static_cast<Separator>(separator_);
-}
-
 // Quoted cells are followed as the reader follows them, so that a comma or
 // semicolon inside one (a note, a decimal comma) shows nothing.
 std::optional<Separator> SystemReader::SeparatorGuess::Watch(std::string_view text) {
@@ -227,10 +222,12 @@ bool SystemReader::AddToCell(std::string_view run) {
 // The length of the run of ordinary text at the start of `text`: inside a
 // quoted cell up to a quote or a line end, in an unquoted one up to a
 // separator or a line end. A run is added to the cell at once.
+// (find_first_of would call memchr on the set for every character.)
 std::size_t SystemReader::RunLength(std::string_view text) const {
-  const char stop[] = {state_ == State::kQuoted ? '"' : separator_, '\r', '\n'};
-  const std::size_t end = text.find_first_of(std::string_view(stop, 3));
-  return end == std::string_view::npos ? text.size() : end;
+  const char stop = state_ == State::kQuoted ? '"' : separator_;
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != stop && text[end] != '\r' && text[end] != '\n') ++end;
+  return end;
 }
 
 bool SystemReader::ReadText(std::string_view text) {

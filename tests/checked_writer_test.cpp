@@ -122,12 +122,22 @@ TEST_F(CheckedWriterTest, CreatesAndReplacesLeavingNothingBeside) {
 }
 
 #ifndef _WIN32
-TEST_F(CheckedWriterTest, KeepsTheReplacedFilesPermissions) {
+// The mode always; the owner and group where the writer may set them (the
+// superuser saving another user's file leaves it theirs).
+TEST_F(CheckedWriterTest, KeepsTheReplacedFilesPermissionsAndOwner) {
   const fs::path target = folder_ / "shared.tsv";
   Put(target, kOld);
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const bool superuser = geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(files::replaceFile(target, "1\n"), std::nullopt);
   EXPECT_EQ(ModeOf(target), 0640u);
+  struct stat status {};
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, superuser ? 65534u : geteuid());
+  EXPECT_EQ(status.st_gid, superuser ? 65534u : getegid());
 }
 
 TEST_F(CheckedWriterTest, PrivateFilesAreTheUsersAloneWhateverTheUmask) {
@@ -205,13 +215,15 @@ TEST_F(CheckedWriterTest, WritesADeviceInPlace) {
 struct FailureCase {
   const char* name;
   // Makes the situation in the test's folder (or a disk of its own) and
-  // returns the target; an empty path
-  // skips the case where this machine cannot make it.
+  // returns the target; an empty path skips the case where this machine
+  // cannot make it.
   std::function<fs::path(CheckedWriterTest&)> arrange;
   std::string bytes;
   Kind kind;
   const char* reason;
   files::WriteOptions options = {};
+  // Written as a user without the superuser's way past permission bits.
+  bool asOrdinaryUser = false;
 };
 
 void PrintTo(const FailureCase& failure_case, std::ostream* out) { *out << failure_case.name; }
@@ -262,14 +274,21 @@ const FailureCase kFailures[] = {
      std::string(kOld), Kind::kReadOnly, "読み取り専用"},
     {"FolderNotWritable",
      [](CheckedWriterTest& test) -> fs::path {
-       const fs::path& folder = test.folder_;
-       // The superuser writes any folder whatever its bits.
-       if (geteuid() == 0) return {};
-       const fs::path target = OldFileIn(folder);
-       fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+       const fs::path target = OldFileIn(test.folder_);
+       fs::permissions(test.folder_, fs::perms::others_read | fs::perms::others_exec | fs::perms::owner_read |
+                                         fs::perms::owner_exec);
        return target;
      },
-     std::string(kOld), Kind::kNotPermitted, "書き込みが許可されていません"},
+     std::string(kOld), Kind::kNotPermitted, "書き込みが許可されていません", {}, true},
+    // The folder would allow the rename; the file itself says no.
+    {"FileNotWritable",
+     [](CheckedWriterTest& test) -> fs::path {
+       const fs::path target = OldFileIn(test.folder_);
+       fs::permissions(target, fs::perms::owner_read | fs::perms::others_read);
+       fs::permissions(test.folder_, fs::perms::all);
+       return target;
+     },
+     std::string(kOld), Kind::kNotPermitted, "書き込みが許可されていません", {}, true},
     {"NameTooLong",
      [](CheckedWriterTest& test) -> fs::path {
        const fs::path& folder = test.folder_;
@@ -311,7 +330,20 @@ TEST_P(CheckedWriterFailureTest, LeavesTheOldFileAndSaysWhy) {
   const std::string before = regular ? Contents(target) : std::string();
   const std::set<std::string> names = fs::is_directory(folder) ? Names(folder) : std::set<std::string>{};
 
+#ifndef _WIN32
+  // The superuser writes whatever the bits say: such a case is written as
+  // nobody (65534) for the length of the call.
+  const bool switch_user = failure_case.asOrdinaryUser && geteuid() == 0;
+  if (switch_user) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
   const auto failure = files::replaceFile(target, failure_case.bytes, failure_case.options);
+  if (switch_user) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+#else
+  const auto failure = files::replaceFile(target, failure_case.bytes, failure_case.options);
+#endif
 
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->kind, failure_case.kind) << "error " << failure->systemError;

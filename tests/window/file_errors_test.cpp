@@ -103,6 +103,7 @@ class FileErrorsTest : public QObject {
   void openingWhatIsNoReadableFileSaysWhy_data();
   void openingWhatIsNoReadableFileSaysWhy();
   void aSettingThatCannotBeWrittenIsSaid();
+  void openingAnEndlessFileStopsAtTheLongestCell();
 
  private:
   QTableWidget& Grid(const char* name) { return *Find<QTableWidget>(*form_, name); }
@@ -301,6 +302,19 @@ void FileErrorsTest::aSettingThatCannotBeWrittenIsSaid() {
   QVERIFY(!StoreSetting(QStringLiteral("files/recent"), QStringList(20, Path(QStringLiteral("b.tsv")))));
   const QByteArray written = ReadBytes(file);
   QVERIFY2(written.contains("a.tsv") && !written.contains("b.tsv"), written.constData());
+}
+
+// /dev/zero is a file of endless NULs: the reader stops at the longest
+// cell and the box names the place, showing the cell's start visibly.
+void FileErrorsTest::openingAnEndlessFileStopsAtTheLongestCell() {
+  window_test::MessageBoxes boxes;
+  QVERIFY(!form_->Document().Open(QStringLiteral("/dev/zero")));
+  const QString text = OnlyBox(boxes);
+  QVERIFY2(text.startsWith(QStringLiteral("「/dev/zero」を読み込めません。\n1 行目 1 列目: セルの文字列が長すぎます")),
+           qPrintable(text));
+  QVERIFY2(text.endsWith(QStringLiteral("「") + QString(QStringLiteral("\\0")).repeated(20) + QStringLiteral("…」")),
+           qPrintable(text));
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
 }
 
 QTEST_MAIN(FileErrorsTest)

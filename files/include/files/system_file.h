@@ -90,9 +90,6 @@ class SystemReader {
 
   const std::optional<ReadFailure>& Failure() const { return failure_; }
   SystemText& Text() { return text_; }
-  // The separator read with, once known (a guessing reader's after Finish
-  // at the latest).
-  std::optional<Separator> ChosenSeparator() const;
 
  private:
   enum class State { kCellStart, kUnquoted, kQuoted, kQuoteInQuoted };
