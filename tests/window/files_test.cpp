@@ -75,9 +75,13 @@ void ChooseInDialog(const QString& path, QString* startedIn = nullptr) {
     auto* dialog = qobject_cast<QFileDialog*>(&modal);
     QVERIFY(dialog != nullptr);
     if (startedIn) *startedIn = dialog->directory().absolutePath();
-    // As the user types the file's path into the dialog's name field.
+    // As the user types the file's path into the dialog's name field, which
+    // has the focus then: typing there unselects the name the dialog
+    // suggested.
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(name != nullptr);
+    QApplication::setActiveWindow(dialog);
+    name->setFocus();
     name->setText(path);
     // As the dialog's own button does (accept() is not public in QFileDialog).
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
