@@ -126,20 +126,20 @@ void RecoveryCopies::End() {
 }
 
 void RecoveryCopies::Said(const files::RecoveryProblem& problem) {
-  failing_ = true;
   const QString detail = FromUtf8(files::DescribeProblem(problem));
   notice_->setToolTip(detail);
   notice_->setAccessibleName(notice_->text());
   notice_->setAccessibleDescription(detail);
   // Said once: a failure that goes on changes nothing on screen.
-  if (notice_->isVisible()) return;
+  if (said_) return;
+  said_ = true;
   notice_->show();
   QAccessibleEvent alert(notice_, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }
 
 void RecoveryCopies::Unsaid() {
-  failing_ = false;
+  said_ = false;
   notice_->hide();
 }
 

@@ -51,9 +51,6 @@ class RecoveryCopies final : public QObject {
   // Writes the copy now where the texts are unsaved; returns whether they
   // are safe in it (false where it could not be written).
   bool WriteNow();
-  // Whether the last attempt wrote the copy: a window whose copy fails
-  // must ask before it closes.
-  bool Failing() const { return failing_; }
   // After a save: this window's copy is needless; another window's offered
   // copy stays.
   void RemoveOwn();
@@ -83,5 +80,6 @@ class RecoveryCopies final : public QObject {
   std::string written_;
   bool copy_stands_ = false;
   bool changed_ = false;
-  bool failing_ = false;
+  // Whether the notice is up: the last attempt failed to write the copy.
+  bool said_ = false;
 };
