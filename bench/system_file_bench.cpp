@@ -35,7 +35,8 @@ files::SystemText Grid() {
 void Read(benchmark::State& state, files::SystemReader (*make)(), const std::string& bytes) {
   for (auto _ : state) {
     files::SystemReader reader = make();
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) reader.Read(std::string_view(bytes).substr(at, kPiece));
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+      reader.Read(std::string_view(bytes).substr(at, kPiece));
     if (!reader.Finish()) state.SkipWithError("the file was refused");
     benchmark::DoNotOptimize(reader.Text());
   }

@@ -9,8 +9,8 @@ namespace files {
 
 std::string TemporaryName(unsigned long long process, int attempt) {
   static std::atomic<unsigned long long> counter{0};
-  const auto now = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto now =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   unsigned long long mix = (now * 0x9E3779B97F4A7C15ULL) ^ (process << 20) ^
                            (counter.fetch_add(1) * 0xBF58476D1CE4E5B9ULL) ^
                            static_cast<unsigned long long>(attempt);
@@ -39,7 +39,8 @@ void FileReplacement::Abandon() {
   if (!committed_) CloseAndRemove();
 }
 
-void FileReplacement::Fail(WriteFailure::Kind kind, int system_error, const std::filesystem::path& about) {
+void FileReplacement::Fail(WriteFailure::Kind kind, int system_error,
+                           const std::filesystem::path& about) {
   if (failure_) return;
   failure_ = WriteFailure{kind, system_error, Utf8Of(about)};
   CloseAndRemove();

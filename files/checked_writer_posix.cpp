@@ -87,7 +87,8 @@ void FileReplacement::Open(const fs::path& target) {
   }
   // A file the user may not write is not replaced behind its back, though
   // the folder would allow the rename.
-  if (exists && S_ISREG(status.st_mode) && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (exists && S_ISREG(status.st_mode) &&
+      faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
     Fail(errno, target_);
     return;
   }
@@ -151,7 +152,8 @@ bool FileReplacement::Write(std::string_view bytes) {
 std::optional<WriteFailure> FileReplacement::Commit() {
   if (failure_ || committed_) return failure_;
   // A device or a pipe may take no flush; a file always can.
-  if (fsync(file_) != 0 && !(in_place_ && (errno == EINVAL || errno == ENOTSUP || errno == EROFS))) {
+  if (fsync(file_) != 0 &&
+      !(in_place_ && (errno == EINVAL || errno == ENOTSUP || errno == EROFS))) {
     Fail(errno, target_);
     return failure_;
   }
@@ -170,7 +172,8 @@ std::optional<WriteFailure> FileReplacement::Commit() {
     // Checked again at the last moment; a link planted after this would
     // itself be replaced by the rename, never the file it names.
     struct stat status {};
-    if (fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+    if (fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
       Fail(WriteFailure::Kind::kIsLink, ELOOP, target_);
       return failure_;
     }

@@ -31,12 +31,13 @@ fs::path FollowLinks(const fs::path& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return path;
   }
-  const HANDLE file = CreateFileW(LongForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(LongForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
   std::wstring final_path(32768, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(file, final_path.data(),
-                                                 static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+  const DWORD length = GetFinalPathNameByHandleW(
+      file, final_path.data(), static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
   CloseHandle(file);
   if (length == 0 || length >= final_path.size()) return path;
   final_path.resize(length);
@@ -61,13 +62,15 @@ void FileReplacement::Open(const fs::path& target) {
   }
   target_ = options_.followSymlink ? FollowLinks(target) : target;
   const DWORD final_attributes = GetFileAttributesW(LongForm(target_).c_str());
-  if (final_attributes != INVALID_FILE_ATTRIBUTES && (final_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (final_attributes != INVALID_FILE_ATTRIBUTES &&
+      (final_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     Fail(WriteFailure::Kind::kIsFolder, ERROR_DIRECTORY, target_);
     return;
   }
   const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(L".");
   const DWORD folder_attributes = GetFileAttributesW(LongForm(folder).c_str());
-  if (folder_attributes == INVALID_FILE_ATTRIBUTES || (folder_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if (folder_attributes == INVALID_FILE_ATTRIBUTES ||
+      (folder_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     Fail(WriteFailure::Kind::kNoFolder, static_cast<int>(GetLastError()), target_);
     return;
   }

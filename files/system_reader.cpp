@@ -31,7 +31,8 @@ bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 // The first characters of a cell, never cut inside one.
 std::string StartOf(std::string_view cell) {
   std::size_t end = 0;
-  for (std::size_t characters = 0; end < cell.size() && characters < kShownCharacters; ++characters) {
+  for (std::size_t characters = 0; end < cell.size() && characters < kShownCharacters;
+       ++characters) {
     ++end;
     while (end < cell.size() && IsUtf8Continuation(cell[end])) ++end;
   }
@@ -78,12 +79,13 @@ std::string Describe(const ReadFailure& failure) {
       return Place(failure, true) + "line 1 holds the count alone";
     case Kind::kCellTooLong:
       return Place(failure, true) + "a cell longer than the grids' cells hold (" +
-             std::to_string(kLongestCellBytes) + " bytes): '" + Visible(failure.cell_start) + "...'";
+             std::to_string(kLongestCellBytes) + " bytes): '" + Visible(failure.cell_start) +
+             "...'";
     case Kind::kTextAfterQuote:
       return Place(failure, true) + "text after a closing quote";
     case Kind::kTextTooLong:
-      return Place(failure, true) + "more text than the grids hold (" + std::to_string(kMostTextBytes) +
-             " bytes in all)";
+      return Place(failure, true) + "more text than the grids hold (" +
+             std::to_string(kMostTextBytes) + " bytes in all)";
     case Kind::kUnreadableByte:
       return Place(failure, false) + "byte " + std::to_string(failure.byte_offset) +
              " of the file is not UTF-8 or UTF-16 text";
@@ -206,14 +208,15 @@ bool SystemReader::AddToCell(std::string_view run) {
   if (too_long || text_bytes_ + cell_.size() + run.size() > kMostTextBytes) {
     // Enough of it for the message's start, where the cell holds less.
     const std::size_t shown = kShownCharacters * 4;
-    if (cell_.size() < shown) cell_.append(run.substr(0, std::min(run.size(), shown - cell_.size())));
+    if (cell_.size() < shown)
+      cell_.append(run.substr(0, std::min(run.size(), shown - cell_.size())));
     return Fail(too_long ? ReadFailure::Kind::kCellTooLong : ReadFailure::Kind::kTextTooLong);
   }
   // Grown in powers of two up to the bound, which is one, and no further:
   // the string's own growth would double past it.
   if (cell_.size() + run.size() > cell_.capacity()) {
-    cell_.reserve(std::min<std::size_t>(kLongestCellBytes, std::bit_ceil(std::max<std::size_t>(
-                                                               64, cell_.size() + run.size()))));
+    cell_.reserve(std::min<std::size_t>(
+        kLongestCellBytes, std::bit_ceil(std::max<std::size_t>(64, cell_.size() + run.size()))));
   }
   cell_.append(run);
   return true;
@@ -301,7 +304,8 @@ bool SystemReader::EndCell() {
   }
   ++cells_read_;
   state_ = State::kCellStart;
-  if (cells_read_ > kRowCells + kMostEmptyPastTheGrids) return Fail(ReadFailure::Kind::kTooManyCells);
+  if (cells_read_ > kRowCells + kMostEmptyPastTheGrids)
+    return Fail(ReadFailure::Kind::kTooManyCells);
   return true;
 }
 
@@ -322,7 +326,8 @@ bool SystemReader::EndRecord() {
   ++record_;
   // Empty lines past the grids are padding, up to a bound: an endless
   // stream of them ends.
-  if (record_ > kLastRecord + kMostEmptyPastTheGrids + 1) return Fail(ReadFailure::Kind::kTooManyRows);
+  if (record_ > kLastRecord + kMostEmptyPastTheGrids + 1)
+    return Fail(ReadFailure::Kind::kTooManyRows);
   return true;
 }
 
@@ -337,7 +342,8 @@ SystemReader ReaderFor(std::string_view file_name, std::string_view decimal_sepa
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   if (extension != ".csv") return SystemReader(Separator::kTab);
-  return SystemReader::GuessingCsv(decimal_separator == "," ? Separator::kSemicolon : Separator::kComma);
+  return SystemReader::GuessingCsv(decimal_separator == "," ? Separator::kSemicolon
+                                                            : Separator::kComma);
 }
 
 }  // namespace files

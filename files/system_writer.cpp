@@ -12,7 +12,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // the reader's guess (or a spreadsheet's locale) takes the other one.
 bool NeedsQuotes(std::string_view text, char separator) {
   if (text.starts_with(kByteOrderMark)) return true;
-  const std::string_view special = separator == '\t' ? std::string_view("\t\"\r\n") : std::string_view("\t\"\r\n,;");
+  const std::string_view special =
+      separator == '\t' ? std::string_view("\t\"\r\n") : std::string_view("\t\"\r\n,;");
   return text.find_first_of(special) != std::string_view::npos;
 }
 

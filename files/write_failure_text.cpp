@@ -41,13 +41,15 @@ std::string DescribeReason(WriteFailure::Kind kind, int system_error) {
   }
 #else
   if (system_error == EIO) return "ディスクの読み書きに失敗しました";
-  if (system_error == EBUSY || system_error == ETXTBSY) return "ほかのプログラムがファイルを使っています";
+  if (system_error == EBUSY || system_error == ETXTBSY)
+    return "ほかのプログラムがファイルを使っています";
 #endif
   return "書き込みに失敗しました (システムのエラー番号 " + std::to_string(system_error) + ")";
 }
 
 std::string describeFailure(const WriteFailure& failure) {
-  return "「" + failure.path + "」に保存できません: " + DescribeReason(failure.kind, failure.systemError);
+  return "「" + failure.path +
+         "」に保存できません: " + DescribeReason(failure.kind, failure.systemError);
 }
 
 }  // namespace files

@@ -82,7 +82,8 @@ bool OwnMountNamespace() {
 class CheckedWriterTest : public ::testing::Test {
  public:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("checked-writer-" + std::to_string(std::random_device()()));
+    folder_ =
+        fs::temp_directory_path() / ("checked-writer-" + std::to_string(std::random_device()()));
     ASSERT_TRUE(fs::create_directory(folder_)) << folder_;
   }
   void TearDown() override {
@@ -261,8 +262,8 @@ const FailureCase kFailures[] = {
        return target;
      },
      kTwentyKilobytes, Kind::kDiskFull, "ディスクがいっぱいです"},
-    {"DevFull", [](CheckedWriterTest&) -> fs::path { return "/dev/full"; },
-     std::string(kOld), Kind::kDiskFull, "ディスクがいっぱいです"},
+    {"DevFull", [](CheckedWriterTest&) -> fs::path { return "/dev/full"; }, std::string(kOld),
+     Kind::kDiskFull, "ディスクがいっぱいです"},
     {"ReadOnlyDisk",
      [](CheckedWriterTest& test) -> fs::path {
        const auto disk = test.SmallDisk("size=64k");
@@ -275,11 +276,15 @@ const FailureCase kFailures[] = {
     {"FolderNotWritable",
      [](CheckedWriterTest& test) -> fs::path {
        const fs::path target = OldFileIn(test.folder_);
-       fs::permissions(test.folder_, fs::perms::others_read | fs::perms::others_exec | fs::perms::owner_read |
-                                         fs::perms::owner_exec);
+       fs::permissions(test.folder_, fs::perms::others_read | fs::perms::others_exec |
+                                         fs::perms::owner_read | fs::perms::owner_exec);
        return target;
      },
-     std::string(kOld), Kind::kNotPermitted, "書き込みが許可されていません", {}, true},
+     std::string(kOld),
+     Kind::kNotPermitted,
+     "書き込みが許可されていません",
+     {},
+     true},
     // The folder would allow the rename; the file itself says no.
     {"FileNotWritable",
      [](CheckedWriterTest& test) -> fs::path {
@@ -288,7 +293,11 @@ const FailureCase kFailures[] = {
        fs::permissions(test.folder_, fs::perms::all);
        return target;
      },
-     std::string(kOld), Kind::kNotPermitted, "書き込みが許可されていません", {}, true},
+     std::string(kOld),
+     Kind::kNotPermitted,
+     "書き込みが許可されていません",
+     {},
+     true},
     {"NameTooLong",
      [](CheckedWriterTest& test) -> fs::path {
        const fs::path& folder = test.folder_;
@@ -298,7 +307,9 @@ const FailureCase kFailures[] = {
 #endif
     {"NoFolder",
      [](CheckedWriterTest& test) -> fs::path {
-       const fs::path& folder = test.folder_; return folder / "gone" / "a.tsv"; },
+       const fs::path& folder = test.folder_;
+       return folder / "gone" / "a.tsv";
+     },
      std::string(kOld), Kind::kNoFolder, "フォルダーがありません"},
     {"FolderAtTheName",
      [](CheckedWriterTest& test) -> fs::path {
@@ -315,7 +326,10 @@ const FailureCase kFailures[] = {
        fs::create_symlink(victim, folder / "recovery.tsv");
        return folder / "recovery.tsv";
      },
-     std::string(kOld), Kind::kIsLink, "シンボリックリンク", {.followSymlink = false}},
+     std::string(kOld),
+     Kind::kIsLink,
+     "シンボリックリンク",
+     {.followSymlink = false}},
 #endif
 };
 
@@ -328,7 +342,8 @@ TEST_P(CheckedWriterFailureTest, LeavesTheOldFileAndSaysWhy) {
   const bool existed = fs::exists(fs::symlink_status(target, ignored));
   const bool regular = fs::is_regular_file(fs::symlink_status(target, ignored));
   const std::string before = regular ? Contents(target) : std::string();
-  const std::set<std::string> names = fs::is_directory(folder) ? Names(folder) : std::set<std::string>{};
+  const std::set<std::string> names =
+      fs::is_directory(folder) ? Names(folder) : std::set<std::string>{};
 
 #ifndef _WIN32
   // The superuser writes whatever the bits say: such a case is written as

@@ -247,8 +247,8 @@ TEST(SolveTrace, OutputPastAFileSizeLimitIsAFailedWrite) {
   const fs::path input = WriteInput("largest", Largest());
   const fs::path out = fs::path(input).replace_extension(".out");
   const fs::path err = fs::path(input).replace_extension(".err");
-  EXPECT_EQ(RunShell("(ulimit -f 8; timeout 60 SOLVE_TRACE < '" + input.string() + "' > '" + out.string() +
-                     "' 2> '" + err.string() + "')"),
+  EXPECT_EQ(RunShell("(ulimit -f 8; timeout 60 SOLVE_TRACE < '" + input.string() + "' > '" +
+                     out.string() + "' 2> '" + err.string() + "')"),
             3);
   EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: File too large\n");
   for (const fs::path& file : {input, out, err}) fs::remove(file);
@@ -300,14 +300,20 @@ TEST(SolveTrace, EndsInputPastTheReadersBoundsWithStatusTwo) {
     std::string message;
   } cases[] = {
       {sevens, "line 1, cell 1: " + too_long + std::string(20, '7') + "...'"},
-      {"printf '2\\n1\\t'; " + sevens, "line 2, cell 2: " + too_long + std::string(20, '7') + "...'"},
-      {"printf '2\\n\"'; yes x | head -c 1073741824", "line 2, cell 1: " + too_long + "x\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\n...'"},
-      {"head -c 1073741824 /dev/zero", "line 1, cell 1: " + too_long + "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0...'"},
+      {"printf '2\\n1\\t'; " + sevens,
+       "line 2, cell 2: " + too_long + std::string(20, '7') + "...'"},
+      {"printf '2\\n\"'; yes x | head -c 1073741824",
+       "line 2, cell 1: " + too_long + "x\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\n...'"},
+      {"head -c 1073741824 /dev/zero",
+       "line 1, cell 1: " + too_long +
+           "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0...'"},
       {"yes ''", "line 10101: more rows than the grids hold (99)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    const int status = RunShell("{ " + c.input + "; } | (ulimit -v 262144; timeout 120 SOLVE_TRACE 2> '" + err.string() + "')");
+    const int status =
+        RunShell("{ " + c.input + "; } | (ulimit -v 262144; timeout 120 SOLVE_TRACE 2> '" +
+                 err.string() + "')");
     EXPECT_EQ(status, 2);
     EXPECT_EQ(ReadFile(err), "solve-trace: standard input: " + c.message + "\n");
   }

@@ -118,7 +118,8 @@ int main(int argc, char* argv[]) {
   try {
     read = tools::ReadInput(command_line.file);
   } catch (const std::bad_alloc&) {
-    read.error = (command_line.file ? *command_line.file : std::string("standard input")) + ": not enough memory to read it";
+    read.error = (command_line.file ? *command_line.file : std::string("standard input")) +
+                 ": not enough memory to read it";
   }
   if (!read.text) {
     std::fprintf(stderr, "solve-trace: %s\n", read.error.c_str());

@@ -207,8 +207,8 @@ void TForm1::ShowFailure(std::string_view message) {
   // A TAB in the quoted text would show as blank space: the box says \t.
   QString text = QString::fromStdString(runtime::ErrorBoxText(message));
   text.replace(u'\t', QStringLiteral("\\t"));
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()), text,
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  text, QMessageBox::Ok, this);
   FitBoxText(box);
   box.exec();
 }

@@ -3,24 +3,26 @@
 // old file whole and says in Japanese what happened, naming the file; a
 // failed system save keeps the title's mark. The failures are real ones: a
 // limit on the size of the files the process writes (SIGXFSZ ignored, so
-// the write fails with EFBIG) and /dev/full, which takes no byte.
+// the write fails with EFBIG) and /dev/full, which takes no byte. Opening
+// says as plainly why a file cannot be read, and a file the window wrote
+// under one decimal separator is not misread under another.
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QComboBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 
@@ -29,12 +31,14 @@
 #endif
 
 #include "Unit1.h"
+#include "file_bytes.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
-#include "file_bytes.h"
 #include "form_driver.h"
+#include "grids/GridCells.h"
 #include "handout_systems.h"
 #include "message_boxes.h"
+#include "runtime/conversions.h"
 #include "steps/StepsView.h"
 
 using window_test::Find;
@@ -72,7 +76,8 @@ class FileSizeLimit {
 void AddFailureRows() {
   QTest::addColumn<bool>("toDevFull");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("over the old file, past the size limit") << false << QStringLiteral("ファイルが大きすぎます");
+  QTest::newRow("over the old file, past the size limit")
+      << false << QStringLiteral("ファイルが大きすぎます");
   QTest::newRow("to /dev/full") << true << QStringLiteral("ディスクがいっぱいです");
 }
 
@@ -104,6 +109,7 @@ class FileErrorsTest : public QObject {
   void openingWhatIsNoReadableFileSaysWhy();
   void aSettingThatCannotBeWrittenIsSaid();
   void openingAnEndlessFileStopsAtTheLongestCell();
+  void aCsvSavedUnderADecimalCommaOpensUnderAPoint();
 
  private:
   QTableWidget& Grid(const char* name) { return *Find<QTableWidget>(*form_, name); }
@@ -199,14 +205,17 @@ void FileErrorsTest::aFailedPageExportLeavesTheOldPage() {
   }
   const QString text = OnlyBox(boxes);
   QVERIFY2(text.contains(reason) && text.contains(page), qPrintable(text));
-  QVERIFY(!view.findChild<QLabel*>(QStringLiteral("HandoutStatus"))->text().contains(QStringLiteral("保存しました")));
+  QVERIFY(!view.findChild<QLabel*>(QStringLiteral("HandoutStatus"))
+               ->text()
+               .contains(QStringLiteral("保存しました")));
   if (!toDevFull) QCOMPARE(ReadBytes(page), QByteArray("<p>an older page</p>\n"));
 }
 
 // 中止 while the page is written leaves the page that was there, and no box.
 void FileErrorsTest::aCancelledPageExportLeavesTheOldPage() {
   StepsView view;
-  view.findChild<QComboBox*>(QStringLiteral("HandoutScope"))->setCurrentIndex(int(HandoutScope::kAll));
+  view.findChild<QComboBox*>(QStringLiteral("HandoutScope"))
+      ->setCurrentIndex(int(HandoutScope::kAll));
   view.ShowRecord(handout_test::Calculated(12, handout_test::Dominant(12)), 5);
   QCOMPARE(view.Scope(), HandoutScope::kAll);
   const QString page = Path(QStringLiteral("手順.html"));
@@ -214,7 +223,8 @@ void FileErrorsTest::aCancelledPageExportLeavesTheOldPage() {
   // As the user presses 中止 once the writing has begun.
   QTimer cancel;
   QObject::connect(&cancel, &QTimer::timeout, [&view] {
-    if (auto* progress = view.findChild<QProgressDialog*>(QStringLiteral("HtmlProgress"))) progress->cancel();
+    if (auto* progress = view.findChild<QProgressDialog*>(QStringLiteral("HtmlProgress")))
+      progress->cancel();
   });
   cancel.start(0);
   window_test::MessageBoxes boxes;
@@ -239,7 +249,8 @@ void FileErrorsTest::aFailedPrintoutToAFileLeavesTheOldFile() {
     QVERIFY(!view.PrintTo(printer));
   }
   const QString text = OnlyBox(boxes);
-  QVERIFY2(text.contains(QStringLiteral("ファイルが大きすぎます")) && text.contains(pdf), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("ファイルが大きすぎます")) && text.contains(pdf),
+           qPrintable(text));
   QCOMPARE(ReadBytes(pdf), QByteArray("%PDF-1.4 an older printout\n"));
   QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{QStringLiteral("steps.pdf")});
   // Without the limit the same printout is written whole.
@@ -270,8 +281,10 @@ void FileErrorsTest::openingWhatIsNoReadableFileSaysWhy_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("reason");
   QTest::newRow("a folder") << QStringLiteral("folder.tsv") << QStringLiteral("フォルダーです");
-  QTest::newRow("no such file") << QStringLiteral("missing.tsv") << QStringLiteral("ファイルがありません");
-  QTest::newRow("in no such folder") << QStringLiteral("gone/a.tsv") << QStringLiteral("フォルダーがありません");
+  QTest::newRow("no such file") << QStringLiteral("missing.tsv")
+                                << QStringLiteral("ファイルがありません");
+  QTest::newRow("in no such folder")
+      << QStringLiteral("gone/a.tsv") << QStringLiteral("フォルダーがありません");
   QTest::newRow("not readable") << QStringLiteral("secret.tsv")
                                 << QStringLiteral("読み込みが許可されていません");
 }
@@ -284,11 +297,13 @@ void FileErrorsTest::openingWhatIsNoReadableFileSaysWhy() {
   WriteBytes(Path(QStringLiteral("secret.tsv")), kOld);
   QFile::setPermissions(Path(QStringLiteral("secret.tsv")), QFileDevice::WriteOwner);
   // The superuser reads any file whatever its bits.
-  if (name == QStringLiteral("secret.tsv") && geteuid() == 0) QSKIP("the superuser reads every file");
+  if (name == QStringLiteral("secret.tsv") && geteuid() == 0)
+    QSKIP("the superuser reads every file");
   window_test::MessageBoxes boxes;
   QVERIFY(!form_->Document().Open(path));
   const QString text = OnlyBox(boxes);
-  QVERIFY2(text.contains(reason) && text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+  QVERIFY2(text.contains(reason) && text.contains(QDir::toNativeSeparators(path)),
+           qPrintable(text));
   QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
 }
 
@@ -297,9 +312,11 @@ void FileErrorsTest::openingWhatIsNoReadableFileSaysWhy() {
 void FileErrorsTest::aSettingThatCannotBeWrittenIsSaid() {
   QVERIFY(StoreSetting(QStringLiteral("files/recent"), QStringList{Path(QStringLiteral("a.tsv"))}));
   const QString file = QSettings().fileName();
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^設定を保存できません: .+")));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression(QStringLiteral("^設定を保存できません: .+")));
   FileSizeLimit limit(16);
-  QVERIFY(!StoreSetting(QStringLiteral("files/recent"), QStringList(20, Path(QStringLiteral("b.tsv")))));
+  QVERIFY(!StoreSetting(QStringLiteral("files/recent"),
+                        QStringList(20, Path(QStringLiteral("b.tsv")))));
   const QByteArray written = ReadBytes(file);
   QVERIFY2(written.contains("a.tsv") && !written.contains("b.tsv"), written.constData());
 }
@@ -310,11 +327,32 @@ void FileErrorsTest::openingAnEndlessFileStopsAtTheLongestCell() {
   window_test::MessageBoxes boxes;
   QVERIFY(!form_->Document().Open(QStringLiteral("/dev/zero")));
   const QString text = OnlyBox(boxes);
-  QVERIFY2(text.startsWith(QStringLiteral("「/dev/zero」を読み込めません。\n1 行目 1 列目: セルの文字列が長すぎます")),
+  QVERIFY2(text.startsWith(QStringLiteral(
+               "「/dev/zero」を読み込めません。\n1 行目 1 列目: セルの文字列が長すぎます")),
            qPrintable(text));
-  QVERIFY2(text.endsWith(QStringLiteral("「") + QString(QStringLiteral("\\0")).repeated(20) + QStringLiteral("…」")),
+  QVERIFY2(text.endsWith(QStringLiteral("「") + QString(QStringLiteral("\\0")).repeated(20) +
+                         QStringLiteral("…」")),
            qPrintable(text));
   QCOMPARE(form_->windowTitle(), QStringLiteral("Tavoreth"));
+}
+
+// The constants alone, typed where the decimal separator is a comma, are
+// one cell a line: the file quotes them, so that a reader where it is a
+// point (which guesses commas) opens the same cells.
+void FileErrorsTest::aCsvSavedUnderADecimalCommaOpensUnderAPoint() {
+  const QString file = Path(QStringLiteral("constants.csv"));
+  runtime::SetDecimalSeparator(",");
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("0,7"));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 2, QStringLiteral("1;5"));
+  const bool saved = form_->Document().SaveTo(file);
+  runtime::SetDecimalSeparator(".");
+  QVERIFY(saved);
+  QCOMPARE(ReadBytes(file), QByteArray("2\n\"0,7\"\n\"1;5\"\n"));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("x"));
+  QVERIFY(form_->Document().Open(file));
+  QCOMPARE(grid::Text(Grid("StringGrid1"), 0, 1), QStringLiteral("0,7"));
+  QCOMPARE(grid::Text(Grid("StringGrid1"), 0, 2), QStringLiteral("1;5"));
+  QCOMPARE(grid::Text(Grid("StringGrid2"), 1, 1), QString());
 }
 
 QTEST_MAIN(FileErrorsTest)

@@ -75,7 +75,8 @@ bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values) {
   static bool said = false;
   if (!said) {
     said = true;
-    qWarning().noquote() << QStringLiteral("設定を保存できません: %1").arg(QDir::toNativeSeparators(settings.fileName()));
+    qWarning().noquote() << QStringLiteral("設定を保存できません: %1")
+                                .arg(QDir::toNativeSeparators(settings.fileName()));
   }
   return false;
 }

@@ -38,4 +38,6 @@ QString OldRecoveryFolder();
 // conveniences only (recent files, places, switches), so a failure is no
 // reason for a box.
 bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values);
-inline bool StoreSetting(const QString& key, const QVariant& value) { return StoreSettings({{key, value}}); }
+inline bool StoreSetting(const QString& key, const QVariant& value) {
+  return StoreSettings({{key, value}});
+}

@@ -83,7 +83,8 @@ QString Explain(const files::ReadFailure& failure) {
     case Kind::kTextAfterQuote:
       return QStringLiteral("閉じた引用符の後に文字があります");
     case Kind::kCellTooLong:
-      return QStringLiteral("セルの文字列が長すぎます (表のセルに入るのは %1 バイトまでです): 「%2…」")
+      return QStringLiteral(
+                 "セルの文字列が長すぎます (表のセルに入るのは %1 バイトまでです): 「%2…」")
           .arg(files::kLongestCellBytes)
           .arg(QString::fromStdString(files::Visible(failure.cell_start)));
     case Kind::kTextTooLong:
@@ -99,22 +100,25 @@ struct FileRead {
 
 FileRead ReadWholeSystemFile(const QString& path) {
   QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {{}, OpenFailureText(path)};
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    return {{}, OpenFailureText(path)};
   files::SystemReader reader =
       files::ReaderFor(QFileInfo(path).fileName().toStdString(), runtime::DecimalSeparator());
   for (;;) {
     const QByteArray piece = file.read(1 << 16);
     if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
-      return {{}, QStringLiteral("「%1」を読めません: ディスクの読み込みに失敗しました")
-                      .arg(QDir::toNativeSeparators(path))};
+      return {{},
+              QStringLiteral("「%1」を読めません: ディスクの読み込みに失敗しました")
+                  .arg(QDir::toNativeSeparators(path))};
     }
     const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
     if (piece.isEmpty() || !reader.Read(bytes)) break;
   }
   if (reader.Failure() || !reader.Finish()) {
     const files::ReadFailure& failure = *reader.Failure();
-    return {{}, QStringLiteral("「%1」を読み込めません。\n%2: %3")
-                    .arg(QDir::toNativeSeparators(path), Place(failure), Explain(failure))};
+    return {{},
+            QStringLiteral("「%1」を読み込めません。\n%2: %3")
+                .arg(QDir::toNativeSeparators(path), Place(failure), Explain(failure))};
   }
   return {std::move(reader.Text()), {}};
 }
@@ -125,7 +129,9 @@ FileRead ReadSystemFile(const QString& path) {
   try {
     return ReadWholeSystemFile(path);
   } catch (const std::bad_alloc&) {
-    return {{}, QStringLiteral("「%1」を読み込めません: メモリが足りません").arg(QDir::toNativeSeparators(path))};
+    return {{},
+            QStringLiteral("「%1」を読み込めません: メモリが足りません")
+                .arg(QDir::toNativeSeparators(path))};
   }
 }
 
@@ -323,7 +329,8 @@ void SystemDocument::SaveLog() {
 
 bool SystemDocument::SaveLogTo(const QString& path) {
   const QByteArray text = LogFileText(log_);
-  const auto failure = SaveFileBytes(path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  const auto failure = SaveFileBytes(
+      path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   if (failure) Warn(*failure);
   return !failure;
 }

@@ -30,8 +30,8 @@
 #include <functional>
 
 #ifdef TAVORETH_PRINTING
-#include <QPrintDialog>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #endif
 
@@ -723,10 +723,10 @@ bool StepsView::PrintTo(QPrinter& printer) {
   if (!record_ || StepCount() == 0) return false;
   const StepRange range = RangeOf(*record_, Scope(), shown_.index);
   const auto print = [&](QPagedPaintDevice& device) {
-    return WithProgress(this, "PrintProgress", QStringLiteral("印刷しています…"),
-                        [&](const Progress& progress) {
-                          return PrintSteps(record_, range, Format(), device, progress, exact_->Results());
-                        });
+    return WithProgress(
+        this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
+          return PrintSteps(record_, range, Format(), device, progress, exact_->Results());
+        });
   };
   if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
     const bool printed = print(printer);

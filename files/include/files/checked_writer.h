@@ -23,16 +23,16 @@ namespace files {
 
 struct WriteFailure {
   enum class Kind {
-    kDiskFull,        // no room left on the disk, or the user's quota is spent
-    kTooLarge,        // past the largest file the disk or the process may write
-    kNameTooLong,     // the file's name, or the whole path, is longer than allowed
-    kNotPermitted,    // the folder or the file may not be written by this user
-    kReadOnly,        // the disk is mounted read-only (or write-protected)
-    kIsFolder,        // a folder has the target's name
-    kNoFolder,        // the folder to write into does not exist
-    kNotFound,        // no such file (or folder) at all
-    kIsLink,          // a symbolic link at the target, where none is followed
-    kChangedOnDisk,   // the caller found the file changed since it read it
+    kDiskFull,       // no room left on the disk, or the user's quota is spent
+    kTooLarge,       // past the largest file the disk or the process may write
+    kNameTooLong,    // the file's name, or the whole path, is longer than allowed
+    kNotPermitted,   // the folder or the file may not be written by this user
+    kReadOnly,       // the disk is mounted read-only (or write-protected)
+    kIsFolder,       // a folder has the target's name
+    kNoFolder,       // the folder to write into does not exist
+    kNotFound,       // no such file (or folder) at all
+    kIsLink,         // a symbolic link at the target, where none is followed
+    kChangedOnDisk,  // the caller found the file changed since it read it
     kOther,
   };
   Kind kind = Kind::kOther;
