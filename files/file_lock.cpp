@@ -5,11 +5,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace files {
@@ -18,7 +19,9 @@ FileLock::FileLock(std::filesystem::path path, Handle handle)
     : path_(std::move(path)), handle_(handle), held_(true) {}
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_), held_(std::exchange(other.held_, false)) {}
+    : path_(std::move(other.path_)),
+      handle_(other.handle_),
+      held_(std::exchange(other.held_, false)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
@@ -67,13 +70,15 @@ LockAttempt FileLock::Take(const std::filesystem::path& path, Creation creation)
   if (!GetFileInformationByHandle(handle, &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     CloseHandle(handle);
-    return {Outcome::kFailed, std::nullopt, std::make_error_code(std::errc::operation_not_permitted)};
+    return {Outcome::kFailed, std::nullopt,
+            std::make_error_code(std::errc::operation_not_permitted)};
   }
   OVERLAPPED whole{};
   if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     const std::error_code error = LastError();
     CloseHandle(handle);
-    if (error.value() == ERROR_LOCK_VIOLATION) return {Outcome::kHeldElsewhere, std::nullopt, error};
+    if (error.value() == ERROR_LOCK_VIOLATION)
+      return {Outcome::kHeldElsewhere, std::nullopt, error};
     return {Outcome::kFailed, std::nullopt, error};
   }
   // The owner may have removed the file while this handle had it open: its
@@ -121,7 +126,8 @@ LockAttempt FileLock::Take(const std::filesystem::path& path, Creation creation)
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     const std::error_code error = Errno();
     ::close(descriptor);
-    if (error == std::errc::resource_unavailable_try_again || error == std::errc::operation_would_block) {
+    if (error == std::errc::resource_unavailable_try_again ||
+        error == std::errc::operation_would_block) {
       return {Outcome::kHeldElsewhere, std::nullopt, error};
     }
     return {Outcome::kFailed, std::nullopt, error};

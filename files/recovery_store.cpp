@@ -13,10 +13,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace files {
@@ -81,7 +82,8 @@ bool TakeNumber(std::string_view& text, std::string_view key, std::int64_t& numb
 // A copy in the program's layout; anything else (a copy cut short, a file
 // of an older layout) is offered whole as texts without a file name, so
 // that nothing is lost to a layout not understood.
-LeftCopy ParseCopy(std::string id, std::string bytes, std::chrono::system_clock::time_point modified) {
+LeftCopy ParseCopy(std::string id, std::string bytes,
+                   std::chrono::system_clock::time_point modified) {
   std::string_view text = bytes;
   std::int64_t seconds = 0;
   std::int64_t origin_size = 0;
@@ -102,7 +104,8 @@ std::chrono::system_clock::time_point ModifiedTime(const fs::path& path) {
   std::error_code error;
   const fs::file_time_type time = fs::last_write_time(path, error);
   if (error) return std::chrono::system_clock::now();
-  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time));
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(time));
 }
 
 // The bytes of a copy, read without following a link and only from this
@@ -123,8 +126,8 @@ std::optional<std::string> ReadCopyBytes(const fs::path& path) {
   if (descriptor < 0) return std::nullopt;
   struct stat status {};
   std::optional<std::string> bytes;
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-      static_cast<std::uintmax_t>(status.st_size) <= kLargestCopy) {
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_uid == ::geteuid() && static_cast<std::uintmax_t>(status.st_size) <= kLargestCopy) {
     std::string read(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t done = 0;
     while (done < read.size()) {
@@ -202,7 +205,8 @@ std::optional<fs::path> DefaultRecoveryFolder() {
 #else
   constexpr bool windows = false;
 #endif
-  return RecoveryFolderFor({Variable("XDG_DATA_HOME"), Variable("HOME"), Variable("LOCALAPPDATA")}, windows);
+  return RecoveryFolderFor({Variable("XDG_DATA_HOME"), Variable("HOME"), Variable("LOCALAPPDATA")},
+                           windows);
 }
 
 RecoveryStore::RecoveryStore(std::optional<fs::path> folder) {
@@ -220,8 +224,10 @@ std::optional<RecoveryProblem> RecoveryStore::OpenFolder() {
   fs::create_directories(folder_.parent_path(), error);
 #ifdef _WIN32
   if (!CreateDirectoryW(folder_.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    return RecoveryProblem{RecoveryProblem::Kind::kFolder, folder_,
-                           {static_cast<int>(GetLastError()), std::system_category()}, {}};
+    return RecoveryProblem{RecoveryProblem::Kind::kFolder,
+                           folder_,
+                           {static_cast<int>(GetLastError()), std::system_category()},
+                           {}};
   }
   const DWORD attributes = GetFileAttributesW(folder_.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
@@ -230,11 +236,13 @@ std::optional<RecoveryProblem> RecoveryStore::OpenFolder() {
   }
 #else
   if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-    return RecoveryProblem{RecoveryProblem::Kind::kFolder, folder_, {errno, std::generic_category()}, {}};
+    return RecoveryProblem{
+        RecoveryProblem::Kind::kFolder, folder_, {errno, std::generic_category()}, {}};
   }
   struct stat status {};
   if (::lstat(folder_.c_str(), &status) != 0) {
-    return RecoveryProblem{RecoveryProblem::Kind::kFolder, folder_, {errno, std::generic_category()}, {}};
+    return RecoveryProblem{
+        RecoveryProblem::Kind::kFolder, folder_, {errno, std::generic_category()}, {}};
   }
   // Only a folder of this user's that no one else may write keeps a copy:
   // anyone who can write it can plant a name that leads elsewhere.
@@ -242,7 +250,8 @@ std::optional<RecoveryProblem> RecoveryStore::OpenFolder() {
     return RecoveryProblem{RecoveryProblem::Kind::kUnsafeFolder, folder_, {}, {}};
   }
   if ((status.st_mode & 0077) != 0 && ::chmod(folder_.c_str(), 0700) != 0) {
-    return RecoveryProblem{RecoveryProblem::Kind::kUnsafeFolder, folder_, {errno, std::generic_category()}, {}};
+    return RecoveryProblem{
+        RecoveryProblem::Kind::kUnsafeFolder, folder_, {errno, std::generic_category()}, {}};
   }
 #endif
   return std::nullopt;
@@ -262,7 +271,8 @@ bool RecoveryStore::TakeOwnPlace() {
       return false;
     }
   }
-  problem_ = RecoveryProblem{RecoveryProblem::Kind::kLock, folder_, std::make_error_code(std::errc::file_exists), {}};
+  problem_ = RecoveryProblem{
+      RecoveryProblem::Kind::kLock, folder_, std::make_error_code(std::errc::file_exists), {}};
   return false;
 }
 
@@ -274,18 +284,21 @@ fs::path RecoveryStore::LockPath(const std::string& id) const {
   return folder_ / fs::path(id + std::string(kLockSuffix));
 }
 
-std::optional<RecoveryProblem> RecoveryStore::Write(std::string_view origin, std::string_view system) {
+std::optional<RecoveryProblem> RecoveryStore::Write(std::string_view origin,
+                                                    std::string_view system) {
   if (!Usable()) return problem_;
   return WriteCopy(CopyPath(id_), origin, system);
 }
 
-std::optional<RecoveryProblem> RecoveryStore::Leave(std::string_view origin, std::string_view system) {
+std::optional<RecoveryProblem> RecoveryStore::Leave(std::string_view origin,
+                                                    std::string_view system) {
   if (!Usable()) return problem_;
   // An id no running window has, and no lock: the copy reads as left.
   return WriteCopy(CopyPath(MakeId()), origin, system);
 }
 
-std::optional<RecoveryProblem> RecoveryStore::WriteCopy(const fs::path& path, std::string_view origin,
+std::optional<RecoveryProblem> RecoveryStore::WriteCopy(const fs::path& path,
+                                                        std::string_view origin,
                                                         std::string_view system) {
   const std::string bytes = CopyText(origin, system);
   if (const std::optional<WriteFailure> failure =
@@ -314,7 +327,8 @@ std::vector<LeftCopy> RecoveryStore::ClaimLeftCopies() {
   std::error_code error;
   std::vector<std::string> ids;
   std::vector<std::string> locks_alone;
-  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
+  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
+       entry.increment(error)) {
     const std::string name = U8(entry->path().filename());
     if (name.ends_with(kCopySuffix)) {
       ids.push_back(name.substr(0, name.size() - kCopySuffix.size()));
@@ -340,7 +354,8 @@ std::vector<LeftCopy> RecoveryStore::ClaimLeftCopies() {
     LockAttempt lock = FileLock::Take(LockPath(id), FileLock::Creation::kOpenOrCreate);
     if (lock.outcome == FileLock::Outcome::kTaken) lock.lock->RemoveAndRelease();
   }
-  std::ranges::sort(copies, [](const LeftCopy& a, const LeftCopy& b) { return a.written < b.written; });
+  std::ranges::sort(copies,
+                    [](const LeftCopy& a, const LeftCopy& b) { return a.written < b.written; });
   return copies;
 }
 

@@ -3,6 +3,8 @@
 // process and across processes, a kill -9 included), and that a planted
 // link, a folder that cannot be written and a full disk lose nothing.
 
+#include "files/recovery_store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,17 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "files/recovery_store.h"
-
 #ifndef _WIN32
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #endif
 
 namespace {
@@ -54,7 +55,8 @@ class RecoveryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifdef _WIN32
-    root_ = fs::temp_directory_path() / ("recovery-store-" + std::to_string(std::random_device()()));
+    root_ =
+        fs::temp_directory_path() / ("recovery-store-" + std::to_string(std::random_device()()));
     fs::create_directories(root_);
 #else
     std::string pattern = (fs::temp_directory_path() / "recovery-store-XXXXXX").string();
@@ -88,20 +90,35 @@ TEST(RecoveryFolderTest, EachSystemsDataFolderAndNeverTheRoot) {
   };
   const std::vector<Case> cases = {
 #ifdef _WIN32
-      {"LOCALAPPDATA", {{}, {}, "C:\\Users\\u\\AppData\\Local"}, true,
+      {"LOCALAPPDATA",
+       {{}, {}, "C:\\Users\\u\\AppData\\Local"},
+       true,
        fs::path("C:\\Users\\u\\AppData\\Local") / "tavoreth" / "recovery"},
       {"a relative LOCALAPPDATA", {{}, {}, "AppData"}, true, std::nullopt},
       {"LOCALAPPDATA unset", {{}, "C:\\Users\\u", {}}, true, std::nullopt},
 #else
-      {"XDG_DATA_HOME first", {"/x/data", "/home/u", {}}, false, fs::path("/x/data/tavoreth/recovery")},
-      {"HOME without XDG", {{}, "/home/u", {}}, false, fs::path("/home/u/.local/share/tavoreth/recovery")},
-      {"a relative XDG is ignored", {"data", "/home/u", {}}, false,
+      {"XDG_DATA_HOME first",
+       {"/x/data", "/home/u", {}},
+       false,
+       fs::path("/x/data/tavoreth/recovery")},
+      {"HOME without XDG",
+       {{}, "/home/u", {}},
+       false,
        fs::path("/home/u/.local/share/tavoreth/recovery")},
-      {"an empty XDG is ignored", {"", "/home/u", {}}, false, fs::path("/home/u/.local/share/tavoreth/recovery")},
+      {"a relative XDG is ignored",
+       {"data", "/home/u", {}},
+       false,
+       fs::path("/home/u/.local/share/tavoreth/recovery")},
+      {"an empty XDG is ignored",
+       {"", "/home/u", {}},
+       false,
+       fs::path("/home/u/.local/share/tavoreth/recovery")},
       {"HOME unset", {{}, {}, {}}, false, std::nullopt},
       {"HOME is the root", {{}, "/", {}}, false, std::nullopt},
       {"HOME relative", {{}, "home", {}}, false, std::nullopt},
-      {"LOCALAPPDATA", {{}, {}, "/c/Users/u/AppData/Local"}, true,
+      {"LOCALAPPDATA",
+       {{}, {}, "/c/Users/u/AppData/Local"},
+       true,
        fs::path("/c/Users/u/AppData/Local/tavoreth/recovery")},
       {"LOCALAPPDATA unset on Windows", {"/x/data", "/home/u", {}}, true, std::nullopt},
 #endif
@@ -206,7 +223,8 @@ TEST_F(RecoveryStoreTest, RemovedAndEndedCopiesAreNotOffered) {
 }
 
 TEST_F(RecoveryStoreTest, OriginsOfEveryShapeComeBackAndForeignBytesAreOfferedWhole) {
-  const std::vector<std::string> origins = {"", "/tmp/名前.tsv", "/tmp/two\nlines.csv", "/tmp/origin 3\n"};
+  const std::vector<std::string> origins = {"", "/tmp/名前.tsv", "/tmp/two\nlines.csv",
+                                            "/tmp/origin 3\n"};
   for (const std::string& origin : origins) {
     std::string id;
     {
@@ -237,8 +255,10 @@ TEST_F(RecoveryStoreTest, FilesAndFolderAreThisUsersAlone) {
   RecoveryStore store(folder_);
   ASSERT_FALSE(store.Write("", "1\n2\n"));
   EXPECT_EQ(Permissions(folder_), fs::perms::owner_all);
-  EXPECT_EQ(Permissions(store.CopyPath(store.Id())), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(Permissions(store.LockPath(store.Id())), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Permissions(store.CopyPath(store.Id())),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Permissions(store.LockPath(store.Id())),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(RecoveryStoreTest, UnusableFoldersAreRefusedAndSaid) {
@@ -319,7 +339,8 @@ TEST_F(RecoveryStoreTest, AFullDiskLeavesThePreviousCopy) {
   struct rlimit small = old_limit;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::optional<RecoveryProblem> write = store.Write("", "1\n" + std::string(100000, '7') + "\n");
+  const std::optional<RecoveryProblem> write =
+      store.Write("", "1\n" + std::string(100000, '7') + "\n");
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   ASSERT_TRUE(write);
@@ -346,10 +367,12 @@ TEST_F(RecoveryStoreTest, AFullTmpfsLeavesThePreviousCopy) {
   {
     std::ofstream filler(disk / "filler", std::ios::binary);
     const std::string block(4096, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
     }
   }
-  const std::optional<RecoveryProblem> write = store.Write("/home/u/a.tsv", "1\n" + std::string(20000, '3') + "\n");
+  const std::optional<RecoveryProblem> write =
+      store.Write("/home/u/a.tsv", "1\n" + std::string(20000, '3') + "\n");
   ASSERT_TRUE(write);
   EXPECT_NE(write->message.find("ディスクがいっぱいです"), std::string::npos) << write->message;
   EXPECT_EQ(ReadAll(store.CopyPath(store.Id())), previous);

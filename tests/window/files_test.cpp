@@ -9,25 +9,25 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QDateTime>
-#include <QSessionManager>
-#include <QLabel>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,10 +40,10 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "file_bytes.h"
 #include "files/AppSettings.h"
 #include "files/FileDialogs.h"
 #include "files/SystemDocument.h"
-#include "file_bytes.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "log/LogPane.h"
@@ -620,7 +620,8 @@ void FilesTest::savingOverAFileChangedOnDiskAsks() {
     WriteBytes(path, "1\n9\n");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                             QFileDevice::FileModificationTime));
   }
   QString question;
   PressInBox(button, &question);
@@ -720,7 +721,8 @@ void FilesTest::aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy() {
   QVERIFY2(offer->text().contains(QStringLiteral("ファイル: work.tsv")), qPrintable(offer->text()));
   const QString written = offer->text().section(QStringLiteral("日時: "), 1);
   const QDateTime when = QDateTime::fromString(written, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  QVERIFY2(when.isValid() && qAbs(when.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(written));
+  QVERIFY2(when.isValid() && qAbs(when.secsTo(QDateTime::currentDateTime())) < 60,
+           qPrintable(written));
   offer->findChild<QPushButton*>(QStringLiteral("RestoreButton"))->click();
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("work.tsv[*] - Tavoreth"));
@@ -742,13 +744,15 @@ void FilesTest::startOpensTheFileNamedOnTheCommandLine() {
 
 // A window of its own process (recovery_window.cpp), typing `text` into
 // variable 1 of row 1; returns once it is ready to be ended.
-std::unique_ptr<QProcess> StartWindowProcess(const QString& folder, const QString& text, const QString& mode) {
+std::unique_ptr<QProcess> StartWindowProcess(const QString& folder, const QString& text,
+                                             const QString& mode) {
   auto process = std::make_unique<QProcess>();
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->start(QStringLiteral(TAVORETH_RECOVERY_WINDOW), {folder, text, mode});
   if (!process->waitForStarted(10000)) return nullptr;
   QByteArray said;
-  while (!said.contains("ready\n") && process->waitForReadyRead(20000)) said += process->readAllStandardOutput();
+  while (!said.contains("ready\n") && process->waitForReadyRead(20000))
+    said += process->readAllStandardOutput();
   return said.contains("ready\n") ? std::move(process) : nullptr;
 }
 
@@ -761,8 +765,10 @@ void KillHard(QProcess& process) {
 // neither offer replaces the other.
 void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
   const QString recovery = Path(QStringLiteral("recovery"));
-  const std::unique_ptr<QProcess> first = StartWindowProcess(recovery, QStringLiteral("11"), QStringLiteral("committed"));
-  const std::unique_ptr<QProcess> second = StartWindowProcess(recovery, QStringLiteral("22"), QStringLiteral("committed"));
+  const std::unique_ptr<QProcess> first =
+      StartWindowProcess(recovery, QStringLiteral("11"), QStringLiteral("committed"));
+  const std::unique_ptr<QProcess> second =
+      StartWindowProcess(recovery, QStringLiteral("22"), QStringLiteral("committed"));
   QVERIFY(first && second);
   // While they run, a third window offers nothing of theirs.
   Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
@@ -776,11 +782,13 @@ void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
   QList<QMessageBox*> offers = Offers(Form());
   QCOMPARE(offers.size(), 2);
   for (QMessageBox* offer : offers) {
-    QVERIFY2(offer->text().contains(QStringLiteral("ファイル: (名前のない連立方程式)")), qPrintable(offer->text()));
+    QVERIFY2(offer->text().contains(QStringLiteral("ファイル: (名前のない連立方程式)")),
+             qPrintable(offer->text()));
   }
   Press(*offers[0], "RestoreButton");
   const QString restored = Cell("StringGrid2", 1, 1);
-  QVERIFY2(restored == QStringLiteral("11") || restored == QStringLiteral("22"), qPrintable(restored));
+  QVERIFY2(restored == QStringLiteral("11") || restored == QStringLiteral("22"),
+           qPrintable(restored));
   // The restored texts are this window's copy now; the other offer's stands.
   QCOMPARE(CopiesIn(recovery).size(), 2);
   QVERIFY(ACopyHolds(recovery, "2\n\t" + restored.toUtf8() + "\n"));
@@ -794,7 +802,8 @@ void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
   QTRY_COMPARE(Offers(Form()).size(), 1);
   PressInBox(QStringLiteral("保存しない"), &question);
   Press(*Offers(Form())[0], "RestoreButton");
-  const QString other = restored == QStringLiteral("11") ? QStringLiteral("22") : QStringLiteral("11");
+  const QString other =
+      restored == QStringLiteral("11") ? QStringLiteral("22") : QStringLiteral("11");
   QCOMPARE(Cell("StringGrid2", 1, 1), other);
   QCOMPARE(CopiesIn(recovery).size(), 1);
   QVERIFY(ACopyHolds(recovery, "2\n\t" + other.toUtf8() + "\n"));
@@ -802,7 +811,8 @@ void FilesTest::killedWindowsAreEachOfferedAtTheNextStart() {
 
 void FilesTest::anOpenEditorsTextComesBackAfterAKill() {
   const QString recovery = Path(QStringLiteral("recovery"));
-  const std::unique_ptr<QProcess> typing = StartWindowProcess(recovery, QStringLiteral("789"), QStringLiteral("editor"));
+  const std::unique_ptr<QProcess> typing =
+      StartWindowProcess(recovery, QStringLiteral("789"), QStringLiteral("editor"));
   QVERIFY(typing);
   KillHard(*typing);
   Form().Document().KeepRecoveryCopies(recovery, std::chrono::hours(1));
@@ -822,7 +832,8 @@ void FilesTest::endingSignalsWriteTheCopyAndQuit_data() {
 void FilesTest::endingSignalsWriteTheCopyAndQuit() {
   QFETCH(int, signal);
   const QString recovery = Path(QStringLiteral("recovery"));
-  const std::unique_ptr<QProcess> window = StartWindowProcess(recovery, QStringLiteral("55"), QStringLiteral("signal"));
+  const std::unique_ptr<QProcess> window =
+      StartWindowProcess(recovery, QStringLiteral("55"), QStringLiteral("signal"));
   QVERIFY(window);
   // Its copy waits for a tick an hour away: only the signal writes it.
   QVERIFY(CopiesIn(recovery).isEmpty());
@@ -892,7 +903,8 @@ void FilesTest::aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks() {
   QFETCH(QString, said);
   WriteBytes(Path(QStringLiteral("home")), "a file");
   const std::optional<QString> folder =
-      folderKnown ? std::optional(Path(QStringLiteral("home/.local/share/tavoreth/recovery"))) : std::nullopt;
+      folderKnown ? std::optional(Path(QStringLiteral("home/.local/share/tavoreth/recovery")))
+                  : std::nullopt;
   auto* notice = Find<QLabel>(Form(), "RecoveryNotice");
   QVERIFY(!notice->isVisible());
   ShowCounter appearances;
@@ -979,7 +991,8 @@ void FilesTest::theCopyAnEarlierVersionLeftIsOffered() {
   const QString old = Path(QStringLiteral("old"));
   QVERIFY(QDir().mkpath(old));
   WriteBytes(old + QStringLiteral("/recovery.tsv"), "1\n8\t4\n");
-  WriteBytes(old + QStringLiteral("/recovery-origin.txt"), Path(QStringLiteral("earlier.tsv")).toUtf8());
+  WriteBytes(old + QStringLiteral("/recovery-origin.txt"),
+             Path(QStringLiteral("earlier.tsv")).toUtf8());
   Form().Document().Start({QStringLiteral("tavoreth")}, Path(QStringLiteral("recovery")), old);
   QCOMPARE(Offers(Form()).size(), 1);
   QVERIFY2(Offers(Form())[0]->text().contains(QStringLiteral("ファイル: earlier.tsv")),

@@ -55,8 +55,9 @@ int main(int argc, char* argv[]) {
   QApplication::setActiveWindow(&form);
   if (!QTest::qWaitForWindowActive(&form)) return 3;
   const bool by_signal = mode == QStringLiteral("signal");
-  form.Document().KeepRecoveryCopies(folder, by_signal ? std::chrono::milliseconds(std::chrono::hours(1))
-                                                       : std::chrono::milliseconds(20));
+  form.Document().KeepRecoveryCopies(folder, by_signal
+                                                 ? std::chrono::milliseconds(std::chrono::hours(1))
+                                                 : std::chrono::milliseconds(20));
   auto& grid = *window_test::Find<QTableWidget>(form, "StringGrid2");
   if (mode == QStringLiteral("editor")) {
     window_test::TypeIntoCellWithoutReturn(grid, 1, 1, text);

@@ -1,14 +1,15 @@
 #include "desktop/TerminationSignals.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,15 +33,17 @@ void EndCleanlyOnTermination(std::function<void()> keep) {
     return;
   }
   signal_writer = pipe[0];
-  auto* notifier = new QSocketNotifier(pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, keep = std::move(keep)] {
-    char bytes[16];
-    while (::read(static_cast<int>(notifier->socket()), bytes, sizeof bytes) > 0) {
-    }
-    notifier->setEnabled(false);
-    keep();
-    QCoreApplication::exit(0);
-  });
+  auto* notifier =
+      new QSocketNotifier(pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [notifier, keep = std::move(keep)] {
+                     char bytes[16];
+                     while (::read(static_cast<int>(notifier->socket()), bytes, sizeof bytes) > 0) {
+                     }
+                     notifier->setEnabled(false);
+                     keep();
+                     QCoreApplication::exit(0);
+                   });
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);

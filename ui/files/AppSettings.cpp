@@ -22,7 +22,8 @@ bool CanWriteIn(const QString& folder) {
 // The portable copy's settings folder, or empty where settings are native.
 QString PortableFolderInUse() {
   QSettings settings;
-  if (settings.format() == QSettings::IniFormat && QSettings::defaultFormat() == QSettings::IniFormat) {
+  if (settings.format() == QSettings::IniFormat &&
+      QSettings::defaultFormat() == QSettings::IniFormat) {
     return QFileInfo(settings.fileName()).absolutePath();
   }
   return {};
@@ -52,7 +53,8 @@ void InstallSettings() {
 
 QString OldRecoveryFolder() {
   const QString portable = PortableFolderInUse();
-  return portable.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : portable;
+  return portable.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                            : portable;
 }
 
 std::optional<QString> RecoveryFolder() {

@@ -94,10 +94,10 @@ files::SystemText ReadFormAsTyped(const FormFields& form) {
   if (open.editor == nullptr) return text;
   const QModelIndex cell = open.grid->currentIndex();
   // The program's place of the cell: where it stands on screen.
-  const auto column = static_cast<std::size_t>(open.grid->horizontalHeader()->visualIndex(cell.column()) +
-                                               grid::FirstColumn(*open.grid));
-  const auto row =
-      static_cast<std::size_t>(open.grid->verticalHeader()->visualIndex(cell.row()) + grid::kFirstRow);
+  const auto column = static_cast<std::size_t>(
+      open.grid->horizontalHeader()->visualIndex(cell.column()) + grid::FirstColumn(*open.grid));
+  const auto row = static_cast<std::size_t>(open.grid->verticalHeader()->visualIndex(cell.row()) +
+                                            grid::kFirstRow);
   if (text.rows.size() < row) text.rows.resize(row);
   std::vector<std::string>& cells = text.rows[row - 1];
   if (cells.size() <= column) cells.resize(column + 1);

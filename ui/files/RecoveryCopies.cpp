@@ -37,8 +37,9 @@ QString OfferText(const files::LeftCopy& copy) {
       std::chrono::duration_cast<std::chrono::seconds>(copy.written.time_since_epoch()).count());
   const QString file = copy.origin.empty() ? QStringLiteral("(名前のない連立方程式)")
                                            : QFileInfo(FromUtf8(copy.origin)).fileName();
-  return QStringLiteral("保存されないまま終了したウィンドウの内容があります。復元しますか?\n\n"
-                        "ファイル: %1\n最後に書かれた日時: %2")
+  return QStringLiteral(
+             "保存されないまま終了したウィンドウの内容があります。復元しますか?\n\n"
+             "ファイル: %1\n最後に書かれた日時: %2")
       .arg(file, time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -57,8 +58,10 @@ RecoveryCopies::RecoveryCopies(QWidget& form, QMenuBar& bar, Hooks hooks)
 
 RecoveryCopies::~RecoveryCopies() = default;
 
-void RecoveryCopies::Keep(const std::optional<QString>& folder, std::chrono::milliseconds interval) {
-  store_ = std::make_unique<files::RecoveryStore>(folder ? std::optional(PathOf(*folder)) : std::nullopt);
+void RecoveryCopies::Keep(const std::optional<QString>& folder,
+                          std::chrono::milliseconds interval) {
+  store_ = std::make_unique<files::RecoveryStore>(folder ? std::optional(PathOf(*folder))
+                                                         : std::nullopt);
   written_.clear();
   copy_stands_ = false;
   if (const auto& problem = store_->Problem()) {
@@ -99,8 +102,8 @@ bool RecoveryCopies::WriteNow() {
     return true;
   }
   const QByteArray origin = hooks_.file().toUtf8();
-  if (const std::optional<files::RecoveryProblem> problem =
-          store_->Write(std::string_view(origin.constData(), static_cast<std::size_t>(origin.size())), texts)) {
+  if (const std::optional<files::RecoveryProblem> problem = store_->Write(
+          std::string_view(origin.constData(), static_cast<std::size_t>(origin.size())), texts)) {
     // Tried again at the next tick: `changed_` stays.
     Said(*problem);
     return false;
@@ -182,7 +185,8 @@ void RecoveryCopies::Offer() {
 }
 
 void RecoveryCopies::OfferOne(const files::LeftCopy& copy) {
-  auto* box = new QMessageBox(QMessageBox::Information, kProgram, OfferText(copy), QMessageBox::NoButton, &form_);
+  auto* box = new QMessageBox(QMessageBox::Information, kProgram, OfferText(copy),
+                              QMessageBox::NoButton, &form_);
   box->setObjectName(QStringLiteral("RecoveryOffer"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
@@ -190,17 +194,19 @@ void RecoveryCopies::OfferOne(const files::LeftCopy& copy) {
   restore->setObjectName(QStringLiteral("RestoreButton"));
   QPushButton* discard = box->addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
   discard->setObjectName(QStringLiteral("DiscardButton"));
-  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("LaterButton"));
+  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)
+      ->setObjectName(QStringLiteral("LaterButton"));
   // 後で, Escape or the box's close button leave the copy for the next
   // start: this window holds it meanwhile, so no other offers it.
-  connect(box, &QMessageBox::buttonClicked, this, [this, restore, discard, copy](QAbstractButton* button) {
-    if (button == restore && !Take(copy)) {
-      // Not taken (the user kept this window's own unsaved texts): offered
-      // again, as it was.
-      QTimer::singleShot(0, this, [this, copy] { OfferOne(copy); });
-    }
-    if (button == discard) store_->Discard(copy.id);
-  });
+  connect(box, &QMessageBox::buttonClicked, this,
+          [this, restore, discard, copy](QAbstractButton* button) {
+            if (button == restore && !Take(copy)) {
+              // Not taken (the user kept this window's own unsaved texts): offered
+              // again, as it was.
+              QTimer::singleShot(0, this, [this, copy] { OfferOne(copy); });
+            }
+            if (button == discard) store_->Discard(copy.id);
+          });
   box->show();
 }
 

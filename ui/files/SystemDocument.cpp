@@ -4,7 +4,6 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,15 +11,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include "log/LogPane.h"
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -38,6 +37,7 @@
 #include "files/FormMenuBar.h"
 #include "files/RecoveryCopies.h"
 #include "files/recovery_store.h"
+#include "log/LogPane.h"
 #include "runtime/conversions.h"
 
 namespace {
@@ -194,7 +194,8 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
 void SystemDocument::FollowCellEditor(QWidget* focus) {
   auto* editor = qobject_cast<LineEntry*>(focus);
   if (editor == nullptr || editor == &fields_.count) return;
-  connect(editor, &QLineEdit::textChanged, recovery_, &RecoveryCopies::NoteChange, Qt::UniqueConnection);
+  connect(editor, &QLineEdit::textChanged, recovery_, &RecoveryCopies::NoteChange,
+          Qt::UniqueConnection);
   // A text past the ordinary entry's length changes without textChanged.
   editor->installEventFilter(this);
 }
@@ -401,10 +402,11 @@ bool SystemDocument::MayClose() {
 bool SystemDocument::SaveOrDiscard() {
   const FocusReturn focus;
   const QString question =
-      file_.isEmpty() ? QStringLiteral("保存していない内容を保存しますか?")
-                      : QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName());
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()), question,
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
+      file_.isEmpty()
+          ? QStringLiteral("保存していない内容を保存しますか?")
+          : QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName());
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
   box.setObjectName(QStringLiteral("SaveChangesBox"));
   box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
   box.button(QMessageBox::Discard)->setText(QStringLiteral("保存しない"));
@@ -432,17 +434,19 @@ bool SystemDocument::MayOverwrite(const QString& path) {
   if (DiskState{info.exists(), info.size(), info.lastModified()} == on_disk_) return true;
   const QString name = QFileInfo(file_).fileName();
   const QString text =
-      info.exists() ? QStringLiteral("「%1」は、読み込んだ後か保存した後に、ほかで変更されています。"
-                                     "上書きしますか?")
+      info.exists() ? QStringLiteral(
+                          "「%1」は、読み込んだ後か保存した後に、ほかで変更されています。"
+                          "上書きしますか?")
                           .arg(name)
-                    : QStringLiteral("「%1」は、読み込んだ後か保存した後に、削除されたか移されています。"
-                                     "この名前で保存し直しますか?")
+                    : QStringLiteral(
+                          "「%1」は、読み込んだ後か保存した後に、削除されたか移されています。"
+                          "この名前で保存し直しますか?")
                           .arg(name);
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()), text,
-                  QMessageBox::NoButton, &form_);
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  text, QMessageBox::NoButton, &form_);
   box.setObjectName(QStringLiteral("ChangedOnDiskBox"));
-  QPushButton* overwrite =
-      box.addButton(info.exists() ? QStringLiteral("上書き") : QStringLiteral("保存"), QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(
+      info.exists() ? QStringLiteral("上書き") : QStringLiteral("保存"), QMessageBox::AcceptRole);
   overwrite->setObjectName(QStringLiteral("OverwriteButton"));
   QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
   cancel->setObjectName(QStringLiteral("CancelButton"));
@@ -502,7 +506,8 @@ void SystemDocument::KeepRecoveryCopies(const std::optional<QString>& folder,
   recovery_->Keep(folder, interval);
 }
 
-void SystemDocument::Start(const QStringList& arguments, const std::optional<QString>& recoveryFolder,
+void SystemDocument::Start(const QStringList& arguments,
+                           const std::optional<QString>& recoveryFolder,
                            const QString& oldRecoveryFolder) {
   // A kill loses no more than the texts of the last few seconds.
   KeepRecoveryCopies(recoveryFolder, std::chrono::seconds(3));
@@ -523,7 +528,8 @@ bool SystemDocument::Restore(const files::LeftCopy& copy) {
              .arg(Place(*reader.Failure()), Explain(*reader.Failure())));
     return false;
   }
-  const QString path = QString::fromUtf8(copy.origin.data(), static_cast<qsizetype>(copy.origin.size()));
+  const QString path =
+      QString::fromUtf8(copy.origin.data(), static_cast<qsizetype>(copy.origin.size()));
   WriteForm(fields_, reader.Text(), QStringLiteral("復元"));
   emit SystemReplaced();
   // The copy is of the system it names, or of one without a file, even

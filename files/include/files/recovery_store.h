@@ -53,7 +53,8 @@ struct DataFolderVariables {
   std::optional<std::filesystem::path> home;
   std::optional<std::filesystem::path> local_app_data;
 };
-std::optional<std::filesystem::path> RecoveryFolderFor(const DataFolderVariables& variables, bool windows);
+std::optional<std::filesystem::path> RecoveryFolderFor(const DataFolderVariables& variables,
+                                                       bool windows);
 // The same for this process's environment.
 std::optional<std::filesystem::path> DefaultRecoveryFolder();
 
@@ -107,8 +108,8 @@ class RecoveryStore {
  private:
   std::optional<RecoveryProblem> OpenFolder();
   bool TakeOwnPlace();
-  std::optional<RecoveryProblem> WriteCopy(const std::filesystem::path& path, std::string_view origin,
-                                           std::string_view system);
+  std::optional<RecoveryProblem> WriteCopy(const std::filesystem::path& path,
+                                           std::string_view origin, std::string_view system);
 
   std::filesystem::path folder_;
   std::optional<RecoveryProblem> problem_;
