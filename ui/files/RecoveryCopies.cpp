@@ -89,14 +89,15 @@ void RecoveryCopies::Tick() {
 
 bool RecoveryCopies::WriteNow() {
   if (!store_) return false;
-  if (!hooks_.unsaved()) {
+  const std::optional<std::string> unsaved = hooks_.unsaved_texts();
+  if (!unsaved) {
     // Back to what was saved (an undo, say): an old copy would offer texts
     // the file already holds.
     if (copy_stands_) RemoveOwn();
     changed_ = false;
     return true;
   }
-  const std::string texts = hooks_.texts();
+  const std::string& texts = *unsaved;
   if (copy_stands_ && texts == written_) {
     changed_ = false;
     return true;

@@ -28,10 +28,10 @@ class RecoveryCopies final : public QObject {
 
  public:
   struct Hooks {
-    // The form's texts as a system file, as they stand on screen.
-    std::function<std::string()> texts;
-    // Whether they differ from what was saved.
-    std::function<bool()> unsaved;
+    // The form's texts as a system file, as they stand on screen, where
+    // they differ from what was saved; nullopt where they do not. Read once
+    // a tick: reading every cell costs as much as the texts are long.
+    std::function<std::optional<std::string>()> unsaved_texts;
     // The file open, or empty.
     std::function<QString()> file;
     // Puts a left copy's texts in the form; false where it could not or the

@@ -158,8 +158,11 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
   PlaceMenuBarAbove(form_, *menu_bar_);
   recovery_ = new RecoveryCopies(
       form_, *menu_bar_,
-      {.texts = [this] { return files::WriteSystem(ReadFormAsTyped(fields_)); },
-       .unsaved = [this] { return ReadFormAsTyped(fields_) != saved_; },
+      {.unsaved_texts = [this]() -> std::optional<std::string> {
+         const files::SystemText typed = ReadFormAsTyped(fields_);
+         if (typed == saved_) return std::nullopt;
+         return files::WriteSystem(typed);
+       },
        .file = [this] { return file_; },
        .restore = [this](const files::LeftCopy& copy) { return Restore(copy); }});
   // A menu is a window of its own, which the form's font does not reach;
