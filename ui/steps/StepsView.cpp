@@ -376,6 +376,9 @@ void StepsView::Follow(SharedRecord record) {
 void StepsView::closeEvent(QCloseEvent* event) {
   KeepPlace();
   QWidget::closeEvent(event);
+  // A closed view holds no exact results: at N = 99 they are a few hundred
+  // megabytes, and reopening works them out again.
+  if (event->isAccepted()) exact_->Release();
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
