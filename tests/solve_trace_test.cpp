@@ -247,15 +247,35 @@ TEST(SolveTrace, EndsAtOnceWhenItsOutputFails) {
   for (const fs::path& file : {input, err, status}) fs::remove(file);
 }
 
+// Output past a limit on the size of files is a failed write (status 3
+// and a message), not a signal that ends solve-trace without a word.
+TEST(SolveTrace, OutputPastAFileSizeLimitIsAFailedWrite) {
+  const fs::path input = WriteInput("largest", Largest());
+  const fs::path out = fs::path(input).replace_extension(".out");
+  const fs::path err = fs::path(input).replace_extension(".err");
+  EXPECT_EQ(RunShell("(ulimit -f 8; timeout 60 SOLVE_TRACE < '" + input.string() + "' > '" +
+                     out.string() + "' 2> '" + err.string() + "')"),
+            3);
+  EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: File too large\n");
+  for (const fs::path& file : {input, out, err}) fs::remove(file);
+}
+
+// Why solve-trace cannot run under a limit of its address space here, or
+// nothing where it can.
+const char* WhyNoAddressSpaceLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "the sanitizer needs more address space than the limit";
+#endif
+  if (std::string(TAVORETH_SOLVE_TRACE_RUNNER).size() > 0) {
+    return "an emulator needs more address space than the limit";
+  }
+  return nullptr;
+}
+
 // A gibibyte of input costs no more memory than the grids: reading stops at
 // the first row or cell past them.
 TEST(SolveTrace, StopsReadingAtTheFirstRowOrCellPastTheGrids) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer needs more address space than the limit";
-#endif
-  if (std::string(TAVORETH_SOLVE_TRACE_RUNNER).size() > 0) {
-    GTEST_SKIP() << "an emulator needs more address space than the limit";
-  }
+  if (const char* why = WhyNoAddressSpaceLimit()) GTEST_SKIP() << why;
   const fs::path err = fs::temp_directory_path() / (std::to_string(getpid()) + "gib.err");
   const struct {
     const char* input;
@@ -269,6 +289,39 @@ TEST(SolveTrace, StopsReadingAtTheFirstRowOrCellPastTheGrids) {
     const int status = RunShell(std::string("(") + c.input + ") | head -c 1073741824 | (ulimit -v 65536; SOLVE_TRACE 2> '" + err.string() + "')");
     EXPECT_EQ(status, 2);
     EXPECT_EQ(ReadFile(err), std::string("solve-trace: standard input: ") + c.message + "\n");
+  }
+  fs::remove(err);
+}
+
+// A cell of a gibibyte, in each place one can stand, and an endless input
+// of empty lines end with status 2 and a short message, under a limit of
+// 256 MiB of address space: the reader holds no more than its bounds.
+TEST(SolveTrace, EndsInputPastTheReadersBoundsWithStatusTwo) {
+  if (const char* why = WhyNoAddressSpaceLimit()) GTEST_SKIP() << why;
+  const fs::path err = fs::temp_directory_path() / (std::to_string(getpid()) + "bounds.err");
+  const std::string sevens = "head -c 1073741824 /dev/zero | tr '\\0' 7";
+  const std::string too_long = "a cell longer than the grids' cells hold (67108864 bytes): '";
+  const struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {sevens, "line 1, cell 1: " + too_long + std::string(20, '7') + "...'"},
+      {"printf '2\\n1\\t'; " + sevens,
+       "line 2, cell 2: " + too_long + std::string(20, '7') + "...'"},
+      {"printf '2\\n\"'; yes x | head -c 1073741824",
+       "line 2, cell 1: " + too_long + "x\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\n...'"},
+      {"head -c 1073741824 /dev/zero",
+       "line 1, cell 1: " + too_long +
+           "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0...'"},
+      {"yes ''", "line 10101: more rows than the grids hold (99)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int status =
+        RunShell("{ " + c.input + "; } | (ulimit -v 262144; timeout 120 SOLVE_TRACE 2> '" +
+                 err.string() + "')");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(ReadFile(err), "solve-trace: standard input: " + c.message + "\n");
   }
   fs::remove(err);
 }

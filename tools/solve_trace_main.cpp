@@ -26,6 +26,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,7 +128,7 @@ int ReportOutputFailure(const std::string& message) {
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
-  tools::TreatClosedPipeAsWriteFailure();
+  tools::TreatWriteSignalsAsWriteFailures();
   tools::WriteConsolesAsUtf16();
   const std::vector<std::string> arguments = tools::Utf8Arguments(argc, argv);
   std::vector<const char*> argument_texts;
@@ -140,7 +141,13 @@ int main(int argc, char* argv[]) {
   static char output_buffer[1 << 20];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  const tools::InputRead read = tools::ReadInput(command_line.file);
+  tools::InputRead read;
+  try {
+    read = tools::ReadInput(command_line.file);
+  } catch (const std::bad_alloc&) {
+    read.error = (command_line.file ? *command_line.file : std::string("standard input")) +
+                 ": not enough memory to read it";
+  }
   if (!read.text) {
     std::fprintf(stderr, "solve-trace: %s\n", read.error.c_str());
     return 2;

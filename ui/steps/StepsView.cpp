@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -31,10 +30,12 @@
 #include <functional>
 
 #ifdef TAVORETH_PRINTING
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #endif
 
+#include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
@@ -75,6 +76,20 @@ bool WithProgress(QWidget* parent, const char* name, const QString& label,
   });
 }
 
+// Puts a handout written whole in place; one that was cancelled leaves the
+// file that was there, and one that failed says why in a box.
+bool PutInPlace(CheckedFileDevice& file, bool whole, QWidget* parent) {
+  if (!whole && !file.Failure()) {
+    file.Abandon();
+    return false;
+  }
+  if (const auto failure = file.Commit()) {
+    QMessageBox::warning(parent, parent->windowTitle(), SaveFailureText(*failure));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 StepsView::StepsView(QWidget* parent)
@@ -97,6 +112,12 @@ StepsView::StepsView(QWidget* parent)
   failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
   help_ = TextLabel("StepHelp", this);
+  stale_ = TextLabel("StaleNote", this);
+  stale_->setStyleSheet(QStringLiteral("background: #fff2cc; color: #553; padding: 2px;"));
+  stale_->setText(QStringLiteral(
+      "この手順は前に計算した連立方程式のものです。本体に開いた連立方程式の手順は、計算 を押すと"
+      "ここに表示されます。"));
+  stale_->setVisible(false);
   change_->setToolTip(SignificandToolTip());
   // Spoken by a screen reader whenever the step changes.
   announcement_ = new Announcer(this);
@@ -186,6 +207,9 @@ StepsView::StepsView(QWidget* parent)
   format_->addItem(QStringLiteral("ログと同じ (15 桁)"));
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
+  format_->addItem(QStringLiteral("有効数字 6 桁"));
+  format_->addItem(QStringLiteral("有効数字 5 桁"));
+  format_->addItem(QStringLiteral("有効数字 4 桁"));
   formatLabel->setBuddy(format_);
   // Chosen with the mouse, the list leaves the focus where it was, so that
   // the keys go on moving the steps; Tab and the mnemonic still reach it.
@@ -248,6 +272,7 @@ StepsView::StepsView(QWidget* parent)
   EnableHandouts(false);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(stale_);
   layout->addWidget(title_);
   layout->addWidget(operation_);
   layout->addWidget(change_);
@@ -366,8 +391,18 @@ void StepsView::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) exact_->Release();
 }
 
+void StepsView::MarkStale() {
+  if (!record_ || stale_->isVisibleTo(this)) return;
+  stale_->setVisible(true);
+  Announce(stale_->text());
+}
+
+bool StepsView::Stale() const { return stale_->isVisibleTo(this); }
+
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (record != record_) {
+    // A new calculation: of the system the form holds now.
+    stale_->setVisible(false);
     exact_->Start(record);
     // What was saved belongs to the calculation before.
     handout_status_->clear();
@@ -451,8 +486,12 @@ void StepsView::ShowStep(std::int64_t index) {
 // the exact side's verdicts and warnings.
 void StepsView::AnnounceStep() {
   QString text;
+  // The verdict stands at every step; it is heard where it is news: at the
+  // failure and at the answers.
+  const bool verdict = shown_.failure || shown_.place.kind == solver::StepKind::kAnswer;
   for (const QString& part : {title_->text(), operation_->text(), change_->text(),
-                              exact_->ChangeText(), failure_->text(), exact_->VerdictText()}) {
+                              exact_->ChangeText(), failure_->text(),
+                              verdict ? exact_->VerdictText() : QString()}) {
     if (part.isEmpty()) continue;
     if (!text.isEmpty() && !text.endsWith(u'。')) text += u'。';
     text += part;
@@ -658,7 +697,7 @@ void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
   const auto results = exact_->Results();
   QString latex = MatrixLatex(shown_, StepCount(), Format(), results.get());
-  if (results) latex += ExactMatrixLatex(shown_, *results);
+  if (results) latex += ExactMatrixLatex(shown_, *results, exact_->Fractions());
   QApplication::clipboard()->setText(latex);
 }
 
@@ -674,28 +713,21 @@ bool StepsView::ExportHtml(const QString& path) {
   const SharedRecord record = record_;
   const auto exact = exact_->Results();
   if (!record) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("%1 に書けません: %2").arg(path, file.errorString()));
-    return false;
-  }
+  // The page appears at its path only whole: a failure or a cancel leaves
+  // the page that was there before.
+  CheckedFileDevice file(path);
   const StepRange range = RangeOf(*record, Scope(), shown_.index);
   const bool written = WithProgress(
       this, "HtmlProgress", QStringLiteral("HTML を書いています…"), [&](const Progress& progress) {
         return WriteStepsHtml(record, range, Format(), file, progress, exact);
       });
-  file.close();
-  if (!written) {
-    file.remove();
-    return false;
-  }
+  if (!PutInPlace(file, written, this)) return false;
   // The size a browser will open, said where the user looks and to a screen
   // reader.
   handout_status_->setText(QStringLiteral("%1 に手順 %2 個を保存しました (%3)")
                                .arg(QFileInfo(path).fileName())
                                .arg(range.Count())
-                               .arg(FileSizeText(QFileInfo(path).size())));
+                               .arg(FileSizeText(file.Written())));
   Announce(handout_status_->text());
   return true;
 }
@@ -717,12 +749,26 @@ bool StepsView::PrintTo(QPrinter& printer) {
 #ifdef TAVORETH_PRINTING
   if (!record_ || StepCount() == 0) return false;
   const StepRange range = RangeOf(*record_, Scope(), shown_.index);
-  const bool printed = WithProgress(
-      this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
-        return PrintSteps(record_, range, Format(), printer, progress, exact_->Results());
-      });
-  if (!printed) printer.abort();
-  return printed;
+  const auto print = [&](QPagedPaintDevice& device) {
+    return WithProgress(
+        this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
+          return PrintSteps(record_, range, Format(), device, progress, exact_->Results());
+        });
+  };
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+    const bool printed = print(printer);
+    if (!printed) printer.abort();
+    return printed;
+  }
+  // Printed to a file: the pages go through the checked writer, so that a
+  // full disk or a cancel leaves the file that was there.
+  CheckedFileDevice file(printer.outputFileName());
+  QPdfWriter pdf(&file);
+  pdf.setPageLayout(printer.pageLayout());
+  pdf.setResolution(printer.resolution());
+  pdf.setTitle(printer.docName());
+  pdf.setCreator(printer.creator());
+  return PutInPlace(file, print(pdf), this);
 #else
   (void)printer;
   return false;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "files/AppSettings.h"
 #include "steps/WindowPlacement.h"
 
 namespace {
@@ -26,6 +27,19 @@ QMargins FrameMargins(const QWidget& window) {
           frame.bottom() - inner.bottom()};
 }
 
+// Where the form shows its answers (the grid and its label), on the screen:
+// the view never opens over them.
+QRect AnswersOnScreen(const QWidget* form) {
+  if (!form) return {};
+  QRect answers;
+  for (const char* name : {"StringGrid3", "Label2"}) {
+    if (const auto* part = form->findChild<QWidget*>(QLatin1String(name))) {
+      answers |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    }
+  }
+  return answers;
+}
+
 }  // namespace
 
 StepsWindowPlace::StepsWindowPlace(QWidget& view)
@@ -37,7 +51,7 @@ StepsWindowPlace::StepsWindowPlace(QWidget& view)
   stays_above_->setToolTip(QStringLiteral("この窓をいつも本体の窓より手前に表示します"));
   stays_above_->setChecked(QSettings().value(kStaysAboveKey, false).toBool());
   connect(stays_above_, &QCheckBox::toggled, this, [this](bool on) {
-    QSettings().setValue(kStaysAboveKey, on);
+    StoreSetting(kStaysAboveKey, on);
     ApplyStaysAbove();
     // The desktop learns of a window's owner only as the window is shown.
     if (view_.isVisible()) {
@@ -86,9 +100,10 @@ void StepsWindowPlace::Place() {
   const QScreen* screen = form ? form->screen() : view_.screen();
   const QRect owner = form ? form->frameGeometry() : QRect();
   const QSize size = view_.size().grownBy(frame);
-  view_.setGeometry(PlaceBeside(owner, size, screen->availableGeometry()).marginsRemoved(frame));
+  view_.setGeometry(PlaceBeside(owner, size, screen->availableGeometry(), AnswersOnScreen(form))
+                        .marginsRemoved(frame));
 }
 
 void StepsWindowPlace::SaveGeometry() const {
-  if (placed_) QSettings().setValue(kGeometryKey, view_.saveGeometry());
+  if (placed_) StoreSetting(kGeometryKey, view_.saveGeometry());
 }
