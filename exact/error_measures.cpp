@@ -121,7 +121,8 @@ double UlpDistance(const mpq_class& held, const mpz_class& numerator,
   const mpz_class low = quotient - (kept << static_cast<mp_bitcnt_t>(dropped));
   const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(dropped - 1);
   if (low > half || (low == half && mpz_odd_p(kept.get_mpz_t()))) kept += 1;
-  const double magnitude = std::ldexp(kept.get_d(), static_cast<int>(std::clamp(scale, -2000L, 2000L)));
+  const double magnitude =
+      std::ldexp(kept.get_d(), static_cast<int>(std::clamp(scale, -2000L, 2000L)));
   return sgn(x) < 0 ? -magnitude : magnitude;
 }
 

@@ -17,8 +17,7 @@ double UlpDistance(const mpq_class& held, const mpq_class& exact);
 // The same of exact = numerator / denominator in any terms (denominator >
 // 0), without reducing it: the same number, for a fraction whose common
 // factors would cost more to take out than the distance itself.
-double UlpDistance(const mpq_class& held, const mpz_class& numerator,
-                   const mpz_class& denominator);
+double UlpDistance(const mpq_class& held, const mpz_class& numerator, const mpz_class& denominator);
 
 // |held - exact| / |exact|; nothing where the exact value is 0.
 std::optional<double> RelativeError(const mpq_class& held, const mpq_class& exact);
