@@ -9,17 +9,23 @@
 # removed and purged, which must leave them.
 # With --build, also what needs the window's ~180 packages and a few minutes:
 # install-deps.sh window, `make window`, the cmake --install under /usr/local
-# and its undo.
-#   scripts/check-readme-debian.sh [--build] SOURCE_ARCHIVE DEB
+# and its undo. With --test, also install-deps.sh, `make test` (JOBS jobs,
+# default 4), which takes the longest of all, and `make package`.
+#   scripts/check-readme-debian.sh [--build] [--test] SOURCE_ARCHIVE DEB
 # (make dist and make package make them). Needs root (debootstrap, chroot,
 # mounts) and Debian's archive.
 set -euo pipefail
 build=0
-if [ "${1:-}" = --build ]; then
-  build=1
+test=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=1 ;;
+    --test) test=1 ;;
+    *) break ;;
+  esac
   shift
-fi
-[ $# -eq 2 ] || { echo "usage: scripts/check-readme-debian.sh [--build] SOURCE_ARCHIVE DEB" >&2; exit 2; }
+done
+[ $# -eq 2 ] || { echo "usage: scripts/check-readme-debian.sh [--build] [--test] SOURCE_ARCHIVE DEB" >&2; exit 2; }
 archive="$(realpath "$1")"
 deb="$(realpath "$2")"
 fail() { echo "check-readme-debian: $*" >&2; exit 1; }
@@ -141,6 +147,18 @@ if [ "$BUILD" = 1 ]; then
   left=$(find /usr/local -type f | head -5)
   [ -z "$left" ] || fail "the undo left files: $left"
 fi
+if [ "$TEST" = 1 ]; then
+  echo "== as root: scripts/install-deps.sh; as the user: make test"
+  (cd "/home/learner/$source_folder" && scripts/install-deps.sh) > /tmp/deps.out 2>&1 ||
+    { tail -20 /tmp/deps.out; fail "install-deps.sh failed"; }
+  started=$(date +%s)
+  as_user "make test JOBS=${JOBS:-4}" > /tmp/test.out 2>&1 || { tail -60 /tmp/test.out; fail "make test failed"; }
+  echo "make test: $(( $(date +%s) - started )) s, build trees $(du -sh "/home/learner/$source_folder/build" | cut -f1)"
+  grep -E 'tests passed' /tmp/test.out
+  echo "== as the user: make package"
+  as_user "make package JOBS=${JOBS:-4}" > /tmp/package.out 2>&1 || { tail -30 /tmp/package.out; fail "make package failed"; }
+  ls "/home/learner/$source_folder"/tavoreth_*_amd64.deb > /dev/null || fail "make package left no package"
+fi
 echo "check-readme-debian: every command ran as written"
 STEPS
 )"
@@ -153,4 +171,4 @@ unshare --mount --propagation private -- sh -c '
   mount --rbind /dev "$root/dev"
   mount -t tmpfs tmpfs "$root/tmp"
   exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "$@"
-' check "$root" ARCHIVE="$archive" DEB="$deb" BUILD="$build" JOBS="${JOBS:-4}" bash -c "$steps"
+' check "$root" ARCHIVE="$archive" DEB="$deb" BUILD="$build" TEST="$test" JOBS="${JOBS:-4}" bash -c "$steps"
