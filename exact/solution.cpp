@@ -1,6 +1,5 @@
 #include "exact/solution.h"
 
-#include <flint/flint.h>
 #include <flint/fmpz.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
@@ -24,18 +23,6 @@
 namespace exact {
 
 namespace {
-
-// FLINT keeps a cache of integers for each thread that it frees only when
-// the thread calls flint_cleanup(); the solution runs on threads that come
-// and go, so every solving gives the cache back when it ends, after its own
-// integers are cleared (declared first, destroyed last).
-class ThreadCacheReturned {
- public:
-  ThreadCacheReturned() = default;
-  ~ThreadCacheReturned() { flint_cleanup(); }
-  ThreadCacheReturned(const ThreadCacheReturned&) = delete;
-  ThreadCacheReturned& operator=(const ThreadCacheReturned&) = delete;
-};
 
 // FLINT's integers and matrices, freed however the solution ends.
 class Integer {
@@ -321,7 +308,6 @@ void FreeSolverCaches() { flint_cleanup(); }
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts) {
-  const ThreadCacheReturned cache_returned;
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
