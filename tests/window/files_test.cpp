@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -38,6 +39,7 @@
 #include "file_bytes.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
+#include "steps/StepsView.h"
 #include "log/LogPane.h"
 
 using window_test::Find;
@@ -120,6 +122,7 @@ class FilesTest : public QObject {
   void fileDroppedOnAnEditedLogOpens();
   void fileDroppedWhileACellIsEditedKeepsItsTexts();
   void openingAnotherSystemClearsTheAnswers();
+  void openingAnotherSystemMarksTheStepsStale();
   void closingWithChangesToAFileAsks_data();
   void closingWithChangesToAFileAsks();
   void unsavedTextsWithoutAFileComeBackAtTheNextStart();
@@ -356,9 +359,8 @@ void FilesTest::droppedFileAndRecentFilesOpen() {
   QCOMPARE(Form().windowTitle(), QStringLiteral("first.csv[*] - Tavoreth"));
 }
 
-// Once the user has typed in the log, an editor stands over its viewport
-// and is what a drop lands on. A file manager's drag carries the path as
-// text too, which that editor would paste.
+// A file manager's drag carries the path as text too, which the log, edited
+// or not, must not paste: the file opens.
 void FilesTest::fileDroppedOnAnEditedLogOpens() {
   const QString file = Path(QStringLiteral("dropped.tsv"));
   WriteBytes(file, "1\n5\t3\n");
@@ -366,16 +368,14 @@ void FilesTest::fileDroppedOnAnEditedLogOpens() {
   log.setFocus();
   QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(&log, Qt::Key_X);
-  auto* editor = log.findChild<QAbstractScrollArea*>(QStringLiteral("LogEditor"));
-  QVERIFY(editor != nullptr);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(file)});
   data.setText(file);
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(editor->viewport(), &enter);
+  QApplication::sendEvent(log.viewport(), &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-  QApplication::sendEvent(editor->viewport(), &drop);
+  QApplication::sendEvent(log.viewport(), &drop);
   QTRY_COMPARE(Cell("StringGrid1", 0, 1), QStringLiteral("5"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("3"));
   QCOMPARE(log.toPlainText(), QStringLiteral("Logx"));
@@ -408,6 +408,36 @@ void FilesTest::fileDroppedWhileACellIsEditedKeepsItsTexts() {
   grid.setFocus();
   QTest::keyClick(&grid, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("42"));
+}
+
+// The steps view shows the calculation before another system came in from
+// a file, and says so until 計算, whether it was open then or opened after.
+void FilesTest::openingAnotherSystemMarksTheStepsStale() {
+  const QString sample = Path(QStringLiteral("sample.tsv"));
+  WriteBytes(sample, "2\n0.7\t1\t-0.2\n0.6\t-0.3\t1\n");
+  const QString file = Path(QStringLiteral("other.tsv"));
+  WriteBytes(file, "1\n5\t3\n");
+  for (const bool openFirst : {true, false}) {
+    QVERIFY(Form().Document().Open(sample));
+    QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+    if (openFirst) {
+      QApplication::setActiveWindow(&Form());
+      QTest::keyClick(&Form(), Qt::Key_T, Qt::ControlModifier);
+    }
+    QVERIFY(Form().Document().Open(file));
+    QApplication::setActiveWindow(&Form());
+    QTest::keyClick(&Form(), Qt::Key_T, Qt::ControlModifier);
+    auto* view = Form().findChild<StepsView*>(QStringLiteral("StepsView"));
+    QVERIFY(view);
+    const auto* note = Find<QLabel>(*view, "StaleNote");
+    QVERIFY(note->isVisibleTo(view));
+    QVERIFY(note->text().contains(QStringLiteral("前に計算した連立方程式")));
+    QCOMPARE(view->Current().Count(), 2);
+    QTest::mouseClick(Find<QPushButton>(Form(), "Button1"), Qt::LeftButton);
+    QVERIFY(!note->isVisibleTo(view));
+    QCOMPARE(view->Current().Count(), 1);
+    view->close();
+  }
 }
 
 // The answers grid shows only answers of the system beside it: those of the

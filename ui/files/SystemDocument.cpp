@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +40,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("Tavoreth");
 const QString kRecentKey = QStringLiteral("files/recent");
+const QString kNewLogKey = QStringLiteral("log/newEachCalculation");
 constexpr int kRecentCount = 8;
 const QString kSystemFilters = QStringLiteral(
     "連立方程式 (*.tsv *.csv *.txt);;TSV (*.tsv);;CSV (*.csv);;すべてのファイル (*)");
@@ -204,6 +204,16 @@ void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
   FillRecentMenu();
   file->addSeparator();
   add("SaveLogAction", QStringLiteral("ログを保存(&L)…"), {}, [this] { SaveLog(); });
+  add("ClearLogAction", QStringLiteral("ログを消去(&E)"), {}, [this] { log_.ClearLog(); });
+  // Kept between sessions: a class may want each calculation's log alone.
+  QAction* fresh = add("NewLogEachCalculationAction",
+                       QStringLiteral("計算のたびにログを新しくする(&N)"), {}, [this](bool on) {
+                         log_.SetStartsNewLog(on);
+                         QSettings().setValue(kNewLogKey, on);
+                       });
+  fresh->setCheckable(true);
+  fresh->setChecked(QSettings().value(kNewLogKey, false).toBool());
+  log_.SetStartsNewLog(fresh->isChecked());
   file->addSeparator();
   QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
   add("QuitAction", QStringLiteral("終了(&X)"), quit, [this] { form_.close(); });
@@ -379,16 +389,6 @@ bool SystemDocument::MayClose() {
 
 bool SystemDocument::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    // Once the user edits the log, an editor of its own covers the log's
-    // viewport and takes the drops there.
-    case QEvent::ChildPolished:
-      if (watched == &log_) {
-        auto* child = static_cast<QChildEvent*>(event)->child();
-        if (auto* editor = qobject_cast<QAbstractScrollArea*>(child)) {
-          editor->viewport()->installEventFilter(this);
-        }
-      }
-      return false;
     case QEvent::Close:
       if (watched == &form_ && !MayClose()) {
         event->ignore();
