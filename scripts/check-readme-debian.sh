@@ -116,10 +116,10 @@ as_user "env -i PATH=/usr/bin:/bin LANG=ja_JP.UTF-8 MANWIDTH=80 man tavoreth" > 
 grep -F '計算' /tmp/man.out || fail "man tavoreth in ja_JP.UTF-8 does not show 計算"
 
 echo "== what stays: the user's settings and recovery folder through apt remove and purge"
-as_user 'mkdir -p ~/.config/tavoreth ~/.local/share/tavoreth/tavoreth &&
-  echo "[General]" > ~/.config/tavoreth/tavoreth.conf && echo 2 > ~/.local/share/tavoreth/tavoreth/kept'
+as_user 'mkdir -p ~/.config/tavoreth ~/.local/share/tavoreth/recovery &&
+  echo "[General]" > ~/.config/tavoreth/tavoreth.conf && echo 2 > ~/.local/share/tavoreth/recovery/kept'
 user_files_stay() {
-  [ -f /home/learner/.config/tavoreth/tavoreth.conf ] && [ -f /home/learner/.local/share/tavoreth/tavoreth/kept ] ||
+  [ -f /home/learner/.config/tavoreth/tavoreth.conf ] && [ -f /home/learner/.local/share/tavoreth/recovery/kept ] ||
     fail "$1 removed the user's files"
 }
 apt remove -y tavoreth > /dev/null 2>&1
