@@ -82,6 +82,7 @@ bench: release
 	./build/release/bench/trace_bench
 	./build/release/bench/extended_bench
 	./build/release/bench/exact_bench
+	./build/release/bench/diagnosis_bench
 
 # The long differential runs against the x87 unit and glibc (x86-64 Linux),
 # never part of `test`: VERIFY_COUNT operations of each kind, then

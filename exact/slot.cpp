@@ -79,6 +79,11 @@ void ExactSlot::OfferFailure(std::uint64_t fill, ExactFailure failure) {
   Offer(fill, [&](ExactResults& results) { results.failure = std::move(failure); });
 }
 
+void ExactSlot::OfferDiagnosis(std::uint64_t fill,
+                               std::shared_ptr<const AnswerDiagnosis> diagnosis) {
+  Offer(fill, [&](ExactResults& results) { results.diagnosis = std::move(diagnosis); });
+}
+
 void ExactSlot::End(std::uint64_t fill) {
   const std::lock_guard lock(mutex_);
   if (fill == fill_ && offered_.state == State::kFilling) offered_.state = State::kDone;

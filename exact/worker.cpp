@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -87,16 +88,19 @@ void Fill(Shared& shared, const Shared::Job& job) {
   solution_part.OnProgress(notify);
   // The replay and the solution need nothing of each other: side by side,
   // all is in as soon as the longer of them is done.
+  // Kept for the diagnosis, which is checked against it.
+  std::optional<ExactSolution> solved;
   std::thread solution([&] {
     // Whichever way the solution ends, this thread is done with it.
     struct CachesFreed {
       ~CachesFreed() { FreeSolverCaches(); }
     } freed;
     try {
-      ExactSolution solved = shared.solve(stored, solution_part);
+      solved = shared.solve(stored, solution_part);
       if (solution_part.Cancelled()) return;
-      slot.OfferSolution(fill, std::move(solved));
+      slot.OfferSolution(fill, *solved);
     } catch (...) {
+      solved.reset();
       const std::exception_ptr thrown = std::current_exception();
       ExactSolution unknown;
       unknown.end = SolutionEnd::kFailed;
@@ -106,6 +110,7 @@ void Fill(Shared& shared, const Shared::Job& job) {
     notify();
   });
   int stages = 0;
+  std::optional<AnswerDiagnosis> diagnosis;
   try {
     const ExactElimination steps = ExactElimination::Replay(
         stored, steps_part, job.last_stage, [&](const ExactElimination& so_far) {
@@ -116,14 +121,25 @@ void Fill(Shared& shared, const Shared::Job& job) {
     if (!control.Cancelled()) {
       slot.OfferSteps(fill, steps, steps.StagesDone() ? steps.VarCount() + 1 : stages);
     }
+    // However early it stopped, its part is done: the bar goes on with the
+    // solution's alone.
+    steps_part.SetProgress(1.0);
+    // Why the answers are wrong: its 64-bit part, beside the solution,
+    // costs less than the replay before it.
+    if (!control.Cancelled()) diagnosis = DiagnoseAnswers(stored, steps, steps_part);
   } catch (...) {
     // What the replay offered before stays; the rest is not known.
     slot.OfferFailure(fill, FailureOf(std::current_exception()));
   }
-  // However early it stopped, its part is done: the bar goes on with the
-  // solution's alone.
   steps_part.SetProgress(1.0);
   solution.join();
+  if (!diagnosis || !solved || control.Cancelled()) return;
+  try {
+    CheckAgainstSolution(*diagnosis, stored, *solved);
+    slot.OfferDiagnosis(fill, std::make_shared<const AnswerDiagnosis>(std::move(*diagnosis)));
+  } catch (...) {
+    slot.OfferFailure(fill, FailureOf(std::current_exception()));
+  }
 }
 
 void Run(const std::shared_ptr<Shared>& shared, const Shared::Job& job,

@@ -568,6 +568,7 @@ TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
 const char kUsage[] =
     "Usage: solve-trace [--steps [--exact[=fractions|ulps]]] [FILE]\n"
     "       solve-trace --exact=system|solution [FILE]\n"
+    "       solve-trace --attribution [FILE]\n"
     "       solve-trace --help | --version\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -600,6 +601,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     "solve-trace: unexpected argument '--exact=all'\nUsage:"},
                     CommandLineCase{"ExactTwice", "--steps --exact --exact=ulps", 2, "",
                                     "solve-trace: unexpected argument '--exact=ulps'"},
+                    // The attribution is a reading of its own, not one more part of the steps.
+                    CommandLineCase{"AttributionWithSteps", "--steps --attribution", 2, "",
+                                    "solve-trace: unexpected argument '--attribution'"},
                     CommandLineCase{"EmptyArgument", "'' --help", 2, "",
                                     "solve-trace: unexpected argument ''\nUsage:"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) {
@@ -682,7 +686,10 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     const std::size_t after = system.find(",\"zero_divisor\":", condition);
     ASSERT_NE(after, std::string::npos) << system;
     const std::string ours = system.substr(condition, after - condition);
-    EXPECT_EQ(system.substr(after), ",\"zero_divisor\":" + zero_divisor + "}");
+    // The fields on why the answers are wrong follow (answer_model_check.py checks them).
+    const std::size_t why = system.find(",\"method\":", after);
+    ASSERT_NE(why, std::string::npos) << system;
+    EXPECT_EQ(system.substr(after, why - after), ",\"zero_divisor\":" + zero_divisor);
     if (model == "null") {
       EXPECT_EQ(ours, "null");
     } else {
@@ -691,6 +698,41 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     }
   }
 }
+
+// --attribution: a line per answer, per stage and a closing one. Without
+// exchanges the 1e-20 divisor leaves x1 = 0; the rounding that cost it is
+// stage 1's constant update of equation 2 (1 - 1e-20 x 2 stored as 1).
+TEST(SolveTrace, AttributionNamesTheRoundingThatCostTheAnswer) {
+  const fs::path input = WriteInput("attribution", "2\n1\t1e-20\t1\n2\t1\t1\n");
+  const Outcome outcome = RunSolveTrace(input, "LC_ALL=C", "--attribution");
+  fs::remove(input);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 2u + 3u + 1u) << outcome.out;
+  for (const std::string& line : lines) EXPECT_TRUE(testing_support::IsJson(line)) << line;
+  EXPECT_TRUE(lines[0].starts_with(
+      "{\"kind\":\"answer\",\"row\":1,\"value\":\"0\",\"true_error\":-1,\"first_order\":-1,"
+      "\"beyond_first_order\":false,\"dividend\":0,\"exact_dividend\":-1e-20,\"divisor\":-1e-20,"
+      "\"exact_divisor\":-1e-20,\"costliest\":[{\"step\":3,\"during\":\"constant\",\"i\":1,"
+      "\"member\":2,\"local_error\":2e-20,\"effect\":-2},"))
+      << lines[0];
+  EXPECT_EQ(lines[2], "{\"kind\":\"stage\",\"i\":1,\"effects\":[-1,1e-20],\"digits_lost\":[15,0]}");
+  EXPECT_EQ(lines.back(), "{\"kind\":\"attribution\",\"end\":\"complete\",\"changed_divisor\":null}");
+}
+
+// A calculation that fails has no answers to attribute: the closing line
+// says so, and the failure is reported as without the option.
+TEST(SolveTrace, AttributionOfAFailedCalculation) {
+  const fs::path input = WriteInput("attribution-fails", "2\n1\t1\t0\n1\t0\t1\n");
+  const Outcome outcome = RunSolveTrace(input, "LC_ALL=C", "--attribution");
+  const Outcome plain = RunSolveTrace(input, "LC_ALL=C", "");
+  fs::remove(input);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, plain.err);
+  EXPECT_EQ(outcome.out,
+            "{\"kind\":\"attribution\",\"end\":\"calculation_failed\",\"changed_divisor\":null}\n");
+}
+
 
 // The value of a step's field as the output wrote it: a hex float, or the
 // exact fraction.
@@ -876,7 +918,9 @@ TEST_P(SolveTraceExactSystem, ConditionAndZeroDivisor) {
   EXPECT_TRUE(testing_support::IsJson(last)) << last;
   EXPECT_NE(last.find(std::string("\"condition\":") + c.condition + ","), std::string::npos)
       << last;
-  EXPECT_TRUE(last.ends_with(std::string("\"zero_divisor\":") + c.zero_divisor + "}")) << last;
+  EXPECT_NE(last.find(std::string("\"zero_divisor\":") + c.zero_divisor + ",\"method\":"),
+            std::string::npos)
+      << last;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: solve-trace [--steps [--exact[=fractions|ulps]]] [FILE]\n"
     "       solve-trace --exact=system|solution [FILE]\n"
+    "       solve-trace --attribution [FILE]\n"
     "       solve-trace --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -39,6 +40,11 @@ constexpr std::string_view kHelp =
     "        and condition number; with --exact=solution, the solution and\n"
     "        rank alone (the condition number needs the inverse, which costs\n"
     "        about N solutions).\n"
+    "        The last line also has, beside this method's answers, the\n"
+    "        textbook's (partial pivoting): each one's correct digits, growth,\n"
+    "        residual and backward error.\n"
+    "        With --attribution, instead: where the answers' digits went, each\n"
+    "        rounding's first-order effect on each answer, as JSON Lines.\n"
     "        While the exact side works, its progress goes to standard error\n"
     "        when that is a terminal.\n"
     "\n"
@@ -91,6 +97,8 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     } else if (argument.starts_with("--exact") && line.exact == ExactOutput::kNone &&
                ExactOutputNamed(argument)) {
       line.exact = *ExactOutputNamed(argument);
+    } else if (argument == "--attribution" && !line.attribution) {
+      line.attribution = true;
     } else if (argument == "--help" || argument == "--version") {
       // Fine alone; then the argument after it is the one too many.
       return unexpected(i == 1 ? argv[2] : argument);
@@ -111,9 +119,14 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     Print(stderr, kUsage);
     return EndingWith(2);
   }
+  // The attribution is a reading of its own, not one more part of the steps.
+  if (line.attribution && (line.steps || line.exact != ExactOutput::kNone)) {
+    return unexpected("--attribution");
+  }
 #ifndef TAVORETH_WITH_EXACT
-  if (line.exact != ExactOutput::kNone) {
-    std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
+  if (line.exact != ExactOutput::kNone || line.attribution) {
+    std::fprintf(stderr, "solve-trace: %s is not part of this build\n",
+                 line.attribution ? "--attribution" : "--exact");
     return EndingWith(2);
   }
 #endif

@@ -28,13 +28,16 @@ struct CommandLine {
   // --steps: the steps as JSON Lines instead of the trace and answers.
   bool steps = false;
   ExactOutput exact = ExactOutput::kNone;
+  // --attribution alone: where the answers' digits went, as JSON Lines.
+  bool attribution = false;
   // The input file; standard input when there is none (or it is "-").
   std::optional<std::string> file;
 };
 
 // solve-trace takes --help or --version alone, or --steps, --steps with
 // --exact[=fractions|ulps], --exact=system or --exact=solution without
-// --steps, and an input file, each at most once and in any order.
+// --steps, or --attribution alone, and an input file, each at most once and
+// in any order.
 // Prints what --help and --version ask for, or the usage on standard error
 // for anything else.
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

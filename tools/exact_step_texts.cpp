@@ -5,7 +5,9 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 
+#include "exact/answer_diagnosis.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
 #include "exact_system_line.h"
@@ -178,6 +180,16 @@ void ExactStepTexts::PrintSystemLine(std::FILE* out) {
   // The steps' lines go out before the wait: the solution of a large system
   // can take minutes after the 64-bit calculation has stopped.
   std::fflush(out);
+  // The textbook's run and the attribution go on beside the solution; what
+  // they cannot finish (an allocation that fails) leaves their fields out.
+  std::optional<exact::AnswerDiagnosis> diagnosis;
+  if (steps_) {
+    try {
+      diagnosis = exact::DiagnoseAnswers(*stored_, *steps_, replay_part_);
+    } catch (const std::exception&) {
+      diagnosis.reset();
+    }
+  }
   while (progress_.Shown() && !solved_.load()) {
     const int percent = static_cast<int>(solution_part_.Progress() * 100);
     progress_.Show("solve-trace: exact solution " + std::to_string(percent) + "%");
@@ -185,8 +197,10 @@ void ExactStepTexts::PrintSystemLine(std::FILE* out) {
   }
   if (solving_.joinable()) solving_.join();
   progress_.Clear();
-  const std::string line = steps_ ? ExactSystemLine(*steps_, solution_)
-                                  : ExactSolutionLine(solution_, output_ == ExactOutput::kSystem);
+  if (diagnosis) exact::CheckAgainstSolution(*diagnosis, *stored_, solution_);
+  const std::string line =
+      steps_ ? ExactSystemLine(*steps_, solution_, diagnosis ? &*diagnosis : nullptr)
+             : ExactSolutionLine(solution_, output_ == ExactOutput::kSystem);
   std::fwrite(line.data(), 1, line.size(), out);
   for (const std::string* failure : {&replay_failure_, &solution_failure_}) {
     if (failure->empty()) continue;

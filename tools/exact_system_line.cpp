@@ -1,5 +1,6 @@
 #include "exact_system_line.h"
 
+#include "answer_fields.h"
 #include "exact/fractions.h"
 #include "json_number.h"
 
@@ -56,10 +57,12 @@ void AppendZeroDivisor(std::string& line, const exact::ExactElimination& steps) 
 }  // namespace
 
 std::string ExactSystemLine(const exact::ExactElimination& steps,
-                            const exact::ExactSolution& solution) {
+                            const exact::ExactSolution& solution,
+                            const exact::AnswerDiagnosis* diagnosis) {
   std::string line = "{\"kind\":\"exact\"";
   AppendSolution(line, solution);
   AppendZeroDivisor(line, steps);
+  if (diagnosis) AppendDiagnosisFields(line, *diagnosis);
   line += "}\n";
   return line;
 }

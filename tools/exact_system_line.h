@@ -6,14 +6,17 @@
 
 #include <string>
 
+#include "exact/answer_diagnosis.h"
 #include "exact/elimination.h"
 #include "exact/solution.h"
 
 namespace tools {
 
 // The whole line, its line end included. `steps` may have stopped anywhere.
+// With `diagnosis`, the line closes with its fields (answer_fields.h).
 std::string ExactSystemLine(const exact::ExactElimination& steps,
-                            const exact::ExactSolution& solution);
+                            const exact::ExactSolution& solution,
+                            const exact::AnswerDiagnosis* diagnosis = nullptr);
 // The same of the solution alone, without "zero_divisor" (no step was
 // replayed), and without "condition" unless `with_condition`.
 std::string ExactSolutionLine(const exact::ExactSolution& solution, bool with_condition);

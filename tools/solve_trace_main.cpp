@@ -12,9 +12,12 @@
 //   errors in ulps) and, after the last step, what the stored system is;
 //   with --exact=system or --exact=solution that last line alone
 //   (exact_step_texts.h).
+//   With --attribution, stdout has instead where the answers' digits went
+//   (answer_fields.h).
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
-//   or for an argument other than --help, --version or --steps.
+//   or for an argument other than --help, --version, --steps, --exact or
+//   --attribution.
 //   Exit status 3 when stdout could not be written in full (a full disk, a
 //   closed pipe), with a message naming the failure on stderr, at once.
 
@@ -46,6 +49,7 @@
 #include "utf8_arguments.h"
 
 #ifdef TAVORETH_WITH_EXACT
+#include "attribution_output.h"
 #include "exact_step_texts.h"
 #include "output_estimate.h"
 #include "progress_line.h"
@@ -159,7 +163,7 @@ int main(int argc, char* argv[]) {
   const bool exact_alone =
       command_line.exact == ExactOutput::kSystem || command_line.exact == ExactOutput::kSolution;
   const bool stepwise = command_line.steps || exact_alone;
-  StreamControls controls(*read.text, stepwise);
+  StreamControls controls(*read.text, stepwise || command_line.attribution);
 #ifdef TAVORETH_WITH_EXACT
   const bool exact_steps = command_line.steps && command_line.exact != ExactOutput::kNone;
   if (exact_steps) SayWhatTheStepsWillWrite(*read.text, command_line.exact);
@@ -170,8 +174,10 @@ int main(int argc, char* argv[]) {
   solver::StepSink& steps = exact_alone   ? static_cast<solver::StepSink&>(exact)
                             : exact_steps ? static_cast<solver::StepSink&>(exact_then_lines)
                                           : step_lines;
+  tools::AttributionOutput attribution;
   const auto print_system_line = [&] {
     if (command_line.exact != ExactOutput::kNone) exact.PrintSystemLine(stdout);
+    if (command_line.attribution) attribution.Print(stdout);
   };
 #else
   tools::StepLines step_lines(stdout);
@@ -182,6 +188,10 @@ int main(int argc, char* argv[]) {
     if (stepwise) {
       tools::EndingOnOutputFailure ending(steps);
       solver::Calculate(store, controls, ending);
+#ifdef TAVORETH_WITH_EXACT
+    } else if (command_line.attribution) {
+      solver::Calculate(store, controls, attribution);
+#endif
     } else {
       solver::Calculate(store, controls);
     }

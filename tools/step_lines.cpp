@@ -3,6 +3,7 @@
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
 #include "runtime/hex_float.h"
+#include "step_kind_name.h"
 
 namespace tools {
 
@@ -35,22 +36,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
   }
   return length;
-}
-
-const char* KindName(solver::StepKind kind) {
-  switch (kind) {
-    case solver::StepKind::kReading:
-      return "reading";
-    case solver::StepKind::kPair:
-      return "pair";
-    case solver::StepKind::kUpdate:
-      return "update";
-    case solver::StepKind::kConstant:
-      return "constant";
-    case solver::StepKind::kAnswer:
-      return "answer";
-  }
-  return "";
 }
 
 }  // namespace
@@ -168,7 +153,7 @@ void StepLines::Failed(const solver::FailureStep& step) {
   Begin("failure");
   TextField("message", runtime::ErrorBoxText(step.failure.Message()));
   const solver::StepPlace& place = step.place;
-  TextField("during", KindName(place.kind));
+  TextField("during", StepKindName(place.kind));
   if (place.kind == solver::StepKind::kAnswer) IntField("row", place.row);
   if (place.i != 0) {
     IntField("i", place.i);

@@ -2,14 +2,14 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <iterator>
 
+#include "steps/AnswerTable.h"
+#include "steps/DiagnosisPanel.h"
 #include "steps/ExactTexts.h"
 #include "steps/StepHelp.h"
 #include "steps/TextLabel.h"
@@ -48,19 +48,11 @@ ExactPanel::ExactPanel(QWidget* parent)
   fractions_->setAccessibleName(QStringLiteral("正確な値を分数で表示"));
   change_ = TextLabel("ExactChange", this);
   verdict_ = TextLabel("ExactVerdict", this);
-  answers_ = new QTableWidget(0, static_cast<int>(kAnswerColumns.size()), this);
-  answers_->setObjectName(QStringLiteral("ExactAnswers"));
-  answers_->setAccessibleName(QStringLiteral("64 ビットの答えと正確な解"));
-  answers_->setHorizontalHeaderLabels(kAnswerColumns);
-  answers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Tab leaves the table for the next control, as in the matrix.
-  answers_->setTabKeyNavigation(false);
-  answers_->verticalHeader()->setVisible(false);
-  answers_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  answers_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-  answers_->setMaximumHeight(160);
+  answers_ = AnswerTable("ExactAnswers", QStringLiteral("64 ビットの答えと正確な解"),
+                         kAnswerColumns, this);
   change_->setToolTip(UlpToolTip());
   answers_->setToolTip(UlpToolTip());
+  diagnosis_ = new DiagnosisPanel(this);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(status_, 1);
@@ -75,6 +67,7 @@ ExactPanel::ExactPanel(QWidget* parent)
   layout->addWidget(change_);
   layout->addWidget(verdict_);
   layout->addWidget(answers_);
+  layout->addWidget(diagnosis_);
 
   connect(calculation_, &ExactCalculation::progressed, progress_, &QProgressBar::setValue);
   connect(calculation_, &ExactCalculation::progressed, this, &ExactPanel::Published);
@@ -82,6 +75,7 @@ ExactPanel::ExactPanel(QWidget* parent)
   connect(cancel_, &QPushButton::clicked, calculation_, &ExactCalculation::Cancel);
   connect(restart_, &QPushButton::clicked, this, &ExactPanel::Fill);
   connect(in_matrix_, &QCheckBox::toggled, this, &ExactPanel::changed);
+  connect(diagnosis_, &DiagnosisPanel::stepRequested, this, &ExactPanel::stepRequested);
   connect(fractions_, &QCheckBox::toggled, this, [this] {
     if (step_) Show(*step_);
     emit changed();
@@ -170,6 +164,7 @@ void ExactPanel::ShowNothing() {
   verdict_->setVisible(false);
   answers_->setRowCount(0);
   answers_->setVisible(false);
+  diagnosis_->Show(nullptr, std::nullopt);
 }
 
 bool ExactPanel::InMatrix() const { return in_matrix_->isChecked(); }
@@ -243,14 +238,17 @@ void ExactPanel::Show(const ShownStep& step) {
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =
       results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
-  answers_->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    const AnswerRow& row = rows[static_cast<std::size_t>(r)];
-    const QString cells[] = {row.variable, row.held,     row.exact, row.relative_error,
-                             row.ulps,     row.fraction, row.digits};
-    for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
-      answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
+  std::vector<QStringList> cells;
+  for (const AnswerRow& row : rows) {
+    cells.push_back({row.variable, row.held, row.exact, row.relative_error, row.ulps,
+                     row.fraction, row.digits});
   }
+  FillAnswerTable(*answers_, cells);
   answers_->setVisible(!rows.empty());
+  // At the answers, and where the calculation failed: there the textbook's
+  // method shows what exchanges give.
+  const bool at_end =
+      verdict && (step.failure || step.place.kind == solver::StepKind::kAnswer);
+  diagnosis_->Show(at_end ? results->diagnosis : nullptr,
+                   at_end ? results->solution.condition : std::nullopt);
 }

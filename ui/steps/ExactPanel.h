@@ -8,6 +8,7 @@
 // put the exact values into the matrix and write them as fractions.
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "exact/results.h"
@@ -15,6 +16,7 @@
 #include "steps/ExactCalculation.h"
 #include "steps/ShownStep.h"
 
+class DiagnosisPanel;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -54,6 +56,8 @@ class ExactPanel final : public QWidget {
   void changed();
   // The results of a run arrived (after changed()).
   void resultsArrived();
+  // The step (numbered as the view counts them) to go to.
+  void stepRequested(std::int64_t index);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -89,4 +93,5 @@ class ExactPanel final : public QWidget {
   QTableWidget* answers_;
   QCheckBox* in_matrix_;
   QCheckBox* fractions_;
+  DiagnosisPanel* diagnosis_;
 };

@@ -9,6 +9,7 @@
 
 #include "steps/CellMarks.h"
 #include "steps/ColumnBlocks.h"
+#include "steps/DiagnosisTexts.h"
 #include "steps/ExactTexts.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
@@ -374,7 +375,9 @@ class PageWriter {
                            .replace(u'\n', QStringLiteral("<br>")));
     }
     const std::vector<AnswerRow> rows = AnswerRows(shown, *exact_);
-    if (rows.empty() || shown.place.row != shown.Count()) return html;
+    if (rows.empty() || shown.place.row != shown.Count()) {
+      return shown.failure ? html + DiagnosisHtml() : html;
+    }
     html += QStringLiteral(
         "<table>\n<tr><th>変数</th><th>64 ビットの答え</th><th>正確な解</th><th>相対誤差</th>"
         "<th>差 (ulp)</th><th>正しい桁</th></tr>\n");
@@ -383,7 +386,18 @@ class PageWriter {
                   "<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
                   .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits);
     }
-    return html + QStringLiteral("</table>\n");
+    return html + QStringLiteral("</table>\n") + DiagnosisHtml();
+  }
+
+  // Why the answers are wrong, at the last answer or the failed step.
+  QString DiagnosisHtml() const {
+    QString html;
+    if (!exact_->diagnosis) return html;
+    for (const QString& paragraph :
+         DiagnosisParagraphs(*exact_->diagnosis, exact_->solution.condition)) {
+      html += QStringLiteral("<p class=\"exact\">%1</p>\n").arg(paragraph.toHtmlEscaped());
+    }
+    return html;
   }
 
   // The step's marks, and the cells that differ from the step before (all

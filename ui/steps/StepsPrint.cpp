@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "steps/CellMarks.h"
+#include "steps/DiagnosisTexts.h"
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -93,12 +94,25 @@ class PagePainter {
     if (shown.failure || shown.place.kind == solver::StepKind::kAnswer) {
       Paragraph(ExactVerdictText(shown, record_, *exact_), text_, ink);
     }
-    if (shown.place.row != shown.Count()) return;
+    if (shown.place.row != shown.Count()) {
+      if (shown.failure) WhyParagraphs();
+      return;
+    }
     for (const AnswerRow& row : AnswerRows(shown, *exact_)) {
       Paragraph(
           QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5、正しい桁 %6")
               .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits),
           text_, ink);
+    }
+    WhyParagraphs();
+  }
+
+  // Why the answers are wrong, at the last answer or the failed step.
+  void WhyParagraphs() {
+    if (!exact_->diagnosis) return;
+    for (const QString& paragraph :
+         DiagnosisParagraphs(*exact_->diagnosis, exact_->solution.condition)) {
+      Paragraph(paragraph, text_, QColor(0x22, 0x22, 0x44));
     }
   }
 

@@ -127,6 +127,7 @@ StepsView::StepsView(QWidget* parent)
     Refresh();
   });
   // What the exact side says of the step shown is heard as it arrives.
+  connect(exact_, &ExactPanel::stepRequested, this, &StepsView::ShowStep);
   connect(exact_, &ExactPanel::resultsArrived, this, [this] {
     if (StepCount() > 0 && shown_.index >= 0) AnnounceStep();
   });

@@ -4,8 +4,10 @@
 // replayed in fractions, what the system itself is, and what ended the
 // exact side early when it could not go on.
 
+#include <memory>
 #include <string>
 
+#include "exact/answer_diagnosis.h"
 #include "exact/elimination.h"
 #include "exact/solution.h"
 
@@ -31,6 +33,8 @@ struct ExactResults {
   // Set when the replay or the solution threw: whatever of theirs did not
   // come in is not known (the solution then ends as kFailed).
   ExactFailure failure;
+  // Why the answers are wrong, once the replay and the solution are done.
+  std::shared_ptr<const AnswerDiagnosis> diagnosis;
 };
 
 }  // namespace exact

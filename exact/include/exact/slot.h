@@ -51,6 +51,8 @@ class ExactSlot {
   void OfferSteps(std::uint64_t fill, const ExactElimination& steps, int stages_ready);
   void OfferSolution(std::uint64_t fill, ExactSolution solution);
   void OfferFailure(std::uint64_t fill, ExactFailure failure);
+  // Once the steps and the solution are both offered.
+  void OfferDiagnosis(std::uint64_t fill, std::shared_ptr<const AnswerDiagnosis> diagnosis);
   void End(std::uint64_t fill);
   // Also drops what the reader's thread took up.
   void Empty(std::uint64_t fill);
