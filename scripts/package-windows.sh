@@ -109,13 +109,27 @@ rm -f "$zip"
 (cd "$build/package" && cmake -E tar cf "$zip" --format=zip "$name")
 echo "package-windows: wrote $zip"
 
-# The uninstaller removes exactly the files the installer put there, and then
-# the folders if they are empty, so that nothing of the user's goes with them.
+# The program's files and folders, for the uninstaller: it checks that every
+# file can go before it removes any, removes exactly these files, and then
+# the folders that are empty, so that nothing of the user's goes with them.
 {
-  (cd "$stage" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|'
+  (cd "$stage" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|^|!insertmacro ProgramFile "|; s|$|"|'
   (cd "$stage" && find . -mindepth 1 -type d | sort -r) |
-    sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|'
+    sed 's|^\./||; s|/|\\|g; s|^|!insertmacro ProgramFolder "|; s|$|"|'
 } > "$build/package/uninstall-files.nsh"
+
+# uninstall.exe, which runs the uninstaller the installer writes and waits for
+# it (data/windows/uninstall.c), with the programs' manifest and the icon.
+launcher=$build/package/uninstall.exe
+sed -e 's/@RESOURCE_ASSEMBLY@/io.github.tavoreth.Tavoreth.Uninstall/' \
+  -e "s/@PROJECT_VERSION_MAJOR@.@PROJECT_VERSION_MINOR@/$(echo "$version" | cut -d. -f1-2)/" \
+  -e 's/@RESOURCE_DESCRIPTION@/Tavoreth uninstaller/' \
+  "$root/cmake/windows/program.manifest.in" > "$build/package/uninstall.manifest"
+printf '1 24 "%s"\n1 ICON "%s"\n' "$build/package/uninstall.manifest" "$root/ui/desktop/tavoreth.ico" \
+  > "$build/package/uninstall.rc"
+x86_64-w64-mingw32-windres "$build/package/uninstall.rc" -O coff -o "$build/package/uninstall.res"
+x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -municode -mwindows -s -o "$launcher" \
+  "$root/data/windows/uninstall.c" "$build/package/uninstall.res"
 
 # The installer's licence page: the program's licence, then the notice of
 # what it ships, as UTF-8 that the page knows by its byte order mark.
@@ -132,6 +146,7 @@ python3 "$root/scripts/installer-pictures.py" "$root/data/icons/256x256/io.githu
 setup=$root/tavoreth-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DSTAGE="$stage" -DUNINSTALL_FILES="$build/package/uninstall-files.nsh" \
+  -DUNINSTALL_LAUNCHER="$launcher" \
   -DICON="$root/ui/desktop/tavoreth.ico" -DLICENCE="$licence" \
   -DHEADER_BITMAP="$build/package/header.bmp" -DWIZARD_BITMAP="$build/package/wizard.bmp" \
   -DOUTFILE="$setup" "$root/data/windows/installer.nsi"
