@@ -85,12 +85,13 @@ void ChooseInDialog(const QString& path, QString* startedIn = nullptr) {
 }
 
 // Presses the button of the next box whose text is `button`, noting the
-// box's text.
-void PressInBox(const QString& button, QString* text) {
-  WhenModal([button, text](QWidget& modal) {
+// box's text (and its title, when asked).
+void PressInBox(const QString& button, QString* text, QString* title = nullptr) {
+  WhenModal([button, text, title](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     QVERIFY(box != nullptr);
     *text = box->text();
+    if (title) *title = box->windowTitle();
     for (QAbstractButton* candidate : box->buttons()) {
       if (candidate->text() == button) {
         candidate->click();
@@ -235,9 +236,12 @@ void FilesTest::openingRefusesWhatDoesNotFit() {
   const QString file = Path(QStringLiteral("too-large.tsv"));
   WriteBytes(file, bytes);
   QString text;
-  PressInBox(QStringLiteral("OK"), &text);
+  QString title;
+  PressInBox(QStringLiteral("OK"), &text, &title);
   QVERIFY(!Form().Document().Open(file));
   QVERIFY2(text.contains(file) && text.contains(place + u':'), qPrintable(text));
+  // The program's name as it shows it, whatever the executable is called.
+  QCOMPARE(title, QStringLiteral("Tavoreth"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("kept"));
   QCOMPARE(Find<QLineEdit>(Form(), "Edit1")->text(), QStringLiteral("2"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("Tavoreth"));
@@ -440,9 +444,11 @@ void FilesTest::closingWithChangesToAFileAsks() {
   ShowForm();
   window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("3"));
   QString text;
-  PressInBox(button, &text);
+  QString title;
+  PressInBox(button, &text, &title);
   QTest::mouseClick(Find<QPushButton>(Form(), "Button2"), Qt::LeftButton);
   QCOMPARE(text, QStringLiteral("「asked.tsv」への変更を保存しますか?"));
+  QCOMPARE(title, QStringLiteral("Tavoreth"));
   QCOMPARE(Form().isVisible(), !closed);
   QCOMPARE(ReadBytes(path), file);
 }

@@ -29,7 +29,6 @@
 #include <QUrl>
 #include <optional>
 
-#include "desktop/ApplicationTitle.h"
 #include "entry/LineEntry.h"
 #include "files/FileDialogs.h"
 #include "files/FormMenuBar.h"
@@ -344,7 +343,7 @@ bool SystemDocument::MayClose() {
     WriteRecoveryCopy();
     return true;
   }
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()),
+  QMessageBox box(QMessageBox::Warning, kProgram,
                   QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName()),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
   box.setObjectName(QStringLiteral("SaveChangesBox"));
@@ -506,8 +505,7 @@ void SystemDocument::Restore() {
 }
 
 void SystemDocument::Warn(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()), text,
-                  QMessageBox::Ok, &form_);
+  QMessageBox box(QMessageBox::Warning, kProgram, text, QMessageBox::Ok, &form_);
   box.setObjectName(QStringLiteral("FileErrorBox"));
   box.exec();
 }
