@@ -14,8 +14,8 @@ set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
-mpfr_source=$(installed_source libmpfr-dev)
-flint_source=$(installed_source libflint-dev)
+mpfr_source=$(installed_source libmpfr-dev mpfr4)
+flint_source=$(installed_source libflint-dev flint)
 gmp=$(TAVORETH_CACHE=$cache_root "$root/scripts/gmp-mingw.sh" "$@")
 toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
 

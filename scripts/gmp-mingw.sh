@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
-gmp_source=$(installed_source libgmp-dev)
+gmp_source=$(installed_source libgmp-dev gmp)
 
 # Generic x86-64 code (no tuning for the building machine's processor), as the
 # DLL runs on any 64-bit Windows.

@@ -14,7 +14,7 @@ root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
 # The source of the host's moc, rcc and uic.
-qt_source=$(installed_source qt6-base-dev-tools)
+qt_source=$(installed_source qt6-base-dev-tools qt6-base)
 toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
 
 # The window needs Core, Gui, Widgets, PrintSupport and Test, with the windows
