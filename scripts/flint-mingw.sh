@@ -35,19 +35,24 @@ flint_options=(
 )
 
 folder=$(mingw_cache_folder flint-mingw "$mpfr_source $flint_source" \
-  "$(basename "$gmp") ${mpfr_options[*]} -- ${flint_options[*]}")
+  "$(basename "$gmp") ${mpfr_options[*]} -- ${flint_options[*]} -ffile-prefix-map=WORK=/tavoreth-build -Wl,--no-insert-timestamp")
 build_flint() {
   local prefix=$1 work=$2
   local mpfr flint
   mpfr=$(mingw_cache_source "$mpfr_source" "$work/mpfr")
   flint=$(mingw_cache_source "$flint_source" "$work/flint")
 
+  # The same DLLs wherever and whenever they are built, as GMP's.
+  local same="-ffile-prefix-map=$work=/tavoreth-build"
   mkdir -p "$work/mpfr-build"
   (cd "$work/mpfr-build" &&
-    "$mpfr/configure" --prefix="$prefix" "${mpfr_options[@]}" --with-gmp="$gmp" CC="$mingw_cc" &&
+    "$mpfr/configure" --prefix="$prefix" "${mpfr_options[@]}" --with-gmp="$gmp" \
+      CC="$mingw_cc $same" LDFLAGS=-Wl,--no-insert-timestamp &&
     make -j"$(mingw_cache_jobs)" && make install)
 
   cmake -S "$flint" -B "$work/flint-build" "${flint_options[@]}" \
+    -DCMAKE_C_FLAGS="$same" -DCMAKE_CXX_FLAGS="$same" \
+    -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix;$gmp" \
     -DGMP_INCLUDE_DIRS="$gmp/include" -DGMP_LIBRARIES="$gmp/lib/libgmp.dll.a" \
