@@ -88,6 +88,7 @@ Var EveryoneButton
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenRelaunched
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
 Page custom InstallModePage InstallModeLeave
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FitNextButton
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tavoreth.exe"
@@ -461,6 +462,44 @@ Function InstallModeLeave
   !insertmacro UseInstallMode $AllUsers
   Call FindExisting
   Call DefaultFolder
+FunctionEnd
+
+; The folder page's button reads Install; in Japanese インストール(&I), wider
+; than NSIS's fixed button in a Japanese font (under wine's fonts it was
+; clipped). Where its text does not fit, the button grows to the left, and
+; Back moves with it.
+Function FitNextButton
+  GetDlgItem $0 $HWNDPARENT 1
+  GetDlgItem $1 $HWNDPARENT 3
+  System::Call 'user32::GetWindowTextW(p r0, w .r2, i ${NSIS_MAX_STRLEN})'
+  SendMessage $0 ${WM_GETFONT} 0 0 $3
+  System::Call 'user32::GetDC(p r0) p .r4'
+  System::Call 'gdi32::SelectObject(p r4, p r3) p .r5'
+  ; DT_CALCRECT | DT_SINGLELINE: the text's width, & taken as the mnemonic.
+  System::Call '*(i 0, i 0, i 0, i 0) p .r6'
+  System::Call 'user32::DrawTextW(p r4, w r2, i -1, p r6, i 0x420)'
+  System::Call '*$6(i, i, i .r7, i)'
+  System::Call 'gdi32::SelectObject(p r4, p r5)'
+  System::Call 'user32::ReleaseDC(p r0, p r4)'
+  ; The button's place in the window: left, top, right, bottom.
+  System::Call 'user32::GetWindowRect(p r0, p r6)'
+  System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r6, i 2)'
+  System::Call '*$6(i .r8, i .r9, i .R0, i .R1)'
+  ; A margin of half the button's height on each side.
+  IntOp $R2 $R1 - $9
+  IntOp $R3 $7 + $R2
+  IntOp $R4 $R0 - $8
+  ${If} $R3 > $R4
+    IntOp $R5 $R3 - $R4
+    IntOp $R6 $8 - $R5
+    System::Call 'user32::SetWindowPos(p r0, p 0, i R6, i r9, i R3, i R2, i 0x14)'
+    System::Call 'user32::GetWindowRect(p r1, p r6)'
+    System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r6, i 2)'
+    System::Call '*$6(i .r8, i .r9, i .R0, i .R1)'
+    IntOp $R6 $8 - $R5
+    System::Call 'user32::SetWindowPos(p r1, p 0, i R6, i r9, i 0, i 0, i 0x15)'
+  ${EndIf}
+  System::Free $6
 FunctionEnd
 
 Function RemoveExisting
