@@ -48,7 +48,9 @@ mingw:
 windows:
 	@scripts/install-deps.sh windows-build
 	qt=$$(scripts/qt-mingw.sh) && gmp=$$(scripts/gmp-mingw.sh) && flint=$$(scripts/flint-mingw.sh) && \
-	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp;$$flint"
+	  translations=$$(scripts/qt-translations.sh) && \
+	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp;$$flint" \
+	    -DTAVORETH_QT_TRANSLATIONS="$$translations/translations"
 	cmake --build --preset windows -j$(JOBS)
 
 # tavoreth-<version>-windows-x86_64.zip, tavoreth-<version>-setup.exe and

@@ -2,8 +2,9 @@
 # Builds GMP again from the Windows sources archive alone, with no network
 # (a network namespace of its own: needs root or user namespaces), in
 # another folder, and compares its DLL with the one the Windows packages
-# ship, byte for byte once both are stripped as the packages strip them
-# (scripts/gmp-mingw.sh builds the same DLL wherever and whenever it runs).
+# ship, byte for byte once both are stripped as the packages strip them (no
+# time stamp; scripts/gmp-mingw.sh builds the same DLL wherever and whenever
+# it runs).
 # Part of `make test-windows`; about a minute.
 set -euo pipefail
 sources=$(realpath "$1")
@@ -31,7 +32,7 @@ if ! prefix=$(cd "$tree" && TAVORETH_DEBIAN_SOURCES="$tree/debian" TAVORETH_CACH
   exit 1
 fi
 built=$prefix/bin/libgmp-10.dll
-x86_64-w64-mingw32-strip --strip-unneeded -o "$work/built.dll" "$built"
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-unneeded -o "$work/built.dll" "$built"
 if ! cmp -s "$work/built.dll" "$shipped"; then
   echo "check-windows-sources: the rebuilt libgmp-10.dll differs from the shipped one:" >&2
   cmp "$work/built.dll" "$shipped" >&2 || true

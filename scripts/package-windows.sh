@@ -68,8 +68,12 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
-# Without debugging symbols the folder is a third of its size.
-find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Without debugging symbols the folder is a third of its size. strip writes
+# the time into each file it rewrites unless SOURCE_DATE_EPOCH says which:
+# with none given, none, so that a DLL built again from the sources archive
+# is the shipped one, byte for byte (scripts/check-windows-sources.sh).
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) \
+  -exec env SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-0}" x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # The documents: the guide for Windows users, ours, and the licences of
 # everything shipped beside it, as Debian records them for the sources these

@@ -185,7 +185,7 @@ quiet_uninstall() {
 # setup_with COMMAND-LINE: the installer started with these parameters exactly
 # as written (wine would quote an argument with a space itself).
 setup_with() {
-  printf '@"%s" %s\r\n@exit /b %%errorlevel%%\r\n' "$(windows_path "$setup")" "$1" \
+  printf '@"Z:%s" %s\r\n@exit /b %%errorlevel%%\r\n' "${setup//\//\\}" "$1" \
     > "$scratch/setup-with.bat"
   timeout 120 wine cmd /c "Z:${scratch//\//\\}\\setup-with.bat" < /dev/null > /dev/null 2>&1
 }
@@ -372,7 +372,7 @@ check "and keeps another program's entry" \
 wine reg delete "$classes\\.tsv\\OpenWithProgids" /v Other.Editor /f > /dev/null 2>&1
 wine reg delete "$classes\\.tsv" /f > /dev/null 2>&1
 check "no .csv key is left that was not there before" \
-  'extension_keys | diff -q - "$scratch/extension-keys-before" > /dev/null'
+  'extension_keys | diff - "$scratch/extension-keys-before"'
 wine wineboot --restart < /dev/null > /dev/null 2>&1
 # The sample SetDefault wrote was never saved: it waits in the user's
 # recovery copy, which is the user's own data, kept as the user's files are.
@@ -456,7 +456,7 @@ check "its quiet uninstall exits with 0, the folder gone" "[ $? -eq 0 ] && [ ! -
 check "and the Start menu entry and the machine's entry" \
   '[ ! -e "$common_menu/Tavoreth.lnk" ] && ! wine reg query "$machine_key" > /dev/null 2>&1'
 check "and no .tsv or .csv key that was not there before" \
-  'extension_keys | diff -q - "$scratch/extension-keys-before" > /dev/null'
+  'extension_keys | diff - "$scratch/extension-keys-before"'
 
 echo "== for all users, chosen on the installer's page"
 wine "$setup" < /dev/null > /dev/null 2>&1 &

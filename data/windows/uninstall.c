@@ -43,11 +43,16 @@ static const wchar_t* Arguments(const wchar_t* line) {
   return line;
 }
 
+/* The temporary folder, or 0. */
+static int TemporaryFolder(wchar_t* folder) {
+  DWORD length = GetTempPathW(MAX_PATH, folder);
+  return length != 0 && length < MAX_PATH;
+}
+
 /* A fresh file name in the temporary folder, or 0. */
 static int TemporaryName(wchar_t* name) {
   wchar_t folder[MAX_PATH];
-  DWORD length = GetTempPathW(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH) return 0;
+  if (!TemporaryFolder(folder)) return 0;
   if (!GetTempFileNameW(folder, L"tvu", 0, name)) return 0;
   return 1;
 }
@@ -63,6 +68,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR unused, int sh
   wchar_t folder[MAX_PATH];
   wcscpy(folder, self);
   RemoveLastComponent(folder);
+  /* A process's current folder cannot be removed: neither this one's nor the
+   * uninstaller's is the program's. */
+  wchar_t temporary[MAX_PATH];
+  if (!TemporaryFolder(temporary) || !SetCurrentDirectoryW(temporary)) return kCannotStart;
 
   wchar_t core[MAX_PATH];
   if (swprintf(core, MAX_PATH, L"%ls\\uninstall-core.exe", folder) < 0) return kCannotStart;
@@ -94,7 +103,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR unused, int sh
   ZeroMemory(&startup, sizeof startup);
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
-  if (!CreateProcessW(runnable, command, NULL, NULL, FALSE, 0, NULL, folder, &startup, &process)) {
+  if (!CreateProcessW(runnable, command, NULL, NULL, FALSE, 0, NULL, temporary, &startup, &process)) {
     DeleteFileW(runnable);
     return kCannotStart;
   }
