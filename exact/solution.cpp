@@ -1,49 +1,157 @@
 #include "exact/solution.h"
 
-#include <cassert>
+#include <flint/fmpz.h>
+#include <flint/fmpq.h>
+#include <flint/fmpq_mat.h>
+#include <flint/fmpz_mat.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "exact/error_measures.h"
-#include "exact/exact_matrix.h"
 #include "exact/fractions.h"
 
 namespace exact {
 
 namespace {
 
-// Equation r of [A | b | I]: N coefficients, the constant term, N columns of
-// the identity.
-using IntegerRow = std::vector<mpz_class>;
+// FLINT's integers and matrices, freed however the solution ends.
+class Integer {
+ public:
+  Integer() { fmpz_init(value_); }
+  ~Integer() { fmpz_clear(value_); }
+  Integer(const Integer&) = delete;
+  Integer& operator=(const Integer&) = delete;
+  fmpz* get() { return value_; }
+  const fmpz* get() const { return value_; }
 
+ private:
+  fmpz_t value_;
+};
+
+class Matrix {
+ public:
+  Matrix(long rows, long columns) { fmpz_mat_init(value_, rows, columns); }
+  ~Matrix() { fmpz_mat_clear(value_); }
+  Matrix(const Matrix&) = delete;
+  Matrix& operator=(const Matrix&) = delete;
+  fmpz_mat_struct* get() { return value_; }
+  const fmpz_mat_struct* get() const { return value_; }
+  fmpz* At(long row, long column) { return fmpz_mat_entry(value_, row, column); }
+  const fmpz* At(long row, long column) const { return fmpz_mat_entry(value_, row, column); }
+  long Rows() const { return fmpz_mat_nrows(value_); }
+  long Columns() const { return fmpz_mat_ncols(value_); }
+
+ private:
+  fmpz_mat_t value_;
+};
+
+mpz_class ToMpz(const fmpz* value) {
+  mpz_class whole;
+  fmpz_get_mpz(whole.get_mpz_t(), value);
+  return whole;
+}
+
+// An integer held inline takes its own word; a larger one, GMP's number
+// beside it, with its limbs.
+std::size_t BytesOf(const fmpz* value) {
+  std::size_t bytes = sizeof(fmpz);
+  if (COEFF_IS_MPZ(*value)) {
+    bytes += sizeof(__mpz_struct) + static_cast<std::size_t>(fmpz_size(value)) * sizeof(mp_limb_t);
+  }
+  return bytes;
+}
+
+std::size_t BytesOf(const Matrix& matrix) {
+  std::size_t bytes = 0;
+  for (long r = 0; r < matrix.Rows(); ++r) {
+    for (long c = 0; c < matrix.Columns(); ++c) bytes += BytesOf(matrix.At(r, c));
+  }
+  return bytes;
+}
+
+// The stored system with each equation scaled by a power of two to whole
+// numbers, which changes no solution: A (a row per equation), b, and the
+// scales' exponents.
 struct ScaledSystem {
-  std::vector<IntegerRow> rows;
-  // Equation r was multiplied by 2^scales[r].
+  explicit ScaledSystem(int n) : a(n, n), b(n, 1) {}
+  Matrix a;
+  Matrix b;
   std::vector<mp_bitcnt_t> scales;
 };
 
-ScaledSystem ScaleToIntegers(const solver::EquationStore& stored) {
-  const int n = stored.VarCount;
-  StoredIntegers integers = IntegersOf(stored);
-  ScaledSystem scaled;
-  for (int r = 1; r <= n; ++r) {
-    IntegerRow row(static_cast<std::size_t>(2 * n + 1));
-    for (int c = 1; c <= n; ++c)
-      row[static_cast<std::size_t>(c - 1)].swap(integers.matrix.Integer(c, r));
-    row[static_cast<std::size_t>(n)].swap(integers.matrix.Integer(0, r));
-    row[static_cast<std::size_t>(n + r)] = 1;
-    scaled.rows.push_back(std::move(row));
+// A finite double as m x 2^e with m a whole number, odd unless 0.
+struct Binary {
+  std::int64_t m = 0;
+  int e = 0;
+};
+
+Binary BinaryOf(double value) {
+  if (value == 0) return {};
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  // |fraction| in [1/2, 1): 53 bits make it whole, and exactly so.
+  auto m = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+  int e = exponent - 53;
+  while ((m & 1) == 0) {
+    m /= 2;
+    ++e;
   }
-  scaled.scales = std::move(integers.shifts);
-  return scaled;
+  return {m, e};
 }
 
-std::size_t BytesOfRows(const std::vector<IntegerRow>& rows) {
-  std::size_t bytes = 0;
-  for (const IntegerRow& row : rows) {
-    for (const mpz_class& value : row) bytes += BytesOf(value) + sizeof(mpz_class);
+// Each equation times the least power of two that makes all its values
+// whole, formed straight from the doubles' bits.
+void ScaleToIntegers(const solver::EquationStore& stored, ScaledSystem& scaled) {
+  const int n = stored.VarCount;
+  std::vector<Binary> row(static_cast<std::size_t>(n + 1));
+  for (int r = 1; r <= n; ++r) {
+    row[0] = BinaryOf(stored.oya[r]);
+    for (int c = 1; c <= n; ++c) row[static_cast<std::size_t>(c)] = BinaryOf(stored.keisuu[c][r]);
+    int shift = 0;
+    for (const Binary& value : row) {
+      if (value.m != 0) shift = std::max(shift, -value.e);
+    }
+    const auto set = [shift](fmpz* entry, const Binary& value) {
+      fmpz_set_si(entry, static_cast<slong>(value.m));
+      if (value.m != 0) fmpz_mul_2exp(entry, entry, static_cast<ulong>(value.e + shift));
+    };
+    for (int c = 1; c <= n; ++c) set(scaled.a.At(r - 1, c - 1), row[static_cast<std::size_t>(c)]);
+    set(scaled.b.At(r - 1, 0), row[0]);
+    scaled.scales.push_back(static_cast<mp_bitcnt_t>(shift));
   }
-  return bytes;
+}
+
+// Bits enough for |det A| (Hadamard: the product of the rows' lengths), and
+// so for every denominator and, with b's length, every numerator of the
+// solution and of the inverse: what the lifting will hold is known before
+// it starts.
+std::size_t DeterminantBits(const Matrix& a) {
+  std::size_t bits = 0;
+  Integer square;
+  Integer sum;
+  for (long r = 0; r < a.Rows(); ++r) {
+    fmpz_zero(sum.get());
+    for (long c = 0; c < a.Columns(); ++c) fmpz_addmul(sum.get(), a.At(r, c), a.At(r, c));
+    bits += (fmpz_bits(sum.get()) + 1) / 2;
+  }
+  return bits + 1;
+}
+
+// What solving for `columns` right-hand sides holds at its height: the
+// matrix, and for every entry of the result a numerator and the lifting's
+// working values, each about as long as the bound on the determinant.
+std::size_t BytesForSolving(const ScaledSystem& scaled, std::size_t determinant_bits,
+                            long columns) {
+  const long n = scaled.a.Rows();
+  const std::size_t entry = sizeof(fmpz) + sizeof(__mpz_struct) + 3 * (determinant_bits / 8 + 8);
+  return BytesOf(scaled.a) + BytesOf(scaled.b) +
+         static_cast<std::size_t>(n) * static_cast<std::size_t>(columns) * entry;
 }
 
 // ||A||1: the largest sum of magnitudes over a variable's coefficients.
@@ -57,25 +165,7 @@ mpq_class NormOfCoefficients(const solver::EquationStore& stored) {
   return largest;
 }
 
-// After a complete elimination of a regular system every row r is
-// det x (e_r | x_r | row r of the inverse of the scaled A). A^-1 = (D A)^-1 D,
-// so column j of A^-1 is that of the scaled inverse times 2^scale_j.
-mpq_class NormOfInverse(const ScaledSystem& scaled, const mpz_class& det, int n) {
-  mpq_class largest = 0;
-  for (int j = 0; j < n; ++j) {
-    mpz_class sum = 0;
-    for (int r = 0; r < n; ++r) {
-      sum += abs(scaled.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n + 1 + j)]);
-    }
-    mpz_mul_2exp(sum.get_mpz_t(), sum.get_mpz_t(), scaled.scales[static_cast<std::size_t>(j)]);
-    mpq_class column(sum, abs(det));
-    column.canonicalize();
-    if (column > largest) largest = column;
-  }
-  return largest;
-}
-
-// However the solution ends, its rows are no longer held.
+// However the solution ends, what it held is no longer counted.
 class Releasing {
  public:
   explicit Releasing(RunControl& control) : control_(control) {}
@@ -87,71 +177,113 @@ class Releasing {
   RunControl& control_;
 };
 
+// The inverse's columns are found this many at a time: as fast as all at
+// once (the lifting's cost grows with the columns), and the run can be
+// cancelled, and its progress shown, between them.
+constexpr long kInverseColumnsAtOnce = 8;
+
+// ||A^-1||1, column block by column block; nothing when cancelled or past
+// the bound. A^-1 = (D A)^-1 D, with D the scales, so column j of A^-1 is
+// that of the scaled inverse times 2^scale_j.
+std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t determinant_bits,
+                                       RunControl& control, SolutionEnd& end) {
+  const long n = scaled.a.Rows();
+  const long blocks = (n + kInverseColumnsAtOnce - 1) / kInverseColumnsAtOnce;
+  mpq_class largest = 0;
+  for (long first = 0; first < n; first += kInverseColumnsAtOnce) {
+    if (control.Cancelled()) {
+      end = SolutionEnd::kCancelled;
+      return std::nullopt;
+    }
+    const long width = std::min(kInverseColumnsAtOnce, n - first);
+    if (!control.Fits(BytesForSolving(scaled, determinant_bits, width))) {
+      end = SolutionEnd::kTooLarge;
+      return std::nullopt;
+    }
+    Matrix identity_columns(n, width);
+    for (long k = 0; k < width; ++k) fmpz_one(identity_columns.At(first + k, k));
+    Matrix columns(n, width);
+    Integer denominator;
+    fmpz_mat_solve_dixon_den(columns.get(), denominator.get(), scaled.a.get(),
+                             identity_columns.get());
+    fmpz_abs(denominator.get(), denominator.get());
+    Integer sum;
+    for (long k = 0; k < width; ++k) {
+      fmpz_zero(sum.get());
+      for (long r = 0; r < n; ++r) {
+        if (fmpz_sgn(columns.At(r, k)) < 0) {
+          fmpz_sub(sum.get(), sum.get(), columns.At(r, k));
+        } else {
+          fmpz_add(sum.get(), sum.get(), columns.At(r, k));
+        }
+      }
+      fmpz_mul_2exp(sum.get(), sum.get(), scaled.scales[static_cast<std::size_t>(first + k)]);
+      mpq_class column(ToMpz(sum.get()), ToMpz(denominator.get()));
+      column.canonicalize();
+      if (column > largest) largest = std::move(column);
+    }
+    control.SetProgress(static_cast<double>(first / kInverseColumnsAtOnce + 2) /
+                        static_cast<double>(blocks + 1));
+  }
+  return largest;
+}
+
 }  // namespace
 
-ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control) {
+ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
+                           SolutionParts parts) {
   const Releasing releasing(control);
   const int n = stored.VarCount > 0 ? stored.VarCount : 0;
   ExactSolution result;
-  ScaledSystem scaled = ScaleToIntegers(stored);
-  std::vector<IntegerRow>& rows = scaled.rows;
-  const auto width = static_cast<std::size_t>(2 * n + 1);
-  mpz_class previous = 1;
-  int rank = 0;
-  mpz_class combination;
-  mpz_class product;
-  for (int column = 0; column < n; ++column) {
-    const auto c = static_cast<std::size_t>(column);
-    auto pivot_row = static_cast<std::size_t>(rank);
-    while (pivot_row < rows.size() && sgn(rows[pivot_row][c]) == 0) ++pivot_row;
-    if (pivot_row == rows.size()) continue;
-    std::swap(rows[pivot_row], rows[static_cast<std::size_t>(rank)]);
-    const IntegerRow& pivot = rows[static_cast<std::size_t>(rank)];
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (r == static_cast<std::size_t>(rank)) continue;
-      if (control.Cancelled()) {
-        result.end = SolutionEnd::kCancelled;
-        return result;
-      }
-      IntegerRow& row = rows[r];
-      const mpz_class factor = row[c];
-      for (std::size_t j = 0; j < width; ++j) {
-        if (j == c) continue;
-        // Bareiss: the combination is always divisible by the previous pivot.
-        combination = row[j] * pivot[c];
-        product = factor * pivot[j];
-        combination -= product;
-        assert(mpz_divisible_p(combination.get_mpz_t(), previous.get_mpz_t()));
-        // Out of place, so that the entry keeps no room for the twice as long combination.
-        mpz_divexact(row[j].get_mpz_t(), combination.get_mpz_t(), previous.get_mpz_t());
-      }
-      row[c] = 0;
-    }
-    previous = pivot[c];
-    ++rank;
-    if (!control.Fits(BytesOfRows(rows))) {
-      result.end = SolutionEnd::kTooLarge;
-      return result;
-    }
-    control.SetProgress(static_cast<double>(column + 1) / n);
+  if (n == 0) return result;
+  ScaledSystem scaled(n);
+  ScaleToIntegers(stored, scaled);
+  const std::size_t determinant_bits = DeterminantBits(scaled.a);
+  if (!control.Fits(BytesForSolving(scaled, determinant_bits, 1))) {
+    result.end = SolutionEnd::kTooLarge;
+    return result;
   }
-  result.rank = rank;
-  // Every equation past the rank has no coefficient left; one with a
-  // constant left says 0 = b, b non-zero.
-  result.augmented_rank = rank;
-  for (std::size_t r = static_cast<std::size_t>(rank); r < rows.size(); ++r) {
-    if (sgn(rows[r][static_cast<std::size_t>(n)]) != 0) result.augmented_rank = rank + 1;
-  }
-  if (rank < n || n == 0) return result;
-
+  // p-adic lifting: one solution modulo a prime, lifted until the rational
+  // numbers can be told from their remainders; no exchange or fraction on
+  // the way.
+  fmpq_mat_t x;
+  fmpq_mat_init(x, n, 1);
+  const bool regular = fmpq_mat_solve_fmpz_mat_dixon(x, scaled.a.get(), scaled.b.get()) != 0;
   std::vector<mpq_class> solution;
-  for (int r = 0; r < n; ++r) {
-    mpq_class x(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n)], previous);
-    x.canonicalize();
-    solution.push_back(std::move(x));
+  if (regular) {
+    for (int r = 0; r < n; ++r) {
+      mpq_class value;
+      fmpq_get_mpq(value.get_mpq_t(), fmpq_mat_entry(x, r, 0));
+      solution.push_back(std::move(value));
+    }
   }
+  fmpq_mat_clear(x);
+  if (!regular) {
+    result.rank = static_cast<int>(fmpz_mat_rank(scaled.a.get()));
+    // An equation that the others' combination leaves 0 = b, b non-zero,
+    // raises the rank of [A | b] above that of A.
+    Matrix augmented(n, n + 1);
+    fmpz_mat_concat_horizontal(augmented.get(), scaled.a.get(), scaled.b.get());
+    result.augmented_rank = static_cast<int>(fmpz_mat_rank(augmented.get()));
+    control.SetProgress(1.0);
+    return result;
+  }
+  result.rank = n;
+  result.augmented_rank = n;
   result.solution = std::move(solution);
-  result.exact_condition = NormOfCoefficients(stored) * NormOfInverse(scaled, previous, n);
+  if (parts == SolutionParts::kSolutionAndRanks) {
+    control.SetProgress(1.0);
+    return result;
+  }
+  const long blocks = (n + kInverseColumnsAtOnce - 1) / kInverseColumnsAtOnce;
+  control.SetProgress(1.0 / static_cast<double>(blocks + 1));
+  SolutionEnd end = SolutionEnd::kComplete;
+  const std::optional<mpq_class> inverse = NormOfInverse(scaled, determinant_bits, control, end);
+  if (!inverse) {
+    result.end = end;
+    return result;
+  }
+  result.exact_condition = NormOfCoefficients(stored) * *inverse;
   result.condition = ToDouble(*result.exact_condition);
   return result;
 }

@@ -18,8 +18,9 @@ security_mirror="${TAVORETH_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian
 
 packages=(
   # The target's libraries: Qt 6 Widgets and Test, OpenGL and xkbcommon
-  # headers that Qt's CMake files ask for, and GMP's C++ interface.
+  # headers that Qt's CMake files ask for, GMP's C++ interface and FLINT.
   qt6-base-dev:arm64 libgl-dev:arm64 libxkbcommon-dev:arm64 libgmp-dev:arm64
+  libflint-dev:arm64
   # The build machine's side: Qt's moc, uic and rcc, the cross compiler,
   # CMake, pkg-config, GoogleTest's sources and the user-mode emulator.
   qt6-base-dev-tools g++-aarch64-linux-gnu cmake make pkg-config googletest qemu-user

@@ -23,6 +23,8 @@ window=(
   cmake make g++ pkg-config
   # Exact fractions for the exact side (its C++ interface, gmpxx).
   libgmp-dev
+  # FLINT, for the exact solution, the ranks and the inverse.
+  libflint-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   # A Japanese font, so that the window's texts render as glyphs; the form's
   # font (a full stop that reads as one); Qt's own texts in the user's

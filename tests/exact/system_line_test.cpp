@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemLineCase{"solution_too_large", "2\n3\t1\t1\n1\t1\t-1\n", kAll,
                        exact::SolutionEnd::kTooLarge,
                        "{\"kind\":\"exact\",\"solution\":\"unknown\",\"rank\":\"unknown\","
+                       "\"condition\":\"unknown\",\"zero_divisor\":null}\n"},
+        // The solution threw (an allocation failed, say): none of it is known.
+        SystemLineCase{"solution_failed", "2\n3\t1\t1\n1\t1\t-1\n", kAll,
+                       exact::SolutionEnd::kFailed,
+                       "{\"kind\":\"exact\",\"solution\":\"unknown\",\"rank\":\"unknown\","
                        "\"condition\":\"unknown\",\"zero_divisor\":null}\n"}),
     testing_support::CaseName());
 

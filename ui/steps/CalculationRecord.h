@@ -15,7 +15,7 @@
 #include "log/LogLines.h"
 #include "solver/checkpoints.h"
 #include "solver/equations.h"
-#include "steps/ExactSlot.h"
+#include "exact/slot.h"
 
 class LogPane;
 
@@ -52,12 +52,12 @@ class CalculationRecord {
 
   // Filled by the exact worker, which holds the slot alone and never the
   // record: the record's log cursor belongs to the window's thread.
-  const ExactSlot& Exact() const { return *exact_; }
-  std::shared_ptr<ExactSlot> ExactToFill() const { return exact_; }
+  const exact::ExactSlot& Exact() const { return *exact_; }
+  std::shared_ptr<exact::ExactSlot> ExactToFill() const { return exact_; }
 
  private:
   solver::StageCheckpoints checkpoints_;
-  std::shared_ptr<ExactSlot> exact_ = std::make_shared<ExactSlot>();
+  std::shared_ptr<exact::ExactSlot> exact_ = std::make_shared<exact::ExactSlot>();
   std::int64_t calculation_;
   std::int64_t logged_lines_ = 0;
 };

@@ -5,7 +5,7 @@
 ExactCalculation::ExactCalculation(QObject* parent) : QObject(parent) {
   // Called on the worker's threads: only posts to this object's thread.
   // Posts still queued when this object goes are dropped with it.
-  worker_ = std::make_unique<ExactWorker>([this](std::uint64_t fill, bool ended) {
+  worker_ = std::make_unique<exact::Worker>([this](std::uint64_t fill, bool ended) {
     QMetaObject::invokeMethod(
         this, [this, fill, ended] { Notified(fill, ended); }, Qt::QueuedConnection);
   });
@@ -13,7 +13,7 @@ ExactCalculation::ExactCalculation(QObject* parent) : QObject(parent) {
 
 ExactCalculation::~ExactCalculation() { worker_.reset(); }
 
-void ExactCalculation::Start(std::shared_ptr<ExactSlot> slot, const solver::EquationStore& stored,
+void ExactCalculation::Start(std::shared_ptr<exact::ExactSlot> slot, const solver::EquationStore& stored,
                              int last_stage) {
   running_ = true;
   slot_ = slot;
@@ -31,7 +31,7 @@ void ExactCalculation::Notified(std::uint64_t fill, bool ended) {
   // A notice may take up an offer the worker made after posting it, the
   // last one included: the slot is then done, and its results are shown as
   // finished at once, not one notice later.
-  if (!ended && slot_->Current() != ExactSlot::State::kDone) {
+  if (!ended && slot_->Current() != exact::ExactSlot::State::kDone) {
     emit progressed(Percent());
     return;
   }

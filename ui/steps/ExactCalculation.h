@@ -1,7 +1,7 @@
 #pragma once
 
-// The exact side of the calculation the steps view shows: the window's exact
-// worker fills the calculation's exact slot on a thread of its own, and its
+// The exact side of the calculation the steps view shows: the exact worker
+// fills the calculation's exact slot on threads of its own, and its
 // notices arrive here as signals on the window's thread, so that the form
 // and the view never wait for it.
 
@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "exact/slot.h"
+#include "exact/worker.h"
 #include "solver/equations.h"
-#include "steps/ExactSlot.h"
-#include "steps/ExactWorker.h"
 
 class ExactCalculation final : public QObject {
   Q_OBJECT
@@ -23,7 +23,7 @@ class ExactCalculation final : public QObject {
 
   // Fills `slot` from `stored` (the store as read), no further than stage
   // `last_stage`; the slot filled before is emptied.
-  void Start(std::shared_ptr<ExactSlot> slot, const solver::EquationStore& stored,
+  void Start(std::shared_ptr<exact::ExactSlot> slot, const solver::EquationStore& stored,
              int last_stage = exact::ExactElimination::kEveryStage);
   // Stops the fill and empties its slot.
   void Cancel();
@@ -42,9 +42,9 @@ class ExactCalculation final : public QObject {
  private:
   void Notified(std::uint64_t fill, bool ended);
 
-  std::unique_ptr<ExactWorker> worker_;
+  std::unique_ptr<exact::Worker> worker_;
   // The slot of the latest fill, which takes up what the worker offers.
-  std::shared_ptr<ExactSlot> slot_;
+  std::shared_ptr<exact::ExactSlot> slot_;
   std::uint64_t fill_ = 0;
   bool running_ = false;
 };

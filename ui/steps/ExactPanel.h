@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "exact/worker.h"
+#include "exact/results.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ExactCalculation.h"
 #include "steps/ShownStep.h"

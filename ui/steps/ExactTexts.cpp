@@ -58,6 +58,9 @@ QString Place(int stage, int member) {
 }
 
 QString SystemText(int n, const exact::ExactSolution& solution) {
+  if (solution.end == exact::SolutionEnd::kFailed) {
+    return QStringLiteral("この連立方程式の正確な解は、計算が途中で失敗したため分かりません。");
+  }
   if (solution.end != exact::SolutionEnd::kComplete) {
     return QStringLiteral("この連立方程式の正確な解は、大きすぎて求めきれませんでした。");
   }

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "exact/worker.h"
+#include "exact/results.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ShownStep.h"
 

@@ -11,7 +11,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "exact/worker.h"
+#include "exact/results.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 

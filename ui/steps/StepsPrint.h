@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "exact/worker.h"
+#include "exact/results.h"
 #include "steps/CalculationRecord.h"
 #include "steps/NumberFormat.h"
 #include "steps/StepWalk.h"

@@ -5,10 +5,10 @@
 // ||A||1 x ||A^-1||1, with A the matrix of a row per equation,
 // A[r][c] = keisuu[c][r].
 //
-// Found by fraction-free Gauss-Jordan elimination with exchanges of
-// equations on [A | b | I] in integers (each equation scaled by a power of
-// two, which changes no solution): every entry stays a minor of the scaled
-// matrix, so the divisions are exact and no fraction needs reducing.
+// Found by FLINT on the system with each equation scaled by a power of two
+// to whole numbers (which changes no solution): the solution by p-adic
+// lifting, the ranks only where A is singular, and ||A^-1||1 from the
+// inverse's columns, a few at a time, never held all at once.
 
 #include <gmpxx.h>
 
@@ -20,7 +20,13 @@
 
 namespace exact {
 
-enum class SolutionEnd { kComplete, kTooLarge, kCancelled };
+enum class SolutionEnd {
+  kComplete,
+  kTooLarge,
+  kCancelled,
+  // It threw (results.h says what); nothing of it is known.
+  kFailed,
+};
 
 struct ExactSolution {
   SolutionEnd end = SolutionEnd::kComplete;
@@ -31,12 +37,17 @@ struct ExactSolution {
   int augmented_rank = 0;
   // x_1..x_N at [0..N-1], when the system has exactly one solution.
   std::optional<std::vector<mpq_class>> solution;
-  // ||A||1 x ||A^-1||1, when A is regular: the nearest double (an infinity
+  // ||A||1 x ||A^-1||1, when A is regular and it was asked for: the nearest double (an infinity
   // past the doubles), and the exact value it was rounded from.
   std::optional<double> condition;
   std::optional<mpq_class> exact_condition;
 };
 
-ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control);
+// The solution and the ranks cost one lifting; the condition number needs
+// the inverse, about N times as much, and may be left out.
+enum class SolutionParts { kSolutionAndRanks, kWithCondition };
+
+ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
+                           SolutionParts parts = SolutionParts::kWithCondition);
 
 }  // namespace exact
