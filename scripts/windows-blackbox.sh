@@ -146,7 +146,9 @@ extension_keys() {
   local root extension
   for root in HKCU HKLM; do
     for extension in tsv csv; do
-      wine reg query "$root\\Software\\Classes\\.$extension" > /dev/null 2>&1 && echo "$root .$extension"
+      if wine reg query "$root\\Software\\Classes\\.$extension" > /dev/null 2>&1; then
+        echo "$root .$extension"
+      fi
     done
   done
 }
