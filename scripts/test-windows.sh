@@ -16,12 +16,17 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-# solve-trace.exe loads GMP's DLL from the build's libraries (CMAKE_PREFIX_PATH).
+# solve-trace.exe loads GMP's, MPFR's and FLINT's DLLs from the build's
+# libraries (CMAKE_PREFIX_PATH), and they the MinGW runtime's.
+runtime_path() {
+  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
+}
 IFS=';' read -r -a prefixes <<< "$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
 dll_path=
 for prefix in "${prefixes[@]}"; do
   dll_path+="Z:$prefix/bin;"
 done
+dll_path+="Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)"
 cases=tests/data/traces
 
 if ! command -v wine > /dev/null; then
@@ -240,9 +245,6 @@ done
 # run_probe NAME PREFIX...: builds tests/windows/NAME_probe on the cached
 # libraries of these prefixes, found as the window's build finds them
 # (CMAKE_PREFIX_PATH and their pkg-config files), and runs it under wine.
-runtime_path() {
-  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
-}
 run_probe() {
   local name=$1
   shift
