@@ -25,7 +25,7 @@ wineserver --persistent < /dev/null > /dev/null 2>&1
 # shows TEXT: waits until the installer's windows show TEXT.
 shows() {
   for _ in $(seq 100); do
-    text=$(wine "$scratch/window-texts.exe" "$title" 2> /dev/null)
+    text=$(wine "$scratch/window-texts.exe" "$title" 2> /dev/null) || true
     grep -qF -- "$1" <<< "$text" && return 0
     sleep 0.2
   done
@@ -42,7 +42,9 @@ capture() {
 }
 pages() {
   local window
-  window=$(xdotool search --onlyvisible --name "^$title" | head -1)
+  # (by the name Japanese and English pages share: xdotool does not match the
+  # Japanese title)
+  window=$(xdotool search --onlyvisible --name "^Tavoreth $version" | head -1)
   xdotool windowfocus --sync "$window"
   xdotool key "$@"
 }
