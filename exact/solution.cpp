@@ -1,15 +1,19 @@
 #include "exact/solution.h"
 
 #include <flint/fmpz.h>
+#include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,16 @@ class Matrix {
 
  private:
   fmpz_mat_t value_;
+};
+
+// Made first in a thread's function, so that it frees the caches once
+// everything of FLINT the thread made is freed.
+class FlintCachesFreed {
+ public:
+  FlintCachesFreed() = default;
+  FlintCachesFreed(const FlintCachesFreed&) = delete;
+  FlintCachesFreed& operator=(const FlintCachesFreed&) = delete;
+  ~FlintCachesFreed() { FreeSolverCaches(); }
 };
 
 mpz_class ToMpz(const fmpz* value) {
@@ -182,53 +196,115 @@ class Releasing {
 // cancelled, and its progress shown, between them.
 constexpr long kInverseColumnsAtOnce = 8;
 
-// ||A^-1||1, column block by column block; nothing when cancelled or past
-// the bound. A^-1 = (D A)^-1 D, with D the scales, so column j of A^-1 is
-// that of the scaled inverse times 2^scale_j.
-std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t determinant_bits,
-                                       RunControl& control, SolutionEnd& end) {
+// The blocks of columns need nothing of each other, and the inverse costs
+// about N solutions: half the machine's threads share them (at most 8),
+// leaving the rest to the replay beside it and to the desktop.
+long InverseThreads(long blocks) {
+  const long half = static_cast<long>(std::thread::hardware_concurrency() / 2);
+  return std::clamp(half, 1L, std::min(blocks, 8L));
+}
+
+// The largest sum of magnitudes over columns first .. first + width - 1 of
+// A^-1. A^-1 = (D A)^-1 D, with D the scales, so column j of A^-1 is that
+// of the scaled inverse times 2^scale_j.
+mpq_class LargestColumnOf(const ScaledSystem& scaled, long first, long width) {
   const long n = scaled.a.Rows();
-  const long blocks = (n + kInverseColumnsAtOnce - 1) / kInverseColumnsAtOnce;
+  Matrix identity_columns(n, width);
+  for (long k = 0; k < width; ++k) fmpz_one(identity_columns.At(first + k, k));
+  Matrix columns(n, width);
+  Integer denominator;
+  fmpz_mat_solve_dixon_den(columns.get(), denominator.get(), scaled.a.get(),
+                           identity_columns.get());
+  fmpz_abs(denominator.get(), denominator.get());
+  const mpz_class common = ToMpz(denominator.get());
   mpq_class largest = 0;
-  for (long first = 0; first < n; first += kInverseColumnsAtOnce) {
-    if (control.Cancelled()) {
-      end = SolutionEnd::kCancelled;
-      return std::nullopt;
-    }
-    const long width = std::min(kInverseColumnsAtOnce, n - first);
-    if (!control.Fits(BytesForSolving(scaled, determinant_bits, width))) {
-      end = SolutionEnd::kTooLarge;
-      return std::nullopt;
-    }
-    Matrix identity_columns(n, width);
-    for (long k = 0; k < width; ++k) fmpz_one(identity_columns.At(first + k, k));
-    Matrix columns(n, width);
-    Integer denominator;
-    fmpz_mat_solve_dixon_den(columns.get(), denominator.get(), scaled.a.get(),
-                             identity_columns.get());
-    fmpz_abs(denominator.get(), denominator.get());
-    Integer sum;
-    for (long k = 0; k < width; ++k) {
-      fmpz_zero(sum.get());
-      for (long r = 0; r < n; ++r) {
-        if (fmpz_sgn(columns.At(r, k)) < 0) {
-          fmpz_sub(sum.get(), sum.get(), columns.At(r, k));
-        } else {
-          fmpz_add(sum.get(), sum.get(), columns.At(r, k));
-        }
+  Integer sum;
+  for (long k = 0; k < width; ++k) {
+    fmpz_zero(sum.get());
+    for (long r = 0; r < n; ++r) {
+      if (fmpz_sgn(columns.At(r, k)) < 0) {
+        fmpz_sub(sum.get(), sum.get(), columns.At(r, k));
+      } else {
+        fmpz_add(sum.get(), sum.get(), columns.At(r, k));
       }
-      fmpz_mul_2exp(sum.get(), sum.get(), scaled.scales[static_cast<std::size_t>(first + k)]);
-      mpq_class column(ToMpz(sum.get()), ToMpz(denominator.get()));
-      column.canonicalize();
-      if (column > largest) largest = std::move(column);
     }
-    control.SetProgress(static_cast<double>(first / kInverseColumnsAtOnce + 2) /
-                        static_cast<double>(blocks + 1));
+    fmpz_mul_2exp(sum.get(), sum.get(), scaled.scales[static_cast<std::size_t>(first + k)]);
+    mpq_class column(ToMpz(sum.get()), common);
+    column.canonicalize();
+    if (column > largest) largest = std::move(column);
   }
   return largest;
 }
 
+// ||A^-1||1, column block by column block on a few threads; nothing when
+// cancelled or past the bound. What a thread throws comes out here, once
+// every thread has ended.
+std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t determinant_bits,
+                                       RunControl& control, SolutionEnd& end) {
+  const long n = scaled.a.Rows();
+  const long blocks = (n + kInverseColumnsAtOnce - 1) / kInverseColumnsAtOnce;
+  const long threads = InverseThreads(blocks);
+  if (!control.Fits(BytesForSolving(scaled, determinant_bits, threads * kInverseColumnsAtOnce))) {
+    end = SolutionEnd::kTooLarge;
+    return std::nullopt;
+  }
+  std::atomic<long> next{0};
+  std::atomic<long> done{0};
+  std::atomic<bool> stopped{false};
+  std::vector<mpq_class> largest(static_cast<std::size_t>(threads));
+  std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(threads));
+  // Thread 0 is the caller's, which alone reports the progress.
+  const auto work = [&](long t) {
+    const auto slot = static_cast<std::size_t>(t);
+    try {
+      for (;;) {
+        if (control.Cancelled()) stopped = true;
+        if (stopped) return;
+        const long block = next++;
+        if (block >= blocks) return;
+        const long first = block * kInverseColumnsAtOnce;
+        mpq_class column = LargestColumnOf(scaled, first, std::min(kInverseColumnsAtOnce, n - first));
+        if (column > largest[slot]) largest[slot] = std::move(column);
+        const long finished = ++done;
+        if (t == 0) {
+          control.SetProgress(static_cast<double>(finished + 1) / static_cast<double>(blocks + 1));
+        }
+      }
+    } catch (...) {
+      thrown[slot] = std::current_exception();
+      stopped = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (long t = 1; t < threads; ++t) {
+      helpers.emplace_back([&work, t] {
+        const FlintCachesFreed freed;
+        work(t);
+      });
+    }
+  } catch (...) {
+    // Fewer threads than meant: the ones there are, and the caller's, do it.
+  }
+  work(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : thrown) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  if (stopped) {
+    end = SolutionEnd::kCancelled;
+    return std::nullopt;
+  }
+  mpq_class norm = 0;
+  for (mpq_class& value : largest) {
+    if (value > norm) norm = std::move(value);
+  }
+  return norm;
+}
+
 }  // namespace
+
+void FreeSolverCaches() { flint_cleanup(); }
 
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts) {

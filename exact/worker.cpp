@@ -88,6 +88,10 @@ void Fill(Shared& shared, const Shared::Job& job) {
   // The replay and the solution need nothing of each other: side by side,
   // all is in as soon as the longer of them is done.
   std::thread solution([&] {
+    // Whichever way the solution ends, this thread is done with it.
+    struct CachesFreed {
+      ~CachesFreed() { FreeSolverCaches(); }
+    } freed;
     try {
       ExactSolution solved = shared.solve(stored, solution_part);
       if (solution_part.Cancelled()) return;

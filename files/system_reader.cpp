@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "files/system_file.h"
@@ -13,10 +14,29 @@ const std::string kEmptyCell;
 constexpr std::uint64_t kLastRecord = solver::kGridRows + 1;
 constexpr std::uint64_t kRowCells = solver::kGridColumns + 1;
 
+// How much of a CSV file's text may pass before its separator shows.
+constexpr std::size_t kLongestGuess = std::size_t{4} << 20;
+
+// The characters of a long cell that a message shows.
+constexpr std::size_t kShownCharacters = 20;
+
 std::string Place(const ReadFailure& failure, bool with_cell) {
   std::string place = "line " + std::to_string(failure.line);
   if (with_cell) place += ", cell " + std::to_string(failure.cell);
   return place + ": ";
+}
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first characters of a cell, never cut inside one.
+std::string StartOf(std::string_view cell) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < cell.size() && characters < kShownCharacters;
+       ++characters) {
+    ++end;
+    while (end < cell.size() && IsUtf8Continuation(cell[end])) ++end;
+  }
+  return std::string(cell.substr(0, end));
 }
 
 }  // namespace
@@ -26,6 +46,24 @@ const std::string& SystemText::Cell(int column, int row) const {
   const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row - 1)];
   if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) return kEmptyCell;
   return cells[static_cast<std::size_t>(column)];
+}
+
+std::string Visible(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 std::string Describe(const ReadFailure& failure) {
@@ -39,36 +77,105 @@ std::string Describe(const ReadFailure& failure) {
              std::to_string(solver::kGridColumns) + ")";
     case Kind::kCountLineCells:
       return Place(failure, true) + "line 1 holds the count alone";
+    case Kind::kCellTooLong:
+      return Place(failure, true) + "a cell longer than the grids' cells hold (" +
+             std::to_string(kLongestCellBytes) + " bytes): '" + Visible(failure.cell_start) +
+             "...'";
+    case Kind::kTextAfterQuote:
+      return Place(failure, true) + "text after a closing quote";
+    case Kind::kTextTooLong:
+      return Place(failure, true) + "more text than the grids hold (" +
+             std::to_string(kMostTextBytes) + " bytes in all)";
     case Kind::kUnreadableByte:
       return Place(failure, false) + "byte " + std::to_string(failure.byte_offset) +
              " of the file is not UTF-8 or UTF-16 text";
     case Kind::kUnclosedQuote:
       return Place(failure, false) + "a quoted cell is not closed";
-    case Kind::kTextAfterQuote:
-      return Place(failure, true) + "text after a closing quote";
   }
   return {};
 }
 
 SystemReader::SystemReader(Separator separator) : separator_(static_cast<char>(separator)) {}
 
+SystemReader SystemReader::GuessingCsv(Separator otherwise) {
+  SystemReader reader(otherwise);
+  reader.guess_.emplace(SeparatorGuess{.otherwise = otherwise});
+  return reader;
+}
+
+// Quoted cells are followed as the reader follows them, so that a comma or
+// semicolon inside one (a note, a decimal comma) shows nothing.
+std::optional<Separator> SystemReader::SeparatorGuess::Watch(std::string_view text) {
+  for (const char c : text) {
+    switch (state) {
+      case State::kQuoted:
+        if (c == '"') state = State::kQuoteInQuoted;
+        continue;
+      case State::kQuoteInQuoted:
+        if (c == '"') {
+          state = State::kQuoted;
+          continue;
+        }
+        state = State::kUnquoted;
+        break;
+      case State::kCellStart:
+        if (c == '"') {
+          state = State::kQuoted;
+          continue;
+        }
+        state = State::kUnquoted;
+        break;
+      case State::kUnquoted:
+        break;
+    }
+    if (c == ';') return Separator::kSemicolon;
+    if (c == ',') {
+      comma = true;
+      state = State::kCellStart;
+    } else if (c == '\r' || c == '\n') {
+      if (comma) return Separator::kComma;
+      state = State::kCellStart;
+    }
+  }
+  return std::nullopt;
+}
+
 bool SystemReader::Read(std::string_view bytes) {
   if (failure_) return false;
   decoded_.clear();
   const bool readable = decoder_.Decode(bytes, decoded_);
   // The text before an unreadable byte still counts the lines up to it.
-  if (!ReadText(decoded_)) return false;
+  if (!ReadDecoded(decoded_)) return false;
   return readable || Fail(ReadFailure::Kind::kUnreadableByte);
+}
+
+// While a guessing reader has not seen its separator the text is held; it
+// is read once the separator shows, or at the end. A file that shows none
+// in its first kLongestGuess bytes takes the other separator from there.
+bool SystemReader::ReadDecoded(std::string_view text) {
+  if (!guess_) return ReadText(text);
+  guess_->held.append(text);
+  const std::optional<Separator> shown = guess_->Watch(text);
+  if (!shown && guess_->held.size() <= kLongestGuess) return true;
+  separator_ = static_cast<char>(shown.value_or(guess_->otherwise));
+  const std::string held = std::move(guess_->held);
+  guess_.reset();
+  return ReadText(held);
 }
 
 bool SystemReader::Finish() {
   if (failure_) return false;
   decoded_.clear();
   const bool readable = decoder_.Finish(decoded_);
+  if (guess_) {
+    decoded_.insert(0, guess_->held);
+    separator_ = static_cast<char>(guess_->otherwise);
+    guess_.reset();
+  }
   if (!ReadText(decoded_)) return false;
   if (!readable) return Fail(ReadFailure::Kind::kUnreadableByte);
   if (state_ == State::kQuoted) {
-    line_ = quote_line_;
+    line_ = cell_line_;
     return Fail(ReadFailure::Kind::kUnclosedQuote);
   }
   return !record_open_ || EndRecord();
@@ -77,6 +184,12 @@ bool SystemReader::Finish() {
 bool SystemReader::Fail(ReadFailure::Kind kind) {
   failure_ = ReadFailure{.kind = kind, .line = line_, .cell = cells_read_ + 1};
   if (decoder_.BadByte()) failure_->byte_offset = *decoder_.BadByte();
+  if (kind == ReadFailure::Kind::kCellTooLong || kind == ReadFailure::Kind::kTextTooLong) {
+    failure_->line = cell_line_;
+    failure_->cell_start = StartOf(cell_);
+  }
+  cell_.clear();
+  cell_.shrink_to_fit();
   return false;
 }
 
@@ -88,66 +201,116 @@ bool SystemReader::CellFits() {
   return true;
 }
 
+bool SystemReader::AddToCell(std::string_view run) {
+  if (run.empty()) return true;
+  if (cell_.empty() && !CellFits()) return false;
+  const bool too_long = cell_.size() + run.size() > kLongestCellBytes;
+  if (too_long || text_bytes_ + cell_.size() + run.size() > kMostTextBytes) {
+    // Enough of it for the message's start, where the cell holds less.
+    const std::size_t shown = kShownCharacters * 4;
+    if (cell_.size() < shown)
+      cell_.append(run.substr(0, std::min(run.size(), shown - cell_.size())));
+    return Fail(too_long ? ReadFailure::Kind::kCellTooLong : ReadFailure::Kind::kTextTooLong);
+  }
+  // Grown in powers of two up to the bound, which is one, and no further:
+  // the string's own growth would double past it.
+  if (cell_.size() + run.size() > cell_.capacity()) {
+    cell_.reserve(std::min<std::size_t>(
+        kLongestCellBytes, std::bit_ceil(std::max<std::size_t>(64, cell_.size() + run.size()))));
+  }
+  cell_.append(run);
+  return true;
+}
+
+// The length of the run of ordinary text at the start of `text`: inside a
+// quoted cell up to a quote or a line end, in an unquoted one up to a
+// separator or a line end. A run is added to the cell at once.
+// (find_first_of would call memchr on the set for every character.)
+std::size_t SystemReader::RunLength(std::string_view text) const {
+  const char stop = state_ == State::kQuoted ? '"' : separator_;
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != stop && text[end] != '\r' && text[end] != '\n') ++end;
+  return end;
+}
+
 bool SystemReader::ReadText(std::string_view text) {
-  for (const char c : text) {
-    const bool lf_after_cr = after_cr_ && c == '\n';
-    after_cr_ = c == '\r';
-    if (state_ == State::kQuoted) {
-      if (c == '"') {
-        state_ = State::kQuoteInQuoted;
-      } else {
-        if (c == '\r' || (c == '\n' && !lf_after_cr)) ++line_;
-        cell_ += c;
-      }
-      continue;
-    }
-    if (state_ == State::kQuoteInQuoted) {
-      if (c == '"') {
-        cell_ += c;
-        state_ = State::kQuoted;
+  while (!text.empty()) {
+    if (state_ == State::kQuoted || state_ == State::kUnquoted) {
+      const std::size_t run = RunLength(text);
+      if (run > 0) {
+        after_cr_ = false;
+        if (!AddToCell(text.substr(0, run))) return false;
+        text.remove_prefix(run);
         continue;
       }
-      if (c != separator_ && c != '\r' && c != '\n') return Fail(ReadFailure::Kind::kTextAfterQuote);
     }
-    if (lf_after_cr) continue;
-    // The count line of a TAB-separated file is one text, unless quoted.
-    const bool count_text = record_ == 1 && separator_ == '\t' && cells_read_ == 0 &&
-                            state_ != State::kQuoteInQuoted;
-    if (c == separator_ && !count_text) {
-      record_open_ = true;
-      EndCell();
-    } else if (c == '\r' || c == '\n') {
-      if (!EndRecord()) return false;
-      ++line_;
-    } else {
-      if (cell_.empty() && state_ != State::kUnquoted && !CellFits()) return false;
-      record_open_ = true;
-      if (state_ == State::kCellStart && c == '"') {
-        state_ = State::kQuoted;
-        quote_line_ = line_;
-      } else {
-        state_ = State::kUnquoted;
-        cell_ += c;
-      }
-    }
+    const char c = text.front();
+    text.remove_prefix(1);
+    if (!ReadCharacter(c)) return false;
   }
   return true;
 }
 
+bool SystemReader::ReadCharacter(char c) {
+  const bool lf_after_cr = after_cr_ && c == '\n';
+  after_cr_ = c == '\r';
+  const std::string_view character(&c, 1);
+  if (state_ == State::kQuoted) {
+    if (c == '"') {
+      state_ = State::kQuoteInQuoted;
+      return true;
+    }
+    // A CRLF inside a quoted cell is one line end, as outside.
+    if (c == '\r' || (c == '\n' && !lf_after_cr)) ++line_;
+    return AddToCell(character);
+  }
+  if (state_ == State::kQuoteInQuoted) {
+    if (c == '"') {
+      state_ = State::kQuoted;
+      return AddToCell(character);
+    }
+    if (c != separator_ && c != '\r' && c != '\n') return Fail(ReadFailure::Kind::kTextAfterQuote);
+  }
+  if (lf_after_cr) return true;
+  if (c == separator_) {
+    record_open_ = true;
+    return EndCell();
+  }
+  if (c == '\r' || c == '\n') {
+    if (!EndRecord()) return false;
+    ++line_;
+    return true;
+  }
+  record_open_ = true;
+  if (state_ == State::kCellStart) cell_line_ = line_;
+  // An opening quote is no text yet: "" is an empty cell wherever it stands.
+  if (state_ == State::kCellStart && c == '"') {
+    state_ = State::kQuoted;
+    return true;
+  }
+  state_ = State::kUnquoted;
+  return AddToCell(character);
+}
+
 // Empty cells are not kept: those at a row's end are no cells, and those
-// before a cell with text are made when it comes.
-void SystemReader::EndCell() {
+// before a cell with text are made when it comes. Past the grid only so many
+// are taken as padding, so that an endless line of separators ends.
+bool SystemReader::EndCell() {
   if (!cell_.empty()) {
+    text_bytes_ += cell_.size();
     cells_.resize(cells_read_);
     cells_.push_back(std::move(cell_));
     cell_.clear();
   }
   ++cells_read_;
   state_ = State::kCellStart;
+  if (cells_read_ > kRowCells + kMostEmptyPastTheGrids)
+    return Fail(ReadFailure::Kind::kTooManyCells);
+  return true;
 }
 
 bool SystemReader::EndRecord() {
-  EndCell();
+  if (!EndCell()) return false;
   if (record_ == 1) {
     if (!cells_.empty()) text_.count = std::move(cells_.front());
   } else if (cells_.empty()) {
@@ -161,6 +324,10 @@ bool SystemReader::EndRecord() {
   cells_read_ = 0;
   record_open_ = false;
   ++record_;
+  // Empty lines past the grids are padding, up to a bound: an endless
+  // stream of them ends.
+  if (record_ > kLastRecord + kMostEmptyPastTheGrids + 1)
+    return Fail(ReadFailure::Kind::kTooManyRows);
   return true;
 }
 
@@ -170,25 +337,13 @@ ReadResult ReadSystem(std::string_view bytes, Separator separator) {
   return {.text = {}, .failure = reader.Failure()};
 }
 
-Separator SeparatorOf(std::string_view file_name, std::string_view start,
-                      std::string_view decimal_separator) {
+SystemReader ReaderFor(std::string_view file_name, std::string_view decimal_separator) {
   std::string extension(file_name.substr(std::min(file_name.size(), file_name.rfind('.'))));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  if (extension != ".csv") return Separator::kTab;
-  // Byte by byte, which also serves UTF-16: its ASCII characters are these
-  // bytes beside a zero.
-  bool quoted = false;
-  bool comma = false;
-  for (const char c : start) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == ';') return Separator::kSemicolon;
-    if (c == ',') comma = true;
-    if ((c == '\n' || c == '\r') && comma) return Separator::kComma;
-  }
-  if (comma) return Separator::kComma;
-  return decimal_separator == "," ? Separator::kSemicolon : Separator::kComma;
+  if (extension != ".csv") return SystemReader(Separator::kTab);
+  return SystemReader::GuessingCsv(decimal_separator == "," ? Separator::kSemicolon
+                                                            : Separator::kComma);
 }
 
 }  // namespace files

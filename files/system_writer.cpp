@@ -4,12 +4,21 @@ namespace files {
 
 namespace {
 
-// A cell is quoted where a reader would otherwise split it or take its
-// first '"' for a quote.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A cell is quoted where a reader would otherwise split it, take its first
+// '"' for a quote, or its first character for a byte order mark. Both CSV
+// separators count in a CSV file, so that it opens to the same cells where
+// the reader's guess (or a spreadsheet's locale) takes the other one.
+bool NeedsQuotes(std::string_view text, char separator) {
+  if (text.starts_with(kByteOrderMark)) return true;
+  const std::string_view special =
+      separator == '\t' ? std::string_view("\t\"\r\n") : std::string_view("\t\"\r\n,;");
+  return text.find_first_of(special) != std::string_view::npos;
+}
+
 void AppendCell(std::string_view text, char separator, std::string& out) {
-  const bool quoted = text.starts_with('"') || text.find_first_of(std::string{separator, '\r', '\n'}) !=
-                                                   std::string_view::npos;
-  if (!quoted) {
+  if (!NeedsQuotes(text, separator)) {
     out += text;
     return;
   }

@@ -1,5 +1,7 @@
 #include "files/text_decoder.h"
 
+#include <cstring>
+
 namespace files {
 
 namespace {
@@ -38,6 +40,18 @@ int SequenceLength(std::string_view s, std::size_t i) {
     if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
   }
   return length;
+}
+
+// Past the plain ASCII from s[i], eight bytes at a time: most of any
+// system file is ASCII.
+std::size_t PastAscii(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  for (std::uint64_t eight = 0; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&eight, s.data() + i, 8);
+    if ((eight & kHighBits) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 void AppendUtf8(char32_t code, std::string& out) {
@@ -108,6 +122,8 @@ bool TextDecoder::DecodeUtf8(std::string_view bytes, std::string& out) {
   }
   std::size_t i = 0;
   while (i < bytes.size()) {
+    i = PastAscii(bytes, i);
+    if (i == bytes.size()) break;
     const int length = SequenceLength(bytes, i);
     if (length == kIncomplete) {
       pending_.assign(bytes.substr(i));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,11 @@
 #include <vector>
 
 #include "json_syntax.h"
+#ifdef TAVORETH_EXACT_CASES
+#include <gmpxx.h>
+
+#include "exact/fractions.h"
+#endif
 #include "runtime/conversions.h"
 #include "runtime/extended.h"
 
@@ -241,15 +247,35 @@ TEST(SolveTrace, EndsAtOnceWhenItsOutputFails) {
   for (const fs::path& file : {input, err, status}) fs::remove(file);
 }
 
+// Output past a limit on the size of files is a failed write (status 3
+// and a message), not a signal that ends solve-trace without a word.
+TEST(SolveTrace, OutputPastAFileSizeLimitIsAFailedWrite) {
+  const fs::path input = WriteInput("largest", Largest());
+  const fs::path out = fs::path(input).replace_extension(".out");
+  const fs::path err = fs::path(input).replace_extension(".err");
+  EXPECT_EQ(RunShell("(ulimit -f 8; timeout 60 SOLVE_TRACE < '" + input.string() + "' > '" +
+                     out.string() + "' 2> '" + err.string() + "')"),
+            3);
+  EXPECT_EQ(ReadFile(err), "solve-trace: cannot write the standard output: File too large\n");
+  for (const fs::path& file : {input, out, err}) fs::remove(file);
+}
+
+// Why solve-trace cannot run under a limit of its address space here, or
+// nothing where it can.
+const char* WhyNoAddressSpaceLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "the sanitizer needs more address space than the limit";
+#endif
+  if (std::string(TAVORETH_SOLVE_TRACE_RUNNER).size() > 0) {
+    return "an emulator needs more address space than the limit";
+  }
+  return nullptr;
+}
+
 // A gibibyte of input costs no more memory than the grids: reading stops at
 // the first row or cell past them.
 TEST(SolveTrace, StopsReadingAtTheFirstRowOrCellPastTheGrids) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer needs more address space than the limit";
-#endif
-  if (std::string(TAVORETH_SOLVE_TRACE_RUNNER).size() > 0) {
-    GTEST_SKIP() << "an emulator needs more address space than the limit";
-  }
+  if (const char* why = WhyNoAddressSpaceLimit()) GTEST_SKIP() << why;
   const fs::path err = fs::temp_directory_path() / (std::to_string(getpid()) + "gib.err");
   const struct {
     const char* input;
@@ -263,6 +289,39 @@ TEST(SolveTrace, StopsReadingAtTheFirstRowOrCellPastTheGrids) {
     const int status = RunShell(std::string("(") + c.input + ") | head -c 1073741824 | (ulimit -v 65536; SOLVE_TRACE 2> '" + err.string() + "')");
     EXPECT_EQ(status, 2);
     EXPECT_EQ(ReadFile(err), std::string("solve-trace: standard input: ") + c.message + "\n");
+  }
+  fs::remove(err);
+}
+
+// A cell of a gibibyte, in each place one can stand, and an endless input
+// of empty lines end with status 2 and a short message, under a limit of
+// 256 MiB of address space: the reader holds no more than its bounds.
+TEST(SolveTrace, EndsInputPastTheReadersBoundsWithStatusTwo) {
+  if (const char* why = WhyNoAddressSpaceLimit()) GTEST_SKIP() << why;
+  const fs::path err = fs::temp_directory_path() / (std::to_string(getpid()) + "bounds.err");
+  const std::string sevens = "head -c 1073741824 /dev/zero | tr '\\0' 7";
+  const std::string too_long = "a cell longer than the grids' cells hold (67108864 bytes): '";
+  const struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {sevens, "line 1, cell 1: " + too_long + std::string(20, '7') + "...'"},
+      {"printf '2\\n1\\t'; " + sevens,
+       "line 2, cell 2: " + too_long + std::string(20, '7') + "...'"},
+      {"printf '2\\n\"'; yes x | head -c 1073741824",
+       "line 2, cell 1: " + too_long + "x\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\nx\\n...'"},
+      {"head -c 1073741824 /dev/zero",
+       "line 1, cell 1: " + too_long +
+           "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0...'"},
+      {"yes ''", "line 10101: more rows than the grids hold (99)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int status =
+        RunShell("{ " + c.input + "; } | (ulimit -v 262144; timeout 120 SOLVE_TRACE 2> '" +
+                 err.string() + "')");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(ReadFile(err), "solve-trace: standard input: " + c.message + "\n");
   }
   fs::remove(err);
 }
@@ -507,7 +566,8 @@ TEST_P(SolveTraceCommandLine, AnswersOrRefusesBeforeReadingInput) {
 }
 
 const char kUsage[] =
-    "Usage: solve-trace [--steps [--exact]] [FILE]\n"
+    "Usage: solve-trace [--steps [--exact[=fractions|ulps]]] [FILE]\n"
+    "       solve-trace --exact=system|solution [FILE]\n"
     "       solve-trace --help | --version\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -527,8 +587,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     "solve-trace: unexpected argument '--version'"},
                     CommandLineCase{"StepsAndMore", "--steps --steps", 2, "",
                                     "solve-trace: unexpected argument '--steps'"},
-                    CommandLineCase{"ExactAlone", "--exact", 2, "",
-                                    "solve-trace: unexpected argument '--exact'"},
+                    CommandLineCase{"ExactWithoutSteps", "--exact", 2, "",
+                                    "solve-trace: --exact and --exact=fractions or ulps go "
+                                    "with --steps\nUsage:"},
+                    CommandLineCase{"UlpsWithoutSteps", "--exact=ulps", 2, "",
+                                    "solve-trace: --exact and --exact=fractions or ulps go "
+                                    "with --steps\nUsage:"},
+                    CommandLineCase{"SystemWithSteps", "--steps --exact=system", 2, "",
+                                    "solve-trace: --exact=system and --exact=solution go "
+                                    "without --steps\nUsage:"},
+                    CommandLineCase{"UnknownExactOutput", "--steps --exact=all", 2, "",
+                                    "solve-trace: unexpected argument '--exact=all'\nUsage:"},
+                    CommandLineCase{"ExactTwice", "--steps --exact --exact=ulps", 2, "",
+                                    "solve-trace: unexpected argument '--exact=ulps'"},
                     CommandLineCase{"EmptyArgument", "'' --help", 2, "",
                                     "solve-trace: unexpected argument ''\nUsage:"}),
     [](const testing::TestParamInfo<CommandLineCase>& param) {
@@ -620,6 +691,153 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
     }
   }
 }
+
+// The value of a step's field as the output wrote it: a hex float, or the
+// exact fraction.
+mpq_class HeldValue(const std::string& hex) {
+  return exact::FromExtended(ReadHexFloat(hex));
+}
+
+// --exact=ulps writes the same lines as --exact with each fraction's place
+// taken by the held value's distance from it: null where the fraction is
+// null, 0 exactly where the held value is the exact one, and otherwise of
+// the sign of held - exact.
+TEST(SolveTrace, ExactUlpsStandWhereTheFractionsDo) {
+  for (const auto& entry : fs::directory_iterator(TAVORETH_EXACT_CASES)) {
+    if (entry.path().extension() != ".in") continue;
+    SCOPED_TRACE(entry.path().string());
+    const Outcome fractions = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps --exact");
+    const Outcome ulps = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps --exact=ulps");
+    EXPECT_EQ(ulps.status, fractions.status);
+    EXPECT_EQ(ulps.err, fractions.err);
+    const std::vector<std::string> exact_lines = Lines(fractions.out);
+    const std::vector<std::string> ulps_lines = Lines(ulps.out);
+    ASSERT_EQ(ulps_lines.size(), exact_lines.size());
+    ASSERT_FALSE(ulps_lines.empty());
+    EXPECT_EQ(ulps_lines.back(), exact_lines.back());
+    int zeros = 0;
+    for (std::size_t l = 0; l + 1 < ulps_lines.size(); ++l) {
+      const StepFields with_fractions = ReadStepLine(exact_lines[l]);
+      const StepFields with_ulps = ReadStepLine(ulps_lines[l]);
+      ASSERT_EQ(with_ulps.size(), with_fractions.size()) << ulps_lines[l];
+      for (const auto& [name, fraction] : with_fractions) {
+        if (!name.ends_with(".exact")) {
+          EXPECT_EQ(with_ulps.at(name), fraction) << name;
+          continue;
+        }
+        const std::string value = name.substr(0, name.size() - 6);
+        const std::string& distance = with_ulps.at(value + ".ulps");
+        if (fraction == "null") {
+          EXPECT_EQ(distance, "null") << ulps_lines[l];
+          continue;
+        }
+        // Past the doubles (a residue where the exact value is 0) a string.
+        if (distance != "inf" && distance != "-inf") {
+          ASSERT_TRUE(testing_support::IsJson("[" + distance + "]")) << distance;
+        }
+        const int held_against_exact =
+            cmp(HeldValue(with_fractions.at(value + ".hex")), mpq_class(fraction));
+        const double number = std::stod(distance);
+        EXPECT_EQ((number > 0) - (number < 0), (held_against_exact > 0) - (held_against_exact < 0))
+            << value << " in " << ulps_lines[l];
+        if (number == 0) ++zeros;
+      }
+    }
+    // The stored values at least are held exactly.
+    if (ulps.status == 0) {
+      EXPECT_GT(zeros, 0);
+    }
+  }
+}
+
+// One division, rounded once to the 64-bit format and once to a double, is
+// within half an ulp of the exact quotient and not on it.
+TEST(SolveTrace, ExactUlpsOfOneRoundedDivision) {
+  const fs::path input = WriteInput("one-division", "1\n0.1\t3\n");
+  const Outcome outcome = RunSolveTrace(input, "LC_ALL=C", "--steps --exact=ulps");
+  fs::remove(input);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const double ulps = std::stod(ReadStepLine(lines[0]).at("value.ulps"));
+  EXPECT_NE(ulps, 0);
+  EXPECT_LE(std::abs(ulps), 0.5 + 1.0 / 2048);
+}
+
+// --exact=system is the last line of --steps --exact without the zero
+// divisor (no step is replayed), --exact=solution that without the
+// condition number too; the status and standard error stay those of the
+// 64-bit calculation.
+TEST(SolveTrace, ExactSystemAloneIsTheLastLineWithoutTheSteps) {
+  for (const auto& entry : fs::directory_iterator(TAVORETH_EXACT_CASES)) {
+    if (entry.path().extension() != ".in") continue;
+    SCOPED_TRACE(entry.path().string());
+    const Outcome steps = RunSolveTrace(entry.path(), "LC_ALL=C", "--steps --exact");
+    const std::vector<std::string> lines = Lines(steps.out);
+    ASSERT_FALSE(lines.empty());
+    const std::string& last = lines.back();
+    const std::size_t zero_divisor = last.find(",\"zero_divisor\":");
+    ASSERT_NE(zero_divisor, std::string::npos) << last;
+    const std::string system_line = last.substr(0, zero_divisor) + "}\n";
+    const std::size_t condition = last.find(",\"condition\":");
+    ASSERT_NE(condition, std::string::npos) << last;
+    const std::string solution_line = last.substr(0, condition) + "}\n";
+    for (const auto& [argument, expected] :
+         {std::pair{"--exact=system", system_line}, std::pair{"--exact=solution", solution_line}}) {
+      const Outcome alone = RunSolveTrace(entry.path(), "LC_ALL=C", argument);
+      EXPECT_EQ(alone.out, expected) << argument;
+      EXPECT_EQ(alone.status, steps.status) << argument;
+      EXPECT_EQ(alone.err, steps.err) << argument;
+    }
+  }
+}
+
+// Before a run that will write more than a gigabyte, one line on standard
+// error says how much (and, for the fractions, what --exact=ulps would
+// write); smaller runs say nothing. The output is /dev/full, so that the
+// large run ends at its first write.
+struct SizeCase {
+  const char* name;
+  int n;
+  const char* arguments;
+  const char* said;
+};
+
+class SolveTraceSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SolveTraceSize, IsSaidBeforeALargeRun) {
+  const SizeCase& c = GetParam();
+  // Few-digit values, whose fractions grow to tens of gigabytes at N = 99.
+  std::string text = std::to_string(c.n) + "\n";
+  for (int r = 1; r <= c.n; ++r) {
+    for (int col = 0; col <= c.n; ++col) {
+      text += std::to_string((r * 37 + col * 101) % 9973 + 1) + "." +
+              std::to_string((r * 13 + col * 7) % 90 + 10) + (col < c.n ? "\t" : "\n");
+    }
+  }
+  const fs::path input = WriteInput(c.name, text);
+  const Outcome outcome = RunSolveTrace(input, "LC_ALL=C", c.arguments, "/dev/full");
+  fs::remove(input);
+  EXPECT_EQ(outcome.status, 3);
+  const std::string said = outcome.err.substr(0, outcome.err.find('\n') + 1);
+  if (std::string(c.said).empty()) {
+    EXPECT_TRUE(said.starts_with("solve-trace: cannot write")) << outcome.err;
+  } else {
+    EXPECT_TRUE(said.starts_with(c.said)) << said;
+    EXPECT_NE(said.find(" GB to standard output (with --exact=ulps, about "), std::string::npos)
+        << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveTraceSize,
+    testing::Values(
+        SizeCase{"fractions_of_99", 99, "--steps --exact", "solve-trace: this run will write about "},
+        SizeCase{"ulps_of_99", 99, "--steps --exact=ulps", ""},
+        SizeCase{"fractions_of_20", 20, "--steps --exact", ""}),
+    [](const testing::TestParamInfo<SizeCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // JSON numbers never follow the locale: under a decimal comma every line of
 // --steps --exact is still JSON, the condition number among them.

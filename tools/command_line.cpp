@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace tools {
@@ -8,7 +9,8 @@ namespace tools {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: solve-trace [--steps [--exact]] [FILE]\n"
+    "Usage: solve-trace [--steps [--exact[=fractions|ulps]]] [FILE]\n"
+    "       solve-trace --exact=system|solution [FILE]\n"
     "       solve-trace --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -30,9 +32,20 @@ constexpr std::string_view kHelp =
 #else
     "        hexadecimal float (see solve-trace(1)).\n"
 #endif
-    "        With --steps --exact, every value also as the exact fraction of\n"
-    "        the same step without rounding, and at the end the exact solution,\n"
-    "        rank and condition number of the stored system.\n"
+    "        With --steps --exact (or --exact=fractions), every value also as\n"
+    "        the exact fraction of the same step without rounding, and at the\n"
+    "        end the exact solution, rank and condition number of the stored\n"
+    "        system. The fractions grow with N: about 1.6 GB at N = 50 and\n"
+    "        46 GB at N = 99 on few-digit values (the size is said on standard\n"
+    "        error before a run of more than 1 GB).\n"
+    "        With --steps --exact=ulps, each value's error in ulps instead of\n"
+    "        its fraction (about 300 MB at N = 99), and the same last line.\n"
+    "        With --exact=system, only that last line's exact solution, rank\n"
+    "        and condition number; with --exact=solution, the solution and\n"
+    "        rank alone (the condition number needs the inverse, which costs\n"
+    "        about N solutions).\n"
+    "        While the exact side works, its progress goes to standard error\n"
+    "        when that is a terminal.\n"
     "\n"
     "Exit status: 0 solved; 1 the calculation failed (its message on standard\n"
     "error); 2 a usage error, an input that cannot be read, or one larger than\n"
@@ -40,6 +53,14 @@ constexpr std::string_view kHelp =
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+std::optional<ExactOutput> ExactOutputNamed(std::string_view argument) {
+  if (argument == "--exact" || argument == "--exact=fractions") return ExactOutput::kFractions;
+  if (argument == "--exact=ulps") return ExactOutput::kUlps;
+  if (argument == "--exact=system") return ExactOutput::kSystem;
+  if (argument == "--exact=solution") return ExactOutput::kSolution;
+  return std::nullopt;
 }
 
 CommandLine EndingWith(int status) {
@@ -72,8 +93,9 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     const std::string_view argument = argv[i];
     if (argument == "--steps" && !line.steps) {
       line.steps = true;
-    } else if (argument == "--exact" && !line.exact) {
-      line.exact = true;
+    } else if (argument.starts_with("--exact") && line.exact == ExactOutput::kNone &&
+               ExactOutputNamed(argument)) {
+      line.exact = *ExactOutputNamed(argument);
     } else if (argument == "--help" || argument == "--version") {
       // Fine alone; then the argument after it is the one too many.
       return unexpected(i == 1 ? argv[2] : argument);
@@ -84,9 +106,17 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
       return unexpected(argument);
     }
   }
-  if (line.exact && !line.steps) return unexpected("--exact");
+  const bool alone = line.exact == ExactOutput::kSystem || line.exact == ExactOutput::kSolution;
+  if (line.exact != ExactOutput::kNone && line.steps == alone) {
+    // --exact=system and --exact=solution take the steps' place; the others go with them.
+    std::fprintf(stderr, "solve-trace: %s\n",
+                 alone ? "--exact=system and --exact=solution go without --steps"
+                       : "--exact and --exact=fractions or ulps go with --steps");
+    Print(stderr, kUsage);
+    return EndingWith(2);
+  }
 #ifndef TAVORETH_WITH_EXACT
-  if (line.exact) {
+  if (line.exact != ExactOutput::kNone) {
     std::fprintf(stderr, "solve-trace: --exact is not part of this build\n");
     return EndingWith(2);
   }

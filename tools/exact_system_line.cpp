@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* kUnknown = "\"unknown\"";
 
-void AppendSolution(std::string& line, const exact::ExactSolution& solution) {
+void AppendSolution(std::string& line, const exact::ExactSolution& solution,
+                    bool with_condition = true) {
   line += ",\"solution\":";
   if (solution.end != exact::SolutionEnd::kComplete) {
     line += kUnknown;
@@ -25,6 +26,7 @@ void AppendSolution(std::string& line, const exact::ExactSolution& solution) {
   }
   line += ",\"rank\":";
   line += solution.end == exact::SolutionEnd::kComplete ? std::to_string(solution.rank) : kUnknown;
+  if (!with_condition) return;
   line += ",\"condition\":";
   if (solution.end != exact::SolutionEnd::kComplete) {
     line += kUnknown;
@@ -58,6 +60,13 @@ std::string ExactSystemLine(const exact::ExactElimination& steps,
   std::string line = "{\"kind\":\"exact\"";
   AppendSolution(line, solution);
   AppendZeroDivisor(line, steps);
+  line += "}\n";
+  return line;
+}
+
+std::string ExactSolutionLine(const exact::ExactSolution& solution, bool with_condition) {
+  std::string line = "{\"kind\":\"exact\"";
+  AppendSolution(line, solution, with_condition);
   line += "}\n";
   return line;
 }

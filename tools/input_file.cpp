@@ -34,25 +34,19 @@ InputRead ReadInput(const std::optional<std::string>& path) {
     in = opened.get();
   }
   std::vector<char> piece(kPiece);
-  std::optional<files::SystemReader> reader;
+  files::SystemReader reader = files::ReaderFor(path.value_or(""), runtime::DecimalSeparator());
   for (;;) {
     errno = 0;
     const std::size_t got = std::fread(piece.data(), 1, piece.size(), in);
     if (std::ferror(in)) {
       return {.text = {}, .error = "cannot read '" + name + "': " + Reason()};
     }
-    const std::string_view bytes(piece.data(), got);
-    // The first piece shows a CSV file's separator.
-    if (!reader) {
-      reader.emplace(files::SeparatorOf(path.value_or(""), bytes, runtime::DecimalSeparator()));
-    }
-    if (got == 0) break;
-    if (!reader->Read(bytes)) break;
+    if (got == 0 || !reader.Read(std::string_view(piece.data(), got))) break;
   }
-  if (reader->Failure() || !reader->Finish()) {
-    return {.text = {}, .error = name + ": " + files::Describe(*reader->Failure())};
+  if (reader.Failure() || !reader.Finish()) {
+    return {.text = {}, .error = name + ": " + files::Describe(*reader.Failure())};
   }
-  return {.text = std::move(reader->Text()), .error = {}};
+  return {.text = std::move(reader.Text()), .error = {}};
 }
 
 }  // namespace tools

@@ -20,9 +20,14 @@ std::string Message(int error) {
 
 }  // namespace
 
-void TreatClosedPipeAsWriteFailure() {
+void TreatWriteSignalsAsWriteFailures() {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+  // A limit on the size of files (ulimit -f) ends the process at the write
+  // past it unless ignored; ignored, the write fails with EFBIG.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

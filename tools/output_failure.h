@@ -13,9 +13,9 @@ namespace tools {
 
 inline constexpr int kOutputFailedStatus = 3;
 
-// A closed pipe is then a failed write like any other, not a signal that
-// ends the program without a word.
-void TreatClosedPipeAsWriteFailure();
+// A closed pipe, or a file past the size limit, is then a failed write like
+// any other, not a signal that ends the program without a word.
+void TreatWriteSignalsAsWriteFailures();
 
 // Ends the program with status 3 and the message on standard error when a
 // write of standard output has failed.

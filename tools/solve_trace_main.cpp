@@ -8,8 +8,10 @@
 //   stdout: every log line the calculation appends, then an empty line, then
 //           "r<TAB>text" for each answer cell written, in order.
 //   With --steps, stdout has instead one JSON object per step (step_lines.h);
-//   with --steps --exact, their exact values too and, after the last step,
-//   what the stored system is (exact_step_texts.h).
+//   with --steps --exact, their exact values too (or with --exact=ulps their
+//   errors in ulps) and, after the last step, what the stored system is;
+//   with --exact=system or --exact=solution that last line alone
+//   (exact_step_texts.h).
 //   stderr: on a failure, the error box's text; exit status 1.
 //   Exit status 2, before any calculation, for input the grids cannot hold
 //   or for an argument other than --help, --version or --steps.
@@ -22,7 +24,9 @@
 #endif
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +47,8 @@
 
 #ifdef TAVORETH_WITH_EXACT
 #include "exact_step_texts.h"
+#include "output_estimate.h"
+#include "progress_line.h"
 #endif
 
 namespace {
@@ -91,6 +97,28 @@ class StreamControls final : public solver::Controls {
   std::vector<std::pair<int, std::string>> answers_;
 };
 
+#ifdef TAVORETH_WITH_EXACT
+// Before a run of exact steps that will write more than a gigabyte, says so
+// on standard error: the 64-bit calculation, run once without output (it
+// takes milliseconds), tells how far the steps go.
+void SayWhatTheStepsWillWrite(const tools::TraceInput& input, tools::ExactOutput output) {
+  const tools::InputReach reach = tools::ReachOf(input);
+  if (!reach.stored) return;
+  const std::uint64_t bytes = tools::EstimatedBytes(*reach.stored, reach.last_stage, output);
+  if (bytes <= tools::kBytesWorthSaying) return;
+  std::string message = "solve-trace: this run will write about " + tools::SizeText(bytes) +
+                        " to standard output";
+  if (output == tools::ExactOutput::kFractions) {
+    message += " (with --exact=ulps, about " +
+               tools::SizeText(tools::EstimatedBytes(*reach.stored, reach.last_stage,
+                                                     tools::ExactOutput::kUlps)) +
+               ")";
+  }
+  message += '\n';
+  std::fwrite(message.data(), 1, message.size(), stderr);
+}
+#endif
+
 int ReportOutputFailure(const std::string& message) {
   std::fwrite(message.data(), 1, message.size(), stderr);
   return tools::kOutputFailedStatus;
@@ -100,7 +128,7 @@ int ReportOutputFailure(const std::string& message) {
 
 int main(int argc, char* argv[]) {
   UseBinaryStandardStreams();
-  tools::TreatClosedPipeAsWriteFailure();
+  tools::TreatWriteSignalsAsWriteFailures();
   tools::WriteConsolesAsUtf16();
   const std::vector<std::string> arguments = tools::Utf8Arguments(argc, argv);
   std::vector<const char*> argument_texts;
@@ -113,22 +141,37 @@ int main(int argc, char* argv[]) {
   static char output_buffer[1 << 20];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  const tools::InputRead read = tools::ReadInput(command_line.file);
+  tools::InputRead read;
+  try {
+    read = tools::ReadInput(command_line.file);
+  } catch (const std::bad_alloc&) {
+    read.error = (command_line.file ? *command_line.file : std::string("standard input")) +
+                 ": not enough memory to read it";
+  }
   if (!read.text) {
     std::fprintf(stderr, "solve-trace: %s\n", read.error.c_str());
     return 2;
   }
 
   solver::EquationStore store;
-  StreamControls controls(*read.text, command_line.steps);
+  using tools::ExactOutput;
+  // --exact=system and --exact=solution take the place of the steps.
+  const bool exact_alone =
+      command_line.exact == ExactOutput::kSystem || command_line.exact == ExactOutput::kSolution;
+  const bool stepwise = command_line.steps || exact_alone;
+  StreamControls controls(*read.text, stepwise);
 #ifdef TAVORETH_WITH_EXACT
-  tools::ExactStepTexts exact;
-  tools::StepLines step_lines(stdout, command_line.exact ? &exact : nullptr);
+  const bool exact_steps = command_line.steps && command_line.exact != ExactOutput::kNone;
+  if (exact_steps) SayWhatTheStepsWillWrite(*read.text, command_line.exact);
+  tools::ProgressLine progress;
+  tools::ExactStepTexts exact(command_line.exact, progress);
+  tools::StepLines step_lines(stdout, exact_steps ? &exact : nullptr);
   solver::StepTee exact_then_lines(exact, step_lines);
-  solver::StepSink& steps =
-      command_line.exact ? static_cast<solver::StepSink&>(exact_then_lines) : step_lines;
+  solver::StepSink& steps = exact_alone   ? static_cast<solver::StepSink&>(exact)
+                            : exact_steps ? static_cast<solver::StepSink&>(exact_then_lines)
+                                          : step_lines;
   const auto print_system_line = [&] {
-    if (command_line.exact) exact.PrintSystemLine(stdout);
+    if (command_line.exact != ExactOutput::kNone) exact.PrintSystemLine(stdout);
   };
 #else
   tools::StepLines step_lines(stdout);
@@ -136,7 +179,7 @@ int main(int argc, char* argv[]) {
   const auto print_system_line = [] {};
 #endif
   try {
-    if (command_line.steps) {
+    if (stepwise) {
       tools::EndingOnOutputFailure ending(steps);
       solver::Calculate(store, controls, ending);
     } else {

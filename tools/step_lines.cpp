@@ -107,11 +107,7 @@ void StepLines::ValueField(std::string_view name, runtime::Extended value) {
   line_ += ",\"hex\":\"";
   runtime::AppendHexFloat(line_, value);
   line_ += '"';
-  if (exact_ != nullptr) {
-    const std::optional<std::string> exact = exact_->ExactText(place_, name);
-    line_ += ",\"exact\":";
-    line_ += exact ? '"' + *exact + '"' : std::string("null");
-  }
+  if (exact_ != nullptr) exact_->AppendExact(line_, place_, name, value);
   line_ += '}';
 }
 

@@ -12,7 +12,10 @@
 // V is {"text":"<number text as the trace shows it>","hex":"<C99 hex float>"};
 // a product's hex is the 64-bit-significand value as formed. With exact
 // values (--exact), V also has "exact": the same step's value in exact
-// arithmetic as "P/Q" or "P", or null where that was not calculated. A failure names
+// arithmetic as "P/Q" or "P", or null where that was not calculated; with
+// --exact=ulps instead "ulps": (value - exact) in ulps of a double at the
+// exact value, a JSON number ("inf" or "-inf" past the doubles), or null
+// where the exact value was not calculated. A failure names
 // the step it happened in: "during" is "reading", "pair", "update",
 // "constant" or "answer", with that step's "i", "member", "k" or "row".
 
@@ -26,13 +29,13 @@
 
 namespace tools {
 
-// The exact counterpart of a step's value, by the value's field name, as a
-// fraction text; nothing where the exact calculation did not reach it.
+// The exact counterpart of a step's value, by the value's field name: the
+// fields it adds to the value (",\"exact\":..." or ",\"ulps\":...").
 class ExactTexts {
  public:
   virtual ~ExactTexts() = default;
-  virtual std::optional<std::string> ExactText(const solver::StepPlace& place,
-                                               std::string_view value_name) = 0;
+  virtual void AppendExact(std::string& line, const solver::StepPlace& place,
+                           std::string_view value_name, runtime::Extended held) = 0;
 };
 
 class StepLines final : public solver::StepSink {

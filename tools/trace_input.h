@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "files/system_file.h"
+#include "solver/equations.h"
+#include "solver/steps.h"
 
 namespace tools {
 
@@ -23,5 +25,16 @@ struct ParsedInput {
   std::string error;
 };
 ParsedInput ParseTraceInput(std::string_view text);
+
+// How far the 64-bit calculation goes on the input, run without a word of
+// output (it takes milliseconds): the store as the first stage begins
+// (everything as read; nothing when the reading fails or N <= 0), the last
+// stage begun (N + 1 once the answers are divided), and where it failed.
+struct InputReach {
+  std::optional<solver::EquationStore> stored;
+  int last_stage = 0;
+  std::optional<solver::StepPlace> failed_at;
+};
+InputReach ReachOf(const TraceInput& input);
 
 }  // namespace tools

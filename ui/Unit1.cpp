@@ -204,8 +204,11 @@ void TForm1::OpenSteps(std::optional<LineOrigin> line) {
 }
 
 void TForm1::ShowFailure(std::string_view message) {
+  // A TAB in the quoted text would show as blank space: the box says \t.
+  QString text = QString::fromStdString(runtime::ErrorBoxText(message));
+  text.replace(u'\t', QStringLiteral("\\t"));
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  QString::fromStdString(runtime::ErrorBoxText(message)), QMessageBox::Ok, this);
+                  text, QMessageBox::Ok, this);
   FitBoxText(box);
   box.exec();
 }

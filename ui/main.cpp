@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <memory>
 
 #include "runtime/conversions.h"
@@ -12,6 +13,12 @@
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
+  // A write past a limit on the size of files (ulimit -f) would end the
+  // program with the user's texts; ignored, it fails as a full disk does and
+  // the save says so.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QApplication application(argc, argv);
   HoldRunningMark();
   InstallDesktopIdentity();

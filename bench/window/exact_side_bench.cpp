@@ -1,8 +1,9 @@
 // The steps view's exact side as the user meets it: from opening the view
 // until the first stage's exact values show (the tooltip of the first
 // cell), and until every stage's are in (the status says so); what the
-// exact side holds in memory once done, and what is left after the view's
-// calculation is replaced by a small one; and the longest the window's
+// exact side holds in memory once done, what is left after the view's
+// calculation is replaced by a small one, and after the view closes; and
+// the longest the window's
 // thread waits on the exact side: each of start, restart (a new
 // calculation while one runs), cancel, drop (finished results replaced)
 // and close timed on its own, and the longest gap between the event
@@ -274,6 +275,15 @@ bool Run(int n) {
   Settle(1.0);
   const double left_resident = ResidentMegabytes() - resident_before;
   const double left_in_use = InUseMegabytes() - in_use_before;
+  // Closed: the view back on a large calculation, done, then closed as
+  // Escape closes it.
+  view->ShowRecord(first, 0);
+  RunUntil(all_done, 300);
+  view->close();
+  Settle(1.0);
+  const double closed_resident = ResidentMegabytes() - resident_before;
+  const double closed_in_use = InUseMegabytes() - in_use_before;
+  form->findChild<QShortcut*>(QStringLiteral("ShowStepsShortcut"))->activated();
   // Close while the exact side runs.
   view->ShowRecord(second, 0);
   Settle(0.5);
@@ -285,12 +295,13 @@ bool Run(int n) {
   std::printf(
       "N=%-3d first stage's exact values %.0f ms after opening, all stages %.2f s\n"
       "      held once done: resident +%.1f MB, in use +%.1f MB; after the view moved to N = 2:"
-      " resident +%.1f MB, in use +%.1f MB\n"
+      " resident +%.1f MB, in use +%.1f MB; after the view closed: resident +%.1f MB, in use"
+      " +%.1f MB\n"
       "      waits on the window's thread: start %.1f ms, drop %.1f ms, restart %.1f ms, "
       "cancel %.1f ms, start again %.1f ms, close %.1f ms; longest event-loop gap while it "
       "ran %.1f ms\n",
       n, first_ms, all_ms / 1000, held_resident, held_in_use, left_resident, left_in_use,
-      start_ms, drop_ms, restart_ms, cancel_ms, again_ms, close_ms, gaps.Longest());
+      closed_resident, closed_in_use, start_ms, drop_ms, restart_ms, cancel_ms, again_ms, close_ms, gaps.Longest());
   std::fflush(stdout);
   return RunWide(n);
 }

@@ -32,7 +32,7 @@ awk '$1 ~ /^-/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print }
   grep . && fail "file modes"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in fonts-vlgothic qt6-translations-l10n libqt6widgets6 libgmp10 libc6; do
+for needed in fonts-vlgothic qt6-translations-l10n libqt6widgets6 libgmp10 libflint17 libc6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 

@@ -126,6 +126,7 @@ class CalculationTest : public QObject {
   void sampleCalculatesWithTheLocalesSeparator_data();
   void sampleCalculatesWithTheLocalesSeparator();
   void nulInATextReachesTheBoxWhole();
+  void aTabInATextShowsInTheBox();
   void failureAfterTheSampleLeavesNoOldAnswer_data();
   void failureAfterTheSampleLeavesNoOldAnswer();
   void failedReadingSelectsTheCellThatFailed_data();
@@ -462,6 +463,17 @@ void CalculationTest::nulInATextReachesTheBoxWhole() {
   QCOMPARE(boxes.size(), std::size_t{2});
   QCOMPARE(boxes[0].text, "'1" + nul + "x' は浮動小数点数ではありません.");
   QCOMPARE(boxes[1].text, "'2" + nul + "' は数値ではありません.");
+}
+
+// A TAB would show as blank space, and "'2  '" does not say what is wrong
+// with the count: the box shows it as \t.
+void CalculationTest::aTabInATextShowsInTheBox() {
+  Click("SetDefault");
+  Find<QLineEdit>(*form_, "Edit1")->setText(QStringLiteral("2\t\t"));
+  Click("Button1");
+  const std::vector<window_test::SeenBox> boxes = boxes_->Take();
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, QStringLiteral("'2\\t\\t' は数値ではありません."));
 }
 
 void CalculationTest::failureAfterTheSampleLeavesNoOldAnswer_data() {

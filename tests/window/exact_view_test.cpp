@@ -211,6 +211,21 @@ class ExactViewTest : public QObject {
     QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
   }
 
+  // A closed view holds no exact results (the worker empties the slot);
+  // shown again, it works them out anew.
+  void closedViewLetsGoOfTheExactResults() {
+    StepsView& view = CalculateSample();
+    QVERIFY(window_test::WaitForExact(view));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(!view.isVisible());
+    // The results the view read are those the slot holds, emptied in place.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Exact().Results(), 20000);
+    OpenView();
+    QVERIFY(view.isVisible());
+    QVERIFY(window_test::WaitForExact(view));
+    QCOMPARE(view.Exact().Results()->steps.VarCount(), 2);
+  }
+
   void windowClosedWhileItRuns() {
     StepsView& view = OpenView();
     view.ShowRecord(RecordOf(Log(), testing_support::RandomSystem(70, 3)), 0);

@@ -35,24 +35,16 @@
 #include "Unit1.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
+#include "file_bytes.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "log/LogPane.h"
 
 using window_test::Find;
+using window_test::ReadBytes;
+using window_test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // Runs `answer` on the next modal window once it is up (a file dialog, a
 // box), so that a test that opens one goes on instead of waiting on it.
@@ -124,6 +116,7 @@ class FilesTest : public QObject {
   void savedFileRunThroughSolveTraceGivesTheWindowsLogAndAnswers();
   void titleNamesTheFileAndMarksChanges();
   void savingTakesTheCellBeingEdited();
+  void saveAsWritesTheNewFileAndNeverTheOld();
   void droppedFileAndRecentFilesOpen();
   void fileDroppedOnAnEditedLogOpens();
   void fileDroppedWhileACellIsEditedKeepsItsTexts();
@@ -296,6 +289,27 @@ void FilesTest::titleNamesTheFileAndMarksChanges() {
   Grid("StringGrid1").setFocus();
   QTest::keyClick(&Grid("StringGrid1"), Qt::Key_Z, Qt::ControlModifier);
   QTRY_VERIFY(!Form().isWindowModified());
+}
+
+// After 名前を付けて保存 the new file is the document's: it holds the texts,
+// the old file keeps what it held, and the next Ctrl+S goes to the new one.
+void FilesTest::saveAsWritesTheNewFileAndNeverTheOld() {
+  const QString old_file = Path(QStringLiteral("old.tsv"));
+  const QString new_file = Path(QStringLiteral("new.tsv"));
+  WriteBytes(old_file, "1\n5\n");
+  QVERIFY(Form().Document().Open(old_file));
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("6"));
+  ChooseInDialog(new_file);
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ShowForm();
+  QCOMPARE(ReadBytes(new_file), QByteArray("1\n6\n"));
+  QCOMPARE(ReadBytes(old_file), QByteArray("1\n5\n"));
+  QCOMPARE(Form().windowTitle(), QStringLiteral("new.tsv[*] - Tavoreth"));
+  QVERIFY(!Form().isWindowModified());
+  window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("7"));
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(new_file), QByteArray("1\n7\n"));
+  QCOMPARE(ReadBytes(old_file), QByteArray("1\n5\n"));
 }
 
 void FilesTest::savingTakesTheCellBeingEdited() {

@@ -1,6 +1,7 @@
 #include "files/AppSettings.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -44,4 +45,18 @@ QString RecoveryFolder() {
     return QFileInfo(settings.fileName()).absolutePath();
   }
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values) {
+  QSettings settings;
+  for (const auto& [key, value] : values) settings.setValue(key, value);
+  settings.sync();
+  if (settings.status() == QSettings::NoError) return true;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    qWarning().noquote() << QStringLiteral("設定を保存できません: %1")
+                                .arg(QDir::toNativeSeparators(settings.fileName()));
+  }
+  return false;
 }

@@ -7,6 +7,9 @@
 // nothing to the registry.
 
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
 
 // The folder of a portable copy's settings, or empty where the program is
 // installed (the installer's uninstaller is beside it) or cannot write its
@@ -22,3 +25,14 @@ void InstallSettings();
 // The folder of the recovery copy: the portable settings' folder, or the
 // platform's folder for an application's data.
 QString RecoveryFolder();
+
+// Stores the values and writes the settings' file at once, checking that it
+// was written; returns false where it was not (a full or read-only disk),
+// which is said once a run on standard error. QSettings writes its own file
+// (replacing it whole, as the program's writer does); the settings hold
+// conveniences only (recent files, places, switches), so a failure is no
+// reason for a box.
+bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values);
+inline bool StoreSetting(const QString& key, const QVariant& value) {
+  return StoreSettings({{key, value}});
+}

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "files/AppSettings.h"
+
 namespace {
 
 const QString kLastFolder = QStringLiteral("files/lastFolder");
@@ -69,7 +71,7 @@ QString LastFolder() {
 }
 
 void RememberFolderOf(const QString& file) {
-  QSettings().setValue(kLastFolder, QFileInfo(file).absolutePath());
+  StoreSetting(kLastFolder, QFileInfo(file).absolutePath());
 }
 
 QString AskFileToOpen(const QString& caption, const QString& filters) {

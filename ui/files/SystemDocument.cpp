@@ -22,14 +22,16 @@
 #include <QMimeData>
 #include "log/LogPane.h"
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <new>
 #include <optional>
 
 #include "entry/LineEntry.h"
+#include "files/AppSettings.h"
+#include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
 #include "files/FormMenuBar.h"
 #include "runtime/conversions.h"
@@ -53,6 +55,7 @@ QString Place(const files::ReadFailure& failure) {
   QString place = QStringLiteral("%1 行目").arg(failure.line);
   if (failure.kind == files::ReadFailure::Kind::kTooManyCells ||
       failure.kind == files::ReadFailure::Kind::kCountLineCells ||
+      failure.kind == files::ReadFailure::Kind::kCellTooLong ||
       failure.kind == files::ReadFailure::Kind::kTextAfterQuote) {
     place += QStringLiteral(" %1 列目").arg(failure.cell);
   }
@@ -75,6 +78,13 @@ QString Explain(const files::ReadFailure& failure) {
       return QStringLiteral("引用符 (\") が閉じていません");
     case Kind::kTextAfterQuote:
       return QStringLiteral("閉じた引用符の後に文字があります");
+    case Kind::kCellTooLong:
+      return QStringLiteral(
+                 "セルの文字列が長すぎます (表のセルに入るのは %1 バイトまでです): 「%2…」")
+          .arg(files::kLongestCellBytes)
+          .arg(QString::fromStdString(files::Visible(failure.cell_start)));
+    case Kind::kTextTooLong:
+      return QStringLiteral("表に入る文字列は全部で %1 バイトまでです").arg(files::kMostTextBytes);
   }
   return {};
 }
@@ -84,44 +94,46 @@ struct FileRead {
   QString error;
 };
 
-FileRead ReadSystemFile(const QString& path) {
+FileRead ReadWholeSystemFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {{}, QStringLiteral("「%1」を開けません: %2").arg(path, file.errorString())};
-  }
-  std::optional<files::SystemReader> reader;
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    return {{}, OpenFailureText(path)};
+  files::SystemReader reader =
+      files::ReaderFor(QFileInfo(path).fileName().toStdString(), runtime::DecimalSeparator());
   for (;;) {
     const QByteArray piece = file.read(1 << 16);
     if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
-      return {{}, QStringLiteral("「%1」を読めません: %2").arg(path, file.errorString())};
+      return {{},
+              QStringLiteral("「%1」を読めません: ディスクの読み込みに失敗しました")
+                  .arg(QDir::toNativeSeparators(path))};
     }
     const std::string_view bytes(piece.constData(), static_cast<std::size_t>(piece.size()));
-    if (!reader) {
-      reader.emplace(
-          files::SeparatorOf(QFileInfo(path).fileName().toStdString(), bytes, runtime::DecimalSeparator()));
-    }
-    if (piece.isEmpty() || !reader->Read(bytes)) break;
+    if (piece.isEmpty() || !reader.Read(bytes)) break;
   }
-  if (reader->Failure() || !reader->Finish()) {
-    const files::ReadFailure& failure = *reader->Failure();
-    return {{}, QStringLiteral("「%1」を読み込めません。\n%2: %3")
-                    .arg(path, Place(failure), Explain(failure))};
+  if (reader.Failure() || !reader.Finish()) {
+    const files::ReadFailure& failure = *reader.Failure();
+    return {{},
+            QStringLiteral("「%1」を読み込めません。\n%2: %3")
+                .arg(QDir::toNativeSeparators(path), Place(failure), Explain(failure))};
   }
-  return {std::move(reader->Text()), {}};
+  return {std::move(reader.Text()), {}};
+}
+
+// The reader's bounds keep a file's text small; memory may still run out
+// where the machine has little of it.
+FileRead ReadSystemFile(const QString& path) {
+  try {
+    return ReadWholeSystemFile(path);
+  } catch (const std::bad_alloc&) {
+    return {{},
+            QStringLiteral("「%1」を読み込めません: メモリが足りません")
+                .arg(QDir::toNativeSeparators(path))};
+  }
 }
 
 files::Separator SeparatorToWrite(const QString& path) {
   if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) return files::Separator::kTab;
   return runtime::DecimalSeparator() == "," ? files::Separator::kSemicolon : files::Separator::kComma;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-    return true;
-  }
-  error = file.errorString();
-  return false;
 }
 
 QStringList RecentFiles() { return QSettings().value(kRecentKey).toStringList(); }
@@ -244,9 +256,10 @@ bool SystemDocument::SaveTo(const QString& path) {
   CommitOpenEditor();
   const files::SystemText text = ReadForm(fields_);
   const std::string bytes = files::WriteSystem(text, SeparatorToWrite(path));
-  QString error;
-  if (!WriteFile(path, QByteArray::fromStdString(bytes), error)) {
-    Warn(QStringLiteral("「%1」に保存できません: %2").arg(path, error));
+  // A failed save changes nothing: the title keeps its mark, the recovery
+  // copy stays, and the file on the disk is the one saved before.
+  if (const auto failure = SaveFileBytes(path, bytes)) {
+    Warn(*failure);
     return false;
   }
   file_ = QFileInfo(path).absoluteFilePath();
@@ -274,10 +287,11 @@ void SystemDocument::SaveLog() {
 }
 
 bool SystemDocument::SaveLogTo(const QString& path) {
-  QString error;
-  if (WriteFile(path, LogFileText(log_), error)) return true;
-  Warn(QStringLiteral("「%1」に保存できません: %2").arg(path, error));
-  return false;
+  const QByteArray text = LogFileText(log_);
+  const auto failure = SaveFileBytes(
+      path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  if (failure) Warn(*failure);
+  return !failure;
 }
 
 void SystemDocument::FillRecentMenu() {
@@ -300,7 +314,7 @@ void SystemDocument::RememberRecent(const QString& path) {
   files.removeAll(path);
   files.prepend(path);
   while (files.size() > kRecentCount) files.removeLast();
-  QSettings().setValue(kRecentKey, files);
+  StoreSetting(kRecentKey, files);
   FillRecentMenu();
 }
 
@@ -442,10 +456,11 @@ void SystemDocument::WriteRecoveryCopy() {
     return;
   }
   QDir().mkpath(recovery_folder_);
-  QString error;
-  // A copy that could not be written is tried again at the next tick.
-  if (WriteFile(RecoveryFile(), QByteArray::fromStdString(bytes), error) &&
-      WriteFile(RecoveryOrigin(), file_.toUtf8(), error)) {
+  // A copy that could not be written is tried again at the next tick. It
+  // holds the user's unsaved work: the user's alone, never through a link.
+  const files::WriteOptions private_file{.privateFile = true, .followSymlink = false};
+  if (!SaveFileBytes(RecoveryFile(), bytes, private_file) &&
+      !SaveFileBytes(RecoveryOrigin(), file_.toStdString(), private_file)) {
     recovery_written_ = bytes;
     changed_since_copy_ = false;
   }

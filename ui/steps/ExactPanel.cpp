@@ -99,6 +99,15 @@ void ExactPanel::Start(SharedRecord record) {
   Fill();
 }
 
+void ExactPanel::Release() {
+  if (waiting_ || !record_) return;
+  waiting_ = true;
+  // Empties the slot, or stops the fill under way and empties it.
+  calculation_->Cancel();
+  ShowNothing();
+  UpdateStatus();
+}
+
 void ExactPanel::Fill() {
   if (!waiting_ && record_ && record_->HasStoredSystem()) {
     solver::EquationStore stored;

@@ -31,6 +31,9 @@ class ExactPanel final : public QWidget {
   // calculation that read nothing; while hidden, once shown), cancelling
   // one still running.
   void Start(SharedRecord record);
+  // The view closes: the exact results are let go of (the worker frees
+  // them and gives the memory back), and worked out again when it shows.
+  void Release();
   void Show(const ShownStep& step);
 
   // The shown calculation's exact results once they are complete or as far

@@ -52,7 +52,7 @@ class PagePainter {
     gap_ = QFontMetricsF(text_).height() * 0.8;
     return true;
   }
-  void End() { painter_.end(); }
+  bool End() { return painter_.end(); }
 
   void Step(const ShownStep& shown) {
     if (!first_) {
@@ -254,7 +254,8 @@ bool PrintSteps(SharedRecord record, StepRange range, NumberFormat format,
     ++done;
     return done % 16 != 0 || progress(done, range.Count());
   });
-  pages.End();
+  // Ending the painter writes the last page (and, for a PDF, the file's end).
+  const bool ended = pages.End();
   if (walked) progress(range.Count(), range.Count());
-  return walked;
+  return walked && ended;
 }

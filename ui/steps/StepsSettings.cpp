@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "files/AppSettings.h"
+
 namespace {
 
 const QString kFormat = QStringLiteral("StepsView/numberFormat");
@@ -17,7 +19,7 @@ const QString kSystem = QStringLiteral("StepsView/closedOnSystem");
 void KeepSwitch(QCheckBox& box, const QString& key) {
   box.setChecked(QSettings().value(key, false).toBool());
   QObject::connect(&box, &QCheckBox::toggled, &box,
-                   [key](bool checked) { QSettings().setValue(key, checked); });
+                   [key](bool checked) { StoreSetting(key, checked); });
 }
 
 // The system as read (N and every stored value's bits), as a short digest:
@@ -46,20 +48,19 @@ void KeepChoices(QComboBox& format, QCheckBox& exact_in_matrix, QCheckBox& exact
   const int kept = QSettings().value(kFormat, 0).toInt();
   if (kept >= 0 && kept < format.count()) format.setCurrentIndex(kept);
   QObject::connect(&format, &QComboBox::currentIndexChanged, &format,
-                   [](int index) { QSettings().setValue(kFormat, index); });
+                   [](int index) { StoreSetting(kFormat, index); });
   KeepSwitch(exact_in_matrix, kInMatrix);
   KeepSwitch(exact_fractions, kFractions);
 }
 
 void KeepClosedPlace(const CalculationRecord& record, const solver::StepPlace& place) {
-  QSettings settings;
-  settings.setValue(kSystem, SystemDigest(record));
-  settings.setValue(kPlace, QStringLiteral("%1 %2 %3 %4 %5")
-                                .arg(static_cast<int>(place.kind))
-                                .arg(place.i)
-                                .arg(place.member)
-                                .arg(place.k)
-                                .arg(place.row));
+  StoreSettings({{kSystem, SystemDigest(record)},
+                 {kPlace, QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(static_cast<int>(place.kind))
+                              .arg(place.i)
+                              .arg(place.member)
+                              .arg(place.k)
+                              .arg(place.row)}});
 }
 
 std::optional<solver::StepPlace> ClosedPlace(const CalculationRecord& record) {

@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -31,10 +30,12 @@
 #include <functional>
 
 #ifdef TAVORETH_PRINTING
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #endif
 
+#include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
 #include "solver/step_numbering.h"
 #include "steps/ExactPanel.h"
@@ -73,6 +74,20 @@ bool WithProgress(QWidget* parent, const char* name, const QString& label,
     QApplication::processEvents();
     return !progress.wasCanceled();
   });
+}
+
+// Puts a handout written whole in place; one that was cancelled leaves the
+// file that was there, and one that failed says why in a box.
+bool PutInPlace(CheckedFileDevice& file, bool whole, QWidget* parent) {
+  if (!whole && !file.Failure()) {
+    file.Abandon();
+    return false;
+  }
+  if (const auto failure = file.Commit()) {
+    QMessageBox::warning(parent, parent->windowTitle(), SaveFailureText(*failure));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -361,6 +376,9 @@ void StepsView::Follow(SharedRecord record) {
 void StepsView::closeEvent(QCloseEvent* event) {
   KeepPlace();
   QWidget::closeEvent(event);
+  // A closed view holds no exact results: at N = 99 they are a few hundred
+  // megabytes, and reopening works them out again.
+  if (event->isAccepted()) exact_->Release();
 }
 
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
@@ -671,28 +689,21 @@ bool StepsView::ExportHtml(const QString& path) {
   const SharedRecord record = record_;
   const auto exact = exact_->Results();
   if (!record) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("%1 に書けません: %2").arg(path, file.errorString()));
-    return false;
-  }
+  // The page appears at its path only whole: a failure or a cancel leaves
+  // the page that was there before.
+  CheckedFileDevice file(path);
   const StepRange range = RangeOf(*record, Scope(), shown_.index);
   const bool written = WithProgress(
       this, "HtmlProgress", QStringLiteral("HTML を書いています…"), [&](const Progress& progress) {
         return WriteStepsHtml(record, range, Format(), file, progress, exact);
       });
-  file.close();
-  if (!written) {
-    file.remove();
-    return false;
-  }
+  if (!PutInPlace(file, written, this)) return false;
   // The size a browser will open, said where the user looks and to a screen
   // reader.
   handout_status_->setText(QStringLiteral("%1 に手順 %2 個を保存しました (%3)")
                                .arg(QFileInfo(path).fileName())
                                .arg(range.Count())
-                               .arg(FileSizeText(QFileInfo(path).size())));
+                               .arg(FileSizeText(file.Written())));
   Announce(handout_status_->text());
   return true;
 }
@@ -714,12 +725,26 @@ bool StepsView::PrintTo(QPrinter& printer) {
 #ifdef TAVORETH_PRINTING
   if (!record_ || StepCount() == 0) return false;
   const StepRange range = RangeOf(*record_, Scope(), shown_.index);
-  const bool printed = WithProgress(
-      this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
-        return PrintSteps(record_, range, Format(), printer, progress, exact_->Results());
-      });
-  if (!printed) printer.abort();
-  return printed;
+  const auto print = [&](QPagedPaintDevice& device) {
+    return WithProgress(
+        this, "PrintProgress", QStringLiteral("印刷しています…"), [&](const Progress& progress) {
+          return PrintSteps(record_, range, Format(), device, progress, exact_->Results());
+        });
+  };
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+    const bool printed = print(printer);
+    if (!printed) printer.abort();
+    return printed;
+  }
+  // Printed to a file: the pages go through the checked writer, so that a
+  // full disk or a cancel leaves the file that was there.
+  CheckedFileDevice file(printer.outputFileName());
+  QPdfWriter pdf(&file);
+  pdf.setPageLayout(printer.pageLayout());
+  pdf.setResolution(printer.resolution());
+  pdf.setTitle(printer.docName());
+  pdf.setCreator(printer.creator());
+  return PutInPlace(file, print(pdf), this);
 #else
   (void)printer;
   return false;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "files/AppSettings.h"
 #include "steps/WindowPlacement.h"
 
 namespace {
@@ -37,7 +38,7 @@ StepsWindowPlace::StepsWindowPlace(QWidget& view)
   stays_above_->setToolTip(QStringLiteral("この窓をいつも本体の窓より手前に表示します"));
   stays_above_->setChecked(QSettings().value(kStaysAboveKey, false).toBool());
   connect(stays_above_, &QCheckBox::toggled, this, [this](bool on) {
-    QSettings().setValue(kStaysAboveKey, on);
+    StoreSetting(kStaysAboveKey, on);
     ApplyStaysAbove();
     // The desktop learns of a window's owner only as the window is shown.
     if (view_.isVisible()) {
@@ -90,5 +91,5 @@ void StepsWindowPlace::Place() {
 }
 
 void StepsWindowPlace::SaveGeometry() const {
-  if (placed_) QSettings().setValue(kGeometryKey, view_.saveGeometry());
+  if (placed_) StoreSetting(kGeometryKey, view_.saveGeometry());
 }

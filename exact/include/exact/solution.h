@@ -50,4 +50,10 @@ enum class SolutionParts { kSolutionAndRanks, kWithCondition };
 ExactSolution SolveExactly(const solver::EquationStore& stored, RunControl& control,
                            SolutionParts parts = SolutionParts::kWithCondition);
 
+// FLINT keeps caches per thread (of large integers, of primes) that only
+// this frees, once the thread is done with SolveExactly: a thread that
+// solved and ends without it leaves them behind. Kept from one solution to
+// the next, they spare a thread that solves again their setup.
+void FreeSolverCaches();
+
 }  // namespace exact
