@@ -232,7 +232,7 @@ void FilesTest::openingRefusesWhatDoesNotFit() {
   QString title;
   PressInBox(QStringLiteral("OK"), &text, &title);
   QVERIFY(!Form().Document().Open(file));
-  QVERIFY2(text.contains(file) && text.contains(place + u':'), qPrintable(text));
+  QVERIFY2(text.contains(QDir::toNativeSeparators(file)) && text.contains(place + u':'), qPrintable(text));
   // The program's name as it shows it, whatever the executable is called.
   QCOMPARE(title, QStringLiteral("Tavoreth"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("kept"));
