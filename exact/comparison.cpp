@@ -36,4 +36,13 @@ int TrustedDigits(double condition) {
   return digits > 15 ? 15 : static_cast<int>(digits);
 }
 
+std::optional<int> CorrectDigits(const mpq_class& held, const mpq_class& exact) {
+  if (sgn(exact) == 0) return std::nullopt;
+  if (NumberText(held) == NumberText(exact)) return 15;
+  const double relative = *RelativeError(held, exact);
+  if (!(relative < 1)) return 0;
+  const double digits = std::floor(-std::log10(relative));
+  return digits > 14 ? 14 : static_cast<int>(digits);
+}
+
 }  // namespace exact

@@ -49,7 +49,12 @@ for n in "${counts[@]}"; do
   [ "$milliseconds" -le 10000 ] || status=1
   if command -v pdflatex >/dev/null; then
     if (cd "$work" && pdflatex -interaction=nonstopmode -halt-on-error "step-$n.tex" >/dev/null); then
-      echo "N=$n LaTeX copy of step 4: compiles with pdflatex and the color package"
+      if grep -q Overfull "$work/step-$n.log"; then
+        echo "N=$n LaTeX copy of step 4: compiles, but runs past the margin" >&2
+        status=1
+      else
+        echo "N=$n LaTeX copy of step 4: compiles with pdflatex, color and graphicx, within the margins"
+      fi
     else
       echo "N=$n LaTeX copy of step 4: does NOT compile" >&2
       status=1

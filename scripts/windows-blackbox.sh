@@ -378,9 +378,9 @@ check "no .csv key is left that was not there before" \
 wine wineboot --restart < /dev/null > /dev/null 2>&1
 # The sample SetDefault wrote was never saved: it waits in the user's
 # recovery copy, which is the user's own data, kept as the user's files are.
-recovery="$drive_c/users/$user/AppData/Roaming/tavoreth/tavoreth"
-check "the unsaved sample waits in the recovery copy" 'grep -q "0.7" "$recovery/recovery.tsv"'
-files_of_prefix | grep -v '^\./users/[^/]*/AppData/Roaming/tavoreth/' > "$scratch/files-after"
+recovery="$drive_c/users/$user/AppData/Local/tavoreth/recovery"
+check "the unsaved sample waits in the recovery copy" 'cat "$recovery"/*.copy | grep -q "0.7"'
+files_of_prefix | grep -v '^\./users/[^/]*/AppData/\(Roaming\|Local\)/tavoreth/' > "$scratch/files-after"
 check "no file of ours is left" 'diff "$scratch/files-before" "$scratch/files-after"'
 
 echo "== an installed copy found again"

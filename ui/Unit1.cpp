@@ -80,8 +80,12 @@ TForm1::TForm1(QWidget* parent, qsizetype logCapacity)
       {*this, {*ui_->Edit1, *ui_->StringGrid1, *ui_->StringGrid2}, *ui_->Log}, showSteps);
   outer_size_ = size();
   // The answers grid shows only answers of the system beside it.
-  connect(document_, &SystemDocument::SystemReplaced, this,
-          [this] { ClearAnswers(*ui_->StringGrid3); });
+  // The steps view, likewise, is of the system before until 計算.
+  connect(document_, &SystemDocument::SystemReplaced, this, [this] {
+    ClearAnswers(*ui_->StringGrid3);
+    latest_is_stale_ = latest_ != nullptr;
+    if (steps_view_ && latest_is_stale_) steps_view_->MarkStale();
+  });
   new ContextMenuKey(*this);
   InstallFormGrowth(*this);
   const QString equation = QStringLiteral("方程式");
@@ -158,6 +162,7 @@ void TForm1::Button1Click() {
     failure = kOutOfMemory;
   }
   latest_ = std::move(record);
+  latest_is_stale_ = false;
   if (steps_view_) steps_view_->Follow(latest_);
   // The lines traced before a failure are in the log by now, and the cursor
   // is back, when the box comes up.
@@ -198,6 +203,7 @@ void TForm1::OpenSteps(std::optional<LineOrigin> line) {
   std::optional<std::int64_t> step;
   if (latest_ && line) step = latest_->StepOfLine(*line);
   steps_view_->Open(latest_, step);
+  if (latest_is_stale_) steps_view_->MarkStale();
   steps_view_->show();
   steps_view_->raise();
   steps_view_->activateWindow();

@@ -58,6 +58,8 @@ class TForm1 : public QWidget {
   solver::EquationStore equations_;
   QSize outer_size_;
   SharedRecord latest_;
+  // Another system has replaced the form's since latest_ was calculated.
+  bool latest_is_stale_ = false;
   QPointer<StepsView> steps_view_;
   SystemDocument* document_ = nullptr;
 };

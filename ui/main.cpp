@@ -4,13 +4,14 @@
 #include <csignal>
 #include <memory>
 
-#include "runtime/conversions.h"
+#include "Unit1.h"
 #include "desktop/DesktopIdentity.h"
 #include "desktop/QtTranslations.h"
 #include "desktop/RunningMark.h"
+#include "desktop/TerminationSignals.h"
 #include "files/AppSettings.h"
 #include "files/SystemDocument.h"
-#include "Unit1.h"
+#include "runtime/conversions.h"
 
 int main(int argc, char* argv[]) {
   // A write past a limit on the size of files (ulimit -f) would end the
@@ -28,7 +29,8 @@ int main(int argc, char* argv[]) {
   // separator is now the user's.
   runtime::LoadDecimalSeparatorFromLocale();
   TForm1 form;
+  EndCleanlyOnTermination([&form] { form.Document().EndWithoutClosing(); });
   form.show();
-  form.Document().Start(QApplication::arguments(), RecoveryFolder());
+  form.Document().Start(QApplication::arguments(), RecoveryFolder(), OldRecoveryFolder());
   return application.exec();
 }

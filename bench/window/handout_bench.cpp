@@ -61,9 +61,11 @@ bool Write(const QString& folder, int n, bool pdf) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QElapsedTimer clock;
   clock.start();
-  const bool written = WriteStepsHtml(record, range, NumberFormat::kText, file,
-                                      [](std::int64_t, std::int64_t) { return true; });
+  bool written = WriteStepsHtml(record, range, NumberFormat::kText, file,
+                                [](std::int64_t, std::int64_t) { return true; }) &&
+                 file.flush();
   file.close();
+  written = written && file.error() == QFileDevice::NoError;
   std::printf("N=%-3d %s: %s, %lld steps (%s), written in %.2f s, %s\n", n, qPrintable(name),
               written ? "written" : "NOT written", static_cast<long long>(range.Count()),
               all ? "all" : "stage 1", Seconds(clock), qPrintable(FileSizeText(file.size())));
@@ -87,9 +89,9 @@ bool Write(const QString& folder, int n, bool pdf) {
   ComputeStep(*record, 3, shown);
   QFile tex(QDir(folder).filePath(QStringLiteral("step-%1.tex").arg(n)));
   if (!tex.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  tex.write("\\documentclass{article}\n\\usepackage{color}\n\\begin{document}\n");
-  tex.write(MatrixLatex(shown, record->StepCount(), NumberFormat::kText).toUtf8());
-  tex.write("\\end{document}\n");
+  const QByteArray latex =
+      LatexDocument(MatrixLatex(shown, record->StepCount(), NumberFormat::kText)).toUtf8();
+  if (tex.write(latex) != latex.size() || !tex.flush()) return false;
   std::fflush(stdout);
   return written && printed;
 }

@@ -1,13 +1,14 @@
 // The steps view on the window's latest calculation: how long it takes to
 // open, how long a move to any step takes (the step computed again from its
 // stage's checkpoint, the table repainted), and how much memory the view
-// adds to the form's; up to N = 20, also how long the HTML page of every
-// step takes to write, and its size. Runs on the offscreen platform; not a
+// adds to the form's; and how long the HTML page takes to write with the
+// exact values, and its size (every step up to N = 20, stage 1 beyond). Runs on the offscreen platform; not a
 // test.
 //
 //   steps_view_bench [N ...]     (default: 20 99)
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,6 +30,8 @@
 #include "bench_system.h"
 #include "bench_measures.h"
 #include "grids/GridCells.h"
+#include "steps/ExactPanel.h"
+#include "steps/StepWalk.h"
 #include "steps/StepsHtml.h"
 #include "steps/StepsView.h"
 
@@ -88,12 +91,27 @@ bool Run(int n) {
   const double reopen_ms = Milliseconds(clock);
 
   const double view_megabytes = ResidentMegabytes() - form_megabytes;
-  if (n <= kHtmlLargestCount) {
+  {
+    // The page as the window writes it, with the exact values once they are
+    // in: every step up to N = 20, beyond that the first stage.
+    QElapsedTimer waited;
+    waited.start();
+    while (!view->Exact().Results() && waited.elapsed() < 600'000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (n > kHtmlLargestCount) {
+      view->findChild<QComboBox*>(QStringLiteral("HandoutScope"))
+          ->setCurrentIndex(static_cast<int>(HandoutScope::kStage));
+      view->ShowStep(0);
+    }
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("steps.html"));
     clock.restart();
     const bool written = view->ExportHtml(path);
-    std::printf("N=%-3d HTML page %s in %.2f s, %.1f MB\n", n, written ? "written" : "NOT written",
+    std::printf("N=%-3d HTML page of %s%s %s in %.2f s, %.1f MB\n", n,
+                n > kHtmlLargestCount ? "stage 1" : "every step",
+                view->Exact().Results() ? " with the exact values" : "",
+                written ? "written" : "NOT written",
                 static_cast<double>(clock.nsecsElapsed()) / 1e9,
                 static_cast<double>(QFileInfo(path).size()) / 1e6);
   }

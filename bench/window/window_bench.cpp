@@ -1,7 +1,9 @@
 // 計算 in the window, from the click until the log holds the trace and the
 // answers are written, beside the core's own time for the same system: the
 // same calculation over plain texts, its lines measured against the same
-// capacity and then dropped. Runs on the offscreen platform; not a test.
+// capacity and then dropped. Then the first key typed into the log after
+// it, and the window's resident memory after five edits of the log. Runs on
+// the offscreen platform; not a test.
 //
 //   window_bench [N ...]     (default: 10 20 99)
 //
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "bench_measures.h"
 #include "bench_system.h"
 #include "grids/GridCells.h"
 #include "log/LogPane.h"
@@ -114,14 +117,31 @@ bool Run(int n) {
       static_cast<long long>(lines.Size()),
       answered ? "written" : "MISSING", PeakMegabytes());
   std::fflush(stdout);
-  // The first key that writes hands the text to the editor.
+  const double calculated_megabytes = ResidentMegabytes();
+  // The first key typed, at the end of the trace where the caret is.
   log.setFocus();
+  const auto type = [&log](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&log, &press);
+    QApplication::processEvents();
+  };
   clock.restart();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-  QApplication::sendEvent(&log, &press);
-  QApplication::processEvents();
+  type(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   std::printf("N=%-3d first key typed into the log %8.3f s\n", n,
               static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  // Four more edits: a line end in the middle of the trace, a character
+  // deleted there, the next million characters selected and deleted, and
+  // that undone.
+  const std::int64_t middle = lines.Start(lines.Count() / 2) + 3;
+  log.SetSelection(middle, middle);
+  type(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  type(Qt::Key_Backspace, Qt::NoModifier, {});
+  log.SetSelection(middle, middle + 1'000'000);
+  type(Qt::Key_Delete, Qt::NoModifier, {});
+  type(Qt::Key_Z, Qt::ControlModifier, {});
+  std::printf(
+      "N=%-3d memory after 計算 %6.0f MB, after five edits of the log %6.0f MB (log %lld chars)\n",
+      n, calculated_megabytes, ResidentMegabytes(), static_cast<long long>(log.TextSize()));
   std::fflush(stdout);
   return answered && window_lines == expected && noted == core.full();
 }

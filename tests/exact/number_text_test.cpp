@@ -148,4 +148,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrustedDigits,
                                          TrustCase{4e12, 3}, TrustCase{1e16, 0},
                                          TrustCase{1e300, 0}));
 
+struct DigitsCase {
+  const char* held;
+  const char* exact;
+  std::optional<int> digits;
+};
+
+class CorrectDigits : public testing::TestWithParam<DigitsCase> {};
+
+TEST_P(CorrectDigits, AgainstTheExactValue) {
+  EXPECT_EQ(exact::CorrectDigits(Fraction(GetParam().held), Fraction(GetParam().exact)),
+            GetParam().digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectDigits,
+                         testing::Values(
+                             // The same 15 digits, though not the same value.
+                             DigitsCase{"1000000000000001/1000000000000000000", "1/1000", 15},
+                             // One unit off in the 15th digit is 14 right.
+                             DigitsCase{"861702127659575/1000000000000000", "81/94", 14},
+                             DigitsCase{"1002/1000", "1", 2}, DigitsCase{"0", "1", 0},
+                             DigitsCase{"-1", "1", 0}, DigitsCase{"3", "1", 0},
+                             // An exact 0 has no digits to count.
+                             DigitsCase{"1/1000000000000000000", "0", std::nullopt},
+                             DigitsCase{"0", "0", std::nullopt}));
+
 }  // namespace

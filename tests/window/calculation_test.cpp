@@ -27,6 +27,7 @@
 #include "desktop/ApplicationTitle.h"
 #include "form_driver.h"
 #include "grids/GridCells.h"
+#include "log/LogDocument.h"
 #include "message_boxes.h"
 #include "runtime/conversions.h"
 #include "runtime/failures.h"
@@ -328,7 +329,11 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten_data() {
   QTest::newRow("ten lines fit exactly") << 10 << 0 << 1;
   // One character short of the eleventh line and its line break.
   QTest::newRow("eleventh line one short") << 10 << int(kSampleTrace[10].size()) << 1;
-  QTest::newRow("all lines fit, the next calculation's none") << 28 << 0 << 2;
+  // The next calculation takes the place of the one before, whole, after a
+  // line that says so: room for that line is all there is beside the trace.
+  const int noteRoom = int(Utf16Length(kLogTrimmedNote)) - 3;
+  QTest::newRow("the next calculation in place of the one before") << 28 << noteRoom << 2;
+  QTest::newRow("three calculations, the last one whole") << 28 << noteRoom << 3;
 }
 
 void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
@@ -341,6 +346,12 @@ void CalculationTest::fullLogDropsLinesButAnswersAreWritten() {
   MakeForm(capacity);
   Click("SetDefault");
   for (int i = 0; i < calculations; ++i) Click("Button1");
+  if (calculations > 1) {
+    const QString note = QString::fromUtf8(kLogTrimmedNote.data(), kLogTrimmedNote.size());
+    QCOMPARE(Log(), QStringList{note} + kept);
+    QCOMPARE(Answers(2), kSampleAnswers);
+    return;
+  }
   // Where the trace stops, the log says so, once.
   const QString note = QString::fromUtf8(kLogFullNote.data(), kLogFullNote.size());
   QCOMPARE(Log(), QStringList{"Log"} + kept + QStringList{note});

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "form_driver.h"
@@ -135,6 +136,17 @@ void ExactFailuresTest::aDivisorThatRoundingMadeZeroIsMarked() {
                  .toString()
                  .contains(QStringLiteral("丸めで 0")));
   }
+  // The saved page marks it too, in its legend and in the cell, both in the
+  // matrix it holds and in the data its script draws from.
+  const std::optional<QString> page = window_test::SavedPage(*view);
+  QVERIFY(page);
+  QVERIFY(page->contains(
+      QStringLiteral("<span class=\"rounded\">丸めで 0 (正確には 0 でない)</span>")));
+  QVERIFY2(
+      page->contains(QStringLiteral(
+          "<td data-cell=\"4\" class=\"rounded\" title=\"丸めで 0 (正確には 0 でない)\">0</td>")),
+      qPrintable(page->left(3000)));
+  QVERIFY(page->contains(QStringLiteral("[4,\"0\",2")));
 }
 
 QTEST_MAIN(ExactFailuresTest)

@@ -111,6 +111,18 @@ class ExactViewTest : public QObject {
              QStringLiteral("-0.2\n= -3602879701896397/18014398509481984"));
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(),
              QStringLiteral("-7.37257477290143E-18\n= 0"));
+    // The LaTeX copy writes the exact values as the view shows them.
+    Find<QPushButton>(view, "CopyLatex")->click();
+    const QString latex = QApplication::clipboard()->text();
+    QVERIFY2(latex.contains("\\colorbox[RGB]{221,235,247}{$-\\frac{3602879701896397}{18014398509481984}$}"),
+             qPrintable(latex));
+    // Both matrices, fractions and all, compile without running past the margin.
+    const window_test::CompiledLatex tex = window_test::CompileLatex(latex);
+    if (tex.ran) {
+      QVERIFY2(tex.compiled, tex.log.right(3000).constData());
+      QVERIFY(!tex.log.contains("Overfull"));
+      if (!tex.text.isEmpty()) QVERIFY(tex.text.contains("Exact values (no rounding)"));
+    }
   }
 
   void answersBesideTheExactSolution() {

@@ -44,9 +44,13 @@ QString ShownText(const QTableWidget& grid, int column, int row) {
 }
 
 void TypeIntoCell(QTableWidget& grid, int column, int row, const QString& text) {
+  TypeIntoCellWithoutReturn(grid, column, row, text);
+  CommitCell();
+}
+
+void TypeIntoCellWithoutReturn(QTableWidget& grid, int column, int row, const QString& text) {
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, column, row));
   TypeToFocus(text);
-  CommitCell();
 }
 
 void TypeInto(QLineEdit& edit, const QString& text) {

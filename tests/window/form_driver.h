@@ -30,6 +30,8 @@ QString ShownText(const QTableWidget& grid, int column, int row);
 
 // Clicks the cell, types the text and presses Return.
 void TypeIntoCell(QTableWidget& grid, int column, int row, const QString& text);
+// The same with the cell editor left open, its text not yet taken.
+void TypeIntoCellWithoutReturn(QTableWidget& grid, int column, int row, const QString& text);
 
 // Presses Return in the open cell editor and lets the grid take its text.
 void CommitCell();

@@ -14,7 +14,6 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
-#include "log/LogEditor.h"
 #include "log/LogPane.h"
 #include "log/LogSearch.h"
 #include "message_boxes.h"
@@ -47,6 +46,7 @@ class LogFindTest : public QObject {
   void keysFindInTheTrace();
   void findsWhileTheLogIsEdited();
   void matchStaysInViewAboveTheBar();
+  void barFollowsTheWindowsSize();
 
  private:
   void Calculate(TForm1& form);
@@ -136,6 +136,9 @@ void LogFindTest::keysFindInTheTrace() {
   const qsizetype last = text.lastIndexOf(QStringLiteral("del*"), -1, Qt::CaseInsensitive);
   QCOMPARE(shown.text(), QStringLiteral("1 / %1 件").arg(count));
   QCOMPARE(selected(), first);
+  // Typed with the caret at the end, after the calculation: the search went
+  // round the end, and says so for every key typed.
+  QCOMPARE(note.text(), QStringLiteral("先頭から続けました"));
   QTest::keyClick(&sought, Qt::Key_F3);
   QCOMPARE(shown.text(), QStringLiteral("2 / %1 件").arg(count));
   QCOMPARE(selected(), second);
@@ -188,7 +191,7 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   QInputMethodEvent typed;
   typed.setCommitString(QStringLiteral("ＤＥＬ＊ "));
   QApplication::sendEvent(&log, &typed);
-  QVERIFY(log.Editor());
+  QVERIFY(window_test::LogText(form).startsWith(QStringLiteral("ＤＥＬ＊ ")));
   const QString text = window_test::LogText(form);
   const qsizetype count = text.count(QStringLiteral("del*"), Qt::CaseInsensitive);
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
@@ -199,19 +202,12 @@ void LogFindTest::findsWhileTheLogIsEdited() {
   QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("2 / %1 件").arg(count + 1));
   QTest::keyClick(&sought, Qt::Key_F3, Qt::ShiftModifier);
   QCOMPARE(Find<QLabel>(form, "LogFindCount")->text(), QStringLiteral("1 / %1 件").arg(count + 1));
-  const QTextCursor selected = log.Editor()->textCursor();
-  QCOMPARE(selected.selectedText(), QStringLiteral("ＤＥＬ＊"));
-  QVERIFY(!log.Editor()->extraSelections().isEmpty());
-  for (const QTextEdit::ExtraSelection& mark : log.Editor()->extraSelections()) {
-    QCOMPARE(mark.cursor.selectedText().toCaseFolded().normalized(QString::NormalizationForm_KC),
-             QStringLiteral("del*"));
-  }
+  QCOMPARE(log.TextRange(log.AnchorPosition(), log.CaretPosition()), QStringLiteral("ＤＥＬ＊"));
   QTest::keyClick(&sought, Qt::Key_Escape);
-  QVERIFY(log.Editor()->extraSelections().isEmpty());
 }
 
-// At the form's first size the log is a few lines high: the bar takes one
-// row of it, and every match found is scrolled into the lines left above
+// At the form's first size the log is a few lines high: the bar takes the
+// room below them, and every match found is scrolled into the lines above
 // the bar, whole.
 void LogFindTest::matchStaysInViewAboveTheBar() {
   window_test::MessageBoxes boxes;
@@ -219,10 +215,21 @@ void LogFindTest::matchStaysInViewAboveTheBar() {
   Calculate(form);
   auto& log = *Find<LogPane>(form, "Log");
   const QString text = window_test::LogText(form);
+  const QSize lines = log.viewport()->size();
+  const QRect placed = log.geometry();
   QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
   auto& bar = *Find<QWidget>(form, "LogFindBar");
   auto& sought = *Find<QLineEdit>(form, "LogFindText");
   QVERIFY(bar.height() <= sought.sizeHint().height());
+  // The bar goes below the text, in the room the window leaves there: the
+  // log keeps every line it showed, and covers no other control.
+  QCOMPARE(log.viewport()->size(), lines);
+  QVERIFY(form.rect().contains(log.geometry()));
+  for (const QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != &log && other->isVisible() && !other->isWindow()) {
+      QVERIFY2(!other->geometry().intersects(log.geometry()), qPrintable(other->objectName()));
+    }
+  }
   QTest::keyClicks(&sought, QStringLiteral("oya"));
   const qsizetype count = text.count(QStringLiteral("oya"));
   QVERIFY(count > 4);
@@ -241,6 +248,38 @@ void LogFindTest::matchStaysInViewAboveTheBar() {
                             .arg(log.viewport()->height())));
     QTest::keyClick(&sought, Qt::Key_F3);
   }
+  QTest::keyClick(&sought, Qt::Key_Escape);
+  QCOMPARE(log.geometry(), placed);
+  QCOMPARE(log.viewport()->size(), lines);
+}
+
+// Made larger and smaller again while the bar is open, the window places
+// the log anew: the bar stays below its lines, the lines as many as the log
+// shows at that size without the bar.
+void LogFindTest::barFollowsTheWindowsSize() {
+  window_test::MessageBoxes boxes;
+  TForm1 form;
+  Calculate(form);
+  auto& log = *Find<LogPane>(form, "Log");
+  const QSize start = form.size();
+  const QSize larger = start + QSize(100, 120);
+  form.resize(larger);
+  QTRY_COMPARE(form.size(), larger);
+  const QSize lines = log.viewport()->size();
+  form.resize(start);
+  QTRY_COMPARE(form.size(), start);
+  log.setFocus();
+  QTest::keyClick(&log, Qt::Key_F, Qt::ControlModifier);
+  auto& bar = *Find<QWidget>(form, "LogFindBar");
+  QVERIFY(bar.isVisible());
+  form.resize(larger);
+  QTRY_COMPARE(form.size(), larger);
+  QCOMPARE(log.viewport()->size(), lines);
+  const QRect text(log.viewport()->mapTo(&form, QPoint(0, 0)), lines);
+  QVERIFY(text.bottom() < bar.mapTo(&form, QPoint(0, 0)).y());
+  QVERIFY(form.rect().contains(log.geometry()));
+  QTest::keyClick(&bar, Qt::Key_Escape);
+  QCOMPARE(log.viewport()->size(), lines);
 }
 
 QTEST_MAIN(LogFindTest)

@@ -125,7 +125,7 @@ void LogViewTest::keysSelectAndCopy() {
   QString expected = lines.mid(first, count).join(u'\n') + (lineEnd ? "\n" : "");
   QCOMPARE(QGuiApplication::clipboard()->text(), expected);
   // Selecting is not editing.
-  QVERIFY(log_->Editor() == nullptr);
+  QVERIFY(!log_->Document().CanUndo());
 }
 
 void LogViewTest::doubleClickSelectsAWord() {
@@ -258,9 +258,8 @@ void LogViewTest::linesKeepTheirTraceLineThroughEdits() {
                             .arg(expected[line].calculation)
                             .arg(expected[line].line)));
   }
-  // The same once the next calculation has taken the text back.
+  // The same once the next calculation has written after them.
   QTest::mouseClick(Find<QPushButton>(*form_, "Button1"), Qt::LeftButton);
-  QVERIFY(log_->Editor() == nullptr);
   for (int line = 0; line < after.size(); ++line) {
     Text().setCursorPosition(StartOf(line));
     QVERIFY(log_->OriginAtCaret() == expected[line]);

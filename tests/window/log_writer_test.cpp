@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "log/LogDocument.h"
 #include "log/LogPane.h"
 #include "log/LogWriter.h"
 
@@ -16,6 +17,8 @@ class LogWriterTest : public QObject {
   void utf16Length();
   void capacity_data();
   void capacity();
+  void olderCalculationsGiveWay_data();
+  void olderCalculationsGiveWay();
   void piecesJoinWithoutGaps();
   void undoLeavesTheLinesInPlace();
 };
@@ -89,6 +92,67 @@ void LogWriterTest::capacity() {
   std::vector<bool> expected(lines.size(), false);
   std::fill_n(expected.begin(), accepted, true);
   QCOMPARE(results, expected);
+}
+
+namespace {
+
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), utf8.size()); }
+
+}  // namespace
+
+// Calculations, one after the other, into a log with room for a few lines:
+// each calculation's lines, and the user's text typed after one.
+void LogWriterTest::olderCalculationsGiveWay_data() {
+  QTest::addColumn<qsizetype>("capacity");
+  QTest::addColumn<QList<QStringList>>("calculations");
+  QTest::addColumn<QString>("typedAfterFirst");
+  QTest::addColumn<QString>("after");
+  const QString trimmed = Text(kLogTrimmedNote);
+  const QString full = Text(kLogFullNote);
+  const qsizetype note = trimmed.size();
+  // Lines longer than the note, each costing 31 with its line end.
+  const QString a(30, u'a'), b(30, u'b'), c(30, u'c'), d(30, u'd'), e(30, u'e'), f(30, u'f');
+  QTest::newRow("both fit: nothing goes")
+      << qsizetype{3 + 3 * 31} << QList<QStringList>{{a}, {b, c}} << ""
+      << QStringList{"Log", a, b, c}.join(u'\n');
+  QTest::newRow("the one before goes whole, the log's first line with it")
+      << note + 2 * 31 << QList<QStringList>{{a, b}, {c, d}} << ""
+      << QStringList{trimmed, c, d}.join(u'\n');
+  QTest::newRow("as many go as the latest needs, oldest first")
+      << note + 3 * 31 << QList<QStringList>{{a}, {b}, {c}, {d, e, f}} << ""
+      << QStringList{trimmed, d, e, f}.join(u'\n');
+  QTest::newRow("the user's text after an older calculation stays")
+      << note + 6 + 2 * 31 << QList<QStringList>{{a}, {b, c}} << "typed"
+      << QStringList{trimmed, "typed", b, c}.join(u'\n');
+  QTest::newRow("the latest larger than the log: its first lines, then the note")
+      << note + 2 * 31 << QList<QStringList>{{a}, {b, c, d}} << ""
+      << QStringList{trimmed, b, c, full}.join(u'\n');
+  QTest::newRow("the note that the log was full goes with its calculation")
+      << note + 31 << QList<QStringList>{{a, b, c}, {d}} << ""
+      << QStringList{trimmed, d}.join(u'\n');
+}
+
+void LogWriterTest::olderCalculationsGiveWay() {
+  QFETCH(qsizetype, capacity);
+  QFETCH(QList<QStringList>, calculations);
+  QFETCH(QString, typedAfterFirst);
+  QFETCH(QString, after);
+  LogPane pane;
+  pane.setPlainText(QStringLiteral("Log"));
+  for (qsizetype c = 0; c < calculations.size(); ++c) {
+    {
+      LogWriter writer(pane, capacity, pane.BeginCalculation());
+      for (const QString& line : calculations[c]) writer.Append(line.toStdString());
+    }
+    if (c == 0 && !typedAfterFirst.isEmpty()) {
+      QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(&pane, Qt::Key_Return);
+      QTest::keyClicks(&pane, typedAfterFirst);
+    }
+  }
+  QCOMPARE(pane.toPlainText(), after);
+  // The log's room is what it was made with, but for the full note.
+  QVERIFY(pane.TextSize() <= capacity || after.endsWith(Text(kLogFullNote)));
 }
 
 void LogWriterTest::piecesJoinWithoutGaps() {

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "grids/GridCells.h"
 #include "message_boxes.h"
 #include "steps/ExactPanel.h"
+#include "steps/StepsLatex.h"
 #include "steps/StepsView.h"
 
 namespace window_test {
@@ -82,6 +85,38 @@ std::optional<QString> SavedPage(StepsView& view) {
   QFile page(path);
   if (!page.open(QIODevice::ReadOnly)) return std::nullopt;
   return QString::fromUtf8(page.readAll());
+}
+
+CompiledLatex CompileLatex(const QString& copy) {
+  CompiledLatex result;
+  const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
+  if (pdflatex.isEmpty()) return result;
+  QTemporaryDir directory;
+  QFile file(directory.filePath(QStringLiteral("step.tex")));
+  const QByteArray document = LatexDocument(copy).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
+      !file.flush()) {
+    return result;
+  }
+  file.close();
+  QProcess tex;
+  tex.setWorkingDirectory(directory.path());
+  tex.start(pdflatex, {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
+                       QStringLiteral("-no-shell-escape"), QStringLiteral("step.tex")});
+  result.ran = tex.waitForFinished(60000);
+  result.compiled = result.ran && tex.exitCode() == 0 &&
+                    QFile::exists(directory.filePath(QStringLiteral("step.pdf")));
+  QFile log(directory.filePath(QStringLiteral("step.log")));
+  if (log.open(QIODevice::ReadOnly)) result.log = log.readAll();
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (result.compiled && !pdftotext.isEmpty()) {
+    QProcess reader;
+    reader.start(pdftotext, {directory.filePath(QStringLiteral("step.pdf")), QStringLiteral("-")});
+    if (reader.waitForFinished(30000)) {
+      result.text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+    }
+  }
+  return result;
 }
 
 }  // namespace window_test

@@ -38,4 +38,16 @@ bool WaitForExact(StepsView& view);
 // nothing when it could not be written.
 std::optional<QString> SavedPage(StepsView& view);
 
+// A LaTeX copy compiled with pdfLaTeX in a document with only the packages
+// it asks for (LatexDocument).
+struct CompiledLatex {
+  // pdflatex is installed and ran.
+  bool ran = false;
+  bool compiled = false;
+  // Its log, and the PDF's text where pdftotext is installed.
+  QByteArray log;
+  QString text;
+};
+CompiledLatex CompileLatex(const QString& copy);
+
 }  // namespace window_test

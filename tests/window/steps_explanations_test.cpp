@@ -58,9 +58,10 @@ void StepsExplanationsTest::helpLineSaysWhatTheStepDoes_data() {
                      "−del 倍"};
   QTest::newRow("zero pivot: the member becomes a copy")
       << kZeroPivot << 0
-      << QStringList{"式2 は式1 の写し", "式が一つ失われ", "0 で割って失敗します"};
+      << QStringList{"式2 は式1 の写し", "式2 のもとの情報はここで失われ", "0 で割って失敗します"};
   QTest::newRow("zero pivot: the failure points back to it")
-      << kZeroPivot << 8 << QStringList{"答えの手順", "この失敗は段 1 から来ています"};
+      << kZeroPivot << 8
+      << QStringList{"答えの手順", "この失敗のもと: 段 1 でピボットが 0 になり、式2 が式1 の写し"};
   QTest::newRow("sample: an answer step")
       << window_test::kSampleRows << 8
       << QStringList{"定数項の列には", "答えの入った行はもう式ではありません"};

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,6 +34,8 @@
 #include "desktop/FormFont.h"
 #include "handout_systems.h"
 #include "pdf_text.h"
+#include "steps/CellMarks.h"
+#include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
@@ -43,6 +46,7 @@
 #include "steps/StepsPrint.h"
 #include "steps/StepsTsv.h"
 #include "steps/StepsView.h"
+#include "steps_driver.h"
 
 using handout_test::Calculated;
 using handout_test::Rows;
@@ -129,7 +133,15 @@ class StepsHandoutTest : public QObject {
   void pageDrawsEachStepsMatrix();
   void browserDrawsTheMatrices_data();
   void browserDrawsTheMatrices();
+  void compareColumnsFitTheirNumbers_data();
+  void compareColumnsFitTheirNumbers();
+  void smallPagesShowWithoutScripts_data();
+  void smallPagesShowWithoutScripts();
+  void browserPrintsEveryColumn_data();
+  void browserPrintsEveryColumn();
   void everyStepOfTwentyIsAPageOfAFewMegabytes();
+  void roundedFormats_data();
+  void roundedFormats();
   void latexArrayOfAnyCount_data();
   void latexArrayOfAnyCount();
   void latexCompilesWithPdflatex_data();
@@ -236,18 +248,98 @@ void StepsHandoutTest::pageDrawsEachStepsMatrix() {
   }
 }
 
+namespace {
+
+// Reads back every matrix drawn in `html` (written by the page or by its
+// script): each entry once, in its row and column of the step's matrix,
+// with the view's text and mark, in blocks each with its column headers.
+// Returns how many steps have a matrix.
+int CheckDrawnMatrices(const QString& html, const SharedRecord& record, NumberFormat format) {
+  static const QRegularExpression matrix(
+      QStringLiteral("<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><div "
+                     "class=\"matrix\">(.*?)</div>"));
+  static const QRegularExpression block(
+      QStringLiteral("<table><thead><tr><th></th>(.*?)</tr></thead><tbody>(.*?)</tbody></table>"));
+  static const QRegularExpression heading(QStringLiteral("<th[^>]*>([^<]*)</th>"));
+  static const QRegularExpression row(
+      QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
+  static const QRegularExpression cell(
+      QStringLiteral("<td data-cell=\"(\\d+)\"( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
+  int drawn = 0;
+  for (const QRegularExpressionMatch& match : matrix.globalMatch(html)) {
+    ++drawn;
+    const ShownStep shown = StepOf(record, match.captured(1).toInt() - 1);
+    const int n = shown.Count();
+    std::vector<int> seen(static_cast<std::size_t>(n * (n + 1)));
+    for (const QRegularExpressionMatch& part : block.globalMatch(match.captured(2))) {
+      QStringList headers;
+      for (const QRegularExpressionMatch& name : heading.globalMatch(part.captured(1))) {
+        headers << name.captured(1);
+      }
+      int r = 0;
+      for (const QRegularExpressionMatch& line : row.globalMatch(part.captured(2))) {
+        ++r;
+        if (line.captured(3).toInt() != r) return -1;
+        const RowMark mark = RowMarkOf(shown, r - 1);
+        const QString expected = mark == RowMark::kPivot    ? QStringLiteral("pivot")
+                                 : mark == RowMark::kMember ? QStringLiteral("member")
+                                                            : QString();
+        if (line.captured(2) != expected) return -1;
+        qsizetype h = 0;
+        for (const QRegularExpressionMatch& entry : cell.globalMatch(line.captured(4))) {
+          const int index = entry.captured(1).toInt();
+          const int c = index % (n + 1) + 1;
+          if (index / (n + 1) != r - 1 || h >= headers.size()) return -1;
+          // Under its own column's header.
+          if (headers[h++] != (c > n ? QStringLiteral("定数項") : QStringLiteral("x%1").arg(c))) {
+            return -1;
+          }
+          if (entry.captured(4) != CellText(shown, r, c, format)) return -1;
+          const QStringList classes = entry.captured(3).split(u' ', Qt::SkipEmptyParts);
+          const QString shade = ShadeHtmlClass(ShadeOf(shown, nullptr, r - 1, c - 1));
+          if (!shade.isEmpty() && !classes.contains(shade)) return -1;
+          if (classes.contains(QStringLiteral("constant")) != (c == n + 1)) return -1;
+          ++seen.at(static_cast<std::size_t>(index));
+        }
+        if (h != headers.size()) return -1;
+      }
+      if (r != n) return -1;
+    }
+    if (std::count(seen.begin(), seen.end(), 1) != static_cast<long>(seen.size())) return -1;
+  }
+  return drawn;
+}
+
+// Headless Chromium with a profile of its own in `directory`; no sandbox
+// as root, where it will not start with one.
+QStringList BrowserArguments(const QTemporaryDir& directory) {
+  QStringList arguments = {QStringLiteral("--headless"),
+                           QStringLiteral("--disable-gpu"),
+                           QStringLiteral("--no-first-run"),
+                           QStringLiteral("--disable-background-networking"),
+                           QStringLiteral("--disable-component-update"),
+                           QStringLiteral("--disable-sync"),
+                           QStringLiteral("--user-data-dir=") + directory.filePath("profile")};
+#ifndef _WIN32
+  if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+#endif
+  return arguments;
+}
+
+}  // namespace
+
 void StepsHandoutTest::browserDrawsTheMatrices_data() {
   QTest::addColumn<int>("n");
   QTest::addColumn<QString>("address");
   QTest::addColumn<int>("drawn");
-  // 33 steps: every matrix opens with the page.
+  // 33 steps: every matrix is in the page, open.
   QTest::newRow("every step open") << 3 << QString() << 33;
-  // 145 steps: only the one the address names.
-  QTest::newRow("opened at step 100") << 5 << QStringLiteral("#step-100") << 1;
+  // 8,380 steps: the script draws only the one the address names.
+  QTest::newRow("opened at step 100") << 20 << QStringLiteral("#step-100") << 1;
 }
 
-// The page's own script, run by headless Chromium: each drawn table holds
-// the step's entries and marks as the view computes them.
+// The page in headless Chromium: each matrix, whether the page holds it or
+// its script drew it, has the step's entries and marks as the view has them.
 void StepsHandoutTest::browserDrawsTheMatrices() {
   QFETCH(int, n);
   QFETCH(QString, address);
@@ -257,23 +349,14 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
   QTemporaryDir directory;
   QFile file(directory.filePath(QStringLiteral("steps.html")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText));
+  const QByteArray page =
+      Page(record, RangeOf(*record, HandoutScope::kAll, 0), NumberFormat::kText);
+  QCOMPARE(file.write(page), page.size());
   file.close();
-  QStringList arguments = {QStringLiteral("--headless"),
-                           QStringLiteral("--disable-gpu"),
-                           QStringLiteral("--no-first-run"),
-                           QStringLiteral("--disable-background-networking"),
-                           QStringLiteral("--disable-component-update"),
-                           QStringLiteral("--disable-sync"),
-                           QStringLiteral("--user-data-dir=") + directory.filePath("profile"),
-                           QStringLiteral("--dump-dom"),
-                           QUrl::fromLocalFile(file.fileName()).toString() + address};
-#ifndef _WIN32
-  // Chromium will not start as root with its sandbox.
-  if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
-#endif
   QProcess chromium;
-  chromium.start(browser, arguments);
+  chromium.start(browser, BrowserArguments(directory)
+                              << QStringLiteral("--dump-dom")
+                              << QUrl::fromLocalFile(file.fileName()).toString() + address);
   QVERIFY(chromium.waitForFinished(60000));
   const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
   // A browser that cannot start here (no sandbox for this user, say) says
@@ -282,41 +365,103 @@ void StepsHandoutTest::browserDrawsTheMatrices() {
     QSKIP(qPrintable(QStringLiteral("Chromium did not start: ") +
                      QString::fromLocal8Bit(chromium.readAllStandardError().left(300))));
   }
+  QTEST(CheckDrawnMatrices(dom, record, NumberFormat::kText), "drawn");
+}
 
-  static const QRegularExpression table(QStringLiteral(
-      "<details data-step=\"(\\d+)\"[^>]*><summary>行列</summary><table>(.*?)</table>"));
-  static const QRegularExpression row(
-      QStringLiteral("<tr( class=\"(\\w+)\")?><th>式(\\d+)[^<]*</th>(.*?)</tr>"));
-  static const QRegularExpression cell(
-      QStringLiteral("<td( class=\"([\\w ]+)\")?[^>]*>([^<]*)</td>"));
-  int drawn = 0;
-  for (const QRegularExpressionMatch& match : table.globalMatch(dom)) {
-    ++drawn;
-    const ShownStep shown = StepOf(record, match.captured(1).toInt() - 1);
-    StepMatrixModel model;
-    model.Show(&shown, NumberFormat::kText);
-    const auto changed = model.ChangedCell();
-    int r = 0;
-    for (const QRegularExpressionMatch& line : row.globalMatch(match.captured(2))) {
-      ++r;
-      QCOMPARE(line.captured(3).toInt(), r);
-      const QString mark = r == PivotEquation(shown)    ? QStringLiteral("pivot")
-                           : r == MemberEquation(shown) ? QStringLiteral("member")
-                                                        : QString();
-      QCOMPARE(line.captured(2), mark);
-      int c = 0;
-      for (const QRegularExpressionMatch& entry : cell.globalMatch(line.captured(4))) {
-        ++c;
-        QCOMPARE(entry.captured(3), CellText(shown, r, c, NumberFormat::kText));
-        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("changed")),
-                 (changed == std::pair{r - 1, c - 1}));
-        QCOMPARE(entry.captured(2).split(u' ').contains(QStringLiteral("constant")), c == n + 1);
-      }
-      QCOMPARE(c, n + 1);
-    }
-    QCOMPARE(r, n);
+// Without scripts: a page small enough holds every step's matrix with the
+// view's marks, and a larger one says what to do.
+void StepsHandoutTest::smallPagesShowWithoutScripts_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("scope");
+  QTest::addColumn<int>("format");
+  QTest::addColumn<int>("matrices");
+  QTest::newRow("every step of N = 3")
+      << kThree << 3 << int(HandoutScope::kAll) << int(NumberFormat::kText) << 33;
+  QTest::newRow("every step of N = 3, 4 digits")
+      << kThree << 3 << int(HandoutScope::kAll) << int(NumberFormat::kFourDigits) << 33;
+  QTest::newRow("a stage of N = 10, closed but written")
+      << QStringList() << 10 << int(HandoutScope::kStage) << int(NumberFormat::kSeventeenDigits)
+      << 108;
+  QTest::newRow("a step of N = 20, in blocks")
+      << QStringList() << 20 << int(HandoutScope::kStep) << int(NumberFormat::kText) << 1;
+  QTest::newRow("a failure") << kLaterZero << 3 << int(HandoutScope::kAll)
+                             << int(NumberFormat::kText) << 31;
+  QTest::newRow("every step of N = 20: drawn by the script")
+      << QStringList() << 20 << int(HandoutScope::kAll) << int(NumberFormat::kText) << 0;
+}
+
+void StepsHandoutTest::smallPagesShowWithoutScripts() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, n);
+  QFETCH(int, scope);
+  QFETCH(int, format);
+  QFETCH(int, matrices);
+  const SharedRecord record = System(n, rows);
+  const StepRange range = RangeOf(*record, static_cast<HandoutScope>(scope), 3);
+  const QString page = QString::fromUtf8(Page(record, range, static_cast<NumberFormat>(format)));
+  QCOMPARE(CheckDrawnMatrices(page, record, static_cast<NumberFormat>(format)), matrices);
+  QCOMPARE(page.contains(QStringLiteral("<noscript>")), matrices == 0);
+  // The buttons that need the script show only with it.
+  QVERIFY(page.contains(QStringLiteral("<p class=\"tools\" hidden>")));
+}
+
+// Printed from headless Chromium: a step of N = 20 has every column and
+// entry in the PDF, and a stage of N = 10 (108 steps, its matrices closed
+// on screen) prints every matrix.
+void StepsHandoutTest::browserPrintsEveryColumn_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("scope");
+  QTest::newRow("a step of N = 20") << 20 << int(HandoutScope::kStep);
+  QTest::newRow("a stage of N = 10") << 10 << int(HandoutScope::kStage);
+}
+
+void StepsHandoutTest::browserPrintsEveryColumn() {
+  QFETCH(int, n);
+  QFETCH(int, scope);
+  const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+  if (browser.isEmpty()) QSKIP("Chromium is not installed (scripts/install-deps.sh handout)");
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+  const SharedRecord record = Calculated(n, handout_test::Dominant(n));
+  const StepRange range = RangeOf(*record, static_cast<HandoutScope>(scope), 3);
+  QTemporaryDir directory;
+  QFile file(directory.filePath(QStringLiteral("steps.html")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  const QByteArray page = Page(record, range, NumberFormat::kText);
+  QCOMPARE(file.write(page), page.size());
+  file.close();
+  const QString pdf = directory.filePath(QStringLiteral("steps.pdf"));
+  QProcess chromium;
+  chromium.start(browser, BrowserArguments(directory)
+                              << QStringLiteral("--no-pdf-header-footer")
+                              << QStringLiteral("--print-to-pdf=") + pdf
+                              << QUrl::fromLocalFile(file.fileName()).toString());
+  QVERIFY(chromium.waitForFinished(120000));
+  if (!QFile::exists(pdf)) {
+    QSKIP(qPrintable(QStringLiteral("Chromium did not print: ") +
+                     QString::fromLocal8Bit(chromium.readAllStandardError().left(300))));
   }
-  QTEST(drawn, "drawn");
+  QProcess reader;
+  reader.start(pdftotext, {pdf, QStringLiteral("-")});
+  QVERIFY(reader.waitForFinished(30000));
+  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  // Every step's matrix is printed: its constant column's header, once a
+  // block.
+  QVERIFY2(text.count(QStringLiteral("定数項")) >= range.Count(), qPrintable(text.left(2000)));
+  // Every column and every entry of the step, nothing cut at the edge.
+  const ShownStep shown = StepOf(record, range.first);
+  for (int c = 1; c <= n; ++c) {
+    QVERIFY2(QRegularExpression(QStringLiteral("\\bx%1\\b").arg(c)).match(text).hasMatch(),
+             qPrintable(QString::number(c)));
+  }
+  const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n + 1; ++c) {
+      const QString entry = CellText(shown, r, c, NumberFormat::kText);
+      QVERIFY2(words.contains(entry), qPrintable(entry));
+    }
+  }
 }
 
 // Every step of N = 20 (8,380) in the longest number format: a page of a
@@ -333,6 +478,27 @@ void StepsHandoutTest::everyStepOfTwentyIsAPageOfAFewMegabytes() {
   QVERIFY(page.endsWith("</script>\n</body>\n</html>\n"));
 }
 
+// The rounded formats of the number list, which the handouts share with the
+// view: rounded once to the count, trailing zeros dropped, the exponent kept.
+void StepsHandoutTest::roundedFormats_data() {
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("1/3, 4 digits") << 1.0 / 3 << int(NumberFormat::kFourDigits) << "0.3333";
+  QTest::newRow("2/3, 5 digits") << 2.0 / 3 << int(NumberFormat::kFiveDigits) << "0.66667";
+  QTest::newRow("-2/3, 6 digits") << -2.0 / 3 << int(NumberFormat::kSixDigits) << "-0.666667";
+  QTest::newRow("a residue, 4 digits")
+      << -0x1.1p-57 << int(NumberFormat::kFourDigits) << "-7.373E-18";
+  QTest::newRow("0.5 stays short") << 0.5 << int(NumberFormat::kSixDigits) << "0.5";
+  QTest::newRow("9.99996 carries") << 9.99996 << int(NumberFormat::kFiveDigits) << "10";
+}
+
+void StepsHandoutTest::roundedFormats() {
+  QFETCH(double, value);
+  QFETCH(int, format);
+  QTEST(FormatNumber(value, static_cast<NumberFormat>(format)), "text");
+}
+
 void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::addColumn<int>("n");
   QTest::addColumn<QStringList>("rows");
@@ -340,6 +506,8 @@ void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<bool>("pivot");
   QTest::addColumn<bool>("changed");
+  QTest::newRow("N = 2, 4 digits: one block")
+      << 2 << QStringList() << 1 << int(NumberFormat::kFourDigits) << true << true;
   QTest::newRow("N = 10, del") << 10 << QStringList() << 0 << int(NumberFormat::kText) << true
                                << false;
   QTest::newRow("N = 20, an update")
@@ -351,8 +519,8 @@ void StepsHandoutTest::latexArrayOfAnyCount_data() {
   QTest::newRow("a failed del") << 2 << kIdentity << 0 << int(NumberFormat::kText) << true << true;
 }
 
-// The array has N coefficient columns and the constant column after a bar,
-// every row N + 1 cells, and its braces and environments close.
+// However many blocks the matrix takes, every entry stands in it once, in
+// its row and column, with the view's marks; braces and environments close.
 void StepsHandoutTest::latexArrayOfAnyCount() {
   QFETCH(int, n);
   QFETCH(QStringList, rows);
@@ -363,10 +531,6 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
   const SharedRecord record = System(n, rows);
   const ShownStep shown = StepOf(record, step);
   const QString latex = MatrixLatex(shown, record->StepCount(), static_cast<NumberFormat>(format));
-  const QString spec = QStringLiteral("\\left[\\begin{array}{*{%1}{r}|r}\n").arg(n);
-  QVERIFY2(latex.contains(spec), qPrintable(latex.left(2000)));
-  QCOMPARE(latex.count(QStringLiteral("\\begin{")), 1);
-  QCOMPARE(latex.count(QStringLiteral("\\end{array}\\right]")), 1);
   int depth = 0;
   for (const QString& line : latex.split(u'\n')) {
     if (line.startsWith(u'%')) continue;
@@ -376,53 +540,108 @@ void StepsHandoutTest::latexArrayOfAnyCount() {
     }
   }
   QCOMPARE(depth, 0);
-  const qsizetype body = latex.indexOf(spec) + spec.size();
-  const QStringList lines = latex.mid(body, latex.indexOf(QStringLiteral("\\end{array}")) - body)
-                                .split(u'\n', Qt::SkipEmptyParts);
-  QCOMPARE(lines.size(), n);
-  for (int r = 0; r < n; ++r) {
-    QCOMPARE(lines[r].count(QStringLiteral(" & ")), n);
-    QCOMPARE(lines[r].endsWith(QStringLiteral(" \\\\")), r < n - 1);
+  QCOMPARE(latex.count(QStringLiteral("\\begin{array}")),
+           latex.count(QStringLiteral("\\end{array}")));
+  // Each entry by (row, column), from the blocks' headers and labels.
+  std::vector<int> seen(static_cast<std::size_t>(n * (n + 1)));
+  const QRegularExpression block(
+      QStringLiteral("\\\\begin\\{array\\}\\{([^\\n]*)\\}\\n(.*?)\\\\end\\{array\\}"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression variable(QStringLiteral("^x_\\{(\\d+)\\}$"));
+  const QRegularExpression equation(QStringLiteral("^E_\\{(\\d+)\\}$"));
+  int blocks = 0;
+  for (auto match = block.globalMatch(latex); match.hasNext();) {
+    const QStringList lines = match.next().captured(2).split(u'\n', Qt::SkipEmptyParts);
+    ++blocks;
+    std::vector<int> columns;
+    qsizetype body = 0;
+    bool labelled = false;
+    if (lines[0].startsWith(QStringLiteral(" & "))) {
+      labelled = true;
+      for (const QString& name : lines[0].chopped(3).split(QStringLiteral(" & ")).mid(1)) {
+        const auto number = variable.match(name.trimmed());
+        columns.push_back(name.trimmed() == u'b' ? n : number.captured(1).toInt() - 1);
+        QVERIFY2(name.trimmed() == u'b' || number.hasMatch(), qPrintable(name));
+      }
+      QCOMPARE(lines[1], QStringLiteral("\\hline"));
+      body = 2;
+    } else {
+      for (int c = 0; c <= n; ++c) columns.push_back(c);
+    }
+    for (qsizetype l = body; l < lines.size(); ++l) {
+      QString line = lines[l];
+      if (line.endsWith(QStringLiteral(" \\\\"))) line.chop(3);
+      QStringList cells = line.split(QStringLiteral(" & "));
+      int row = static_cast<int>(l - body);
+      if (labelled) {
+        const auto label = equation.match(cells.takeFirst());
+        QVERIFY(label.hasMatch());
+        row = label.captured(1).toInt() - 1;
+      }
+      QCOMPARE(cells.size(), static_cast<qsizetype>(columns.size()));
+      for (qsizetype c = 0; c < cells.size(); ++c) {
+        const QString text =
+            CellText(shown, row + 1, columns[c] + 1, static_cast<NumberFormat>(format));
+        const QString head = text.section(u'E', 0, 0);
+        QVERIFY2(cells[c].contains(head), qPrintable(cells[c] + " / " + text));
+        ++seen.at(static_cast<std::size_t>(row * (n + 1) + columns[c]));
+      }
+    }
   }
-  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{221,235,247}")),
-           pivot ? (changed && shown.place.i == shown.place.member ? n : n + 1) : 0);
+  QVERIFY(blocks >= 1);
+  QCOMPARE(std::count(seen.begin(), seen.end(), 1), static_cast<long>(seen.size()));
+  // The pivot row, the pivot itself and del's divisor in the view's shades.
+  const bool pair = shown.place.kind == solver::StepKind::kPair;
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{221,235,247}{$")), pivot ? n : 0);
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{169,204,238}{$")), pivot ? 1 : 0);
+  QCOMPARE(latex.count(QStringLiteral("\\colorbox[RGB]{245,192,151}{$")),
+           pair && !shown.failure ? 1 : 0);
   QCOMPARE(latex.count(QStringLiteral("\\fcolorbox")), changed ? 1 : 0);
   QCOMPARE(latex.contains(QStringLiteral("{244,176,176}")), shown.failure != nullptr);
+  // Each mark shown is named in the legend.
+  if (pivot) QVERIFY(latex.contains(QStringLiteral("{pivot equation}")));
+  if (pivot) QVERIFY(latex.contains(QStringLiteral("{pivot}")));
 }
 
 void StepsHandoutTest::latexCompilesWithPdflatex_data() {
   QTest::addColumn<int>("n");
+  QTest::addColumn<QStringList>("rows");
   QTest::addColumn<int>("step");
   QTest::addColumn<int>("format");
-  QTest::newRow("N = 20") << 20 << 3 << int(NumberFormat::kText);
-  QTest::newRow("N = 99, 17 digits") << 99 << 12345 << int(NumberFormat::kSeventeenDigits);
-  QTest::newRow("N = 99, hex") << 99 << 970000 << int(NumberFormat::kHex);
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("N = 3") << 3 << kThree << 5 << int(NumberFormat::kText)
+                         << "Step 6 of 33: stage 1, equation 3: del";
+  QTest::newRow("N = 10") << 10 << QStringList() << 3 << int(NumberFormat::kText)
+                          << "Step 4 of 1090: stage 1, equation 2: update of x3";
+  QTest::newRow("N = 20") << 20 << QStringList() << 3 << int(NumberFormat::kText)
+                          << "Step 4 of 8380: stage 1, equation 2: update of x3";
+  QTest::newRow("N = 20, 4 digits") << 20 << QStringList() << 8379 << int(NumberFormat::kFourDigits)
+                                    << "Step 8380 of 8380: answer x20";
+  QTest::newRow("N = 99, 17 digits")
+      << 99 << QStringList() << 12345 << int(NumberFormat::kSeventeenDigits) << "Step 12346 of";
+  QTest::newRow("N = 99, hex") << 99 << QStringList() << 970000 << int(NumberFormat::kHex)
+                               << "Step 970001 of";
+  QTest::newRow("a failed del") << 2 << kIdentity << 0 << int(NumberFormat::kText)
+                                << "Step 1 of 1: stage 1, equation 2: del (failed)";
 }
 
-// The copy goes into a document with only the color package and compiles.
+// The copy goes into a document with only the color and graphicx packages,
+// compiles, runs past no margin, and reads its caption.
 void StepsHandoutTest::latexCompilesWithPdflatex() {
   QFETCH(int, n);
+  QFETCH(QStringList, rows);
   QFETCH(int, step);
   QFETCH(int, format);
-  const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
-  if (pdflatex.isEmpty()) QSKIP("pdflatex is not installed (texlive-latex-base)");
-  const SharedRecord record = System(n, {});
-  const QString latex =
-      MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format));
-  QTemporaryDir directory;
-  QFile file(directory.filePath(QStringLiteral("step.tex")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("\\documentclass{article}\n\\usepackage{color}\n\\begin{document}\n");
-  file.write(latex.toUtf8());
-  file.write("\\end{document}\n");
-  file.close();
-  QProcess tex;
-  tex.setWorkingDirectory(directory.path());
-  tex.start(pdflatex, {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                       QStringLiteral("-no-shell-escape"), QStringLiteral("step.tex")});
-  QVERIFY(tex.waitForFinished(60000));
-  QVERIFY2(tex.exitCode() == 0, tex.readAllStandardOutput().right(3000).constData());
-  QVERIFY(QFile::exists(directory.filePath(QStringLiteral("step.pdf"))));
+  QFETCH(QString, caption);
+  const SharedRecord record = System(n, rows);
+  const window_test::CompiledLatex tex = window_test::CompileLatex(
+      MatrixLatex(StepOf(record, step), record->StepCount(), static_cast<NumberFormat>(format)));
+  if (!tex.ran) QSKIP("pdflatex is not installed (texlive-latex-base)");
+  QVERIFY2(tex.compiled, tex.log.right(3000).constData());
+  QVERIFY2(!tex.log.contains("Overfull"),
+           tex.log.mid(tex.log.indexOf("Overfull"), 400).constData());
+  if (tex.text.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
+  QVERIFY2(tex.text.contains(caption), qPrintable(tex.text.left(400)));
 }
 
 void StepsHandoutTest::tsvReadsBackAsTheStoredDoubles_data() {
@@ -601,6 +820,53 @@ void StepsHandoutTest::comparesTwoSteps() {
   QCOMPARE(summary, differences == 0
                         ? QStringLiteral("A と B の行列は同じです。")
                         : QStringLiteral("B で A と違う値: %1 個 (緑)").arg(differences));
+}
+
+// Every column of both matrices fits its widest number, which never wraps,
+// and the constant terms are in view at the window's first size, on a
+// small screen as on a wide one.
+void StepsHandoutTest::compareColumnsFitTheirNumbers_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("current");
+  // The sample's stage 1 leaves -7.37257477290143E-18 in equation 2.
+  QTest::newRow("sample, stage 1") << QStringList{"0.7;1;-0.2", "0.6;-0.3;1"} << 2;
+  QTest::newRow("three equations, stage 2") << kThree << 15;
+}
+
+void StepsHandoutTest::compareColumnsFitTheirNumbers() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, current);
+  const SharedRecord record = Calculated(static_cast<int>(rows.size()), Rows(rows));
+  StepsView view;
+  view.ShowRecord(record, current);
+  view.findChild<QPushButton*>(QStringLiteral("CompareSteps"))->click();
+  auto* compare = view.findChild<StepsCompare*>(QStringLiteral("StepsCompare"));
+  QVERIFY(compare && QTest::qWaitForWindowExposed(compare));
+  const int n = static_cast<int>(rows.size());
+  for (const char* name : {"CompareMatrixA", "CompareMatrixB"}) {
+    auto& table = *compare->findChild<QTableView*>(QLatin1String(name));
+    QVERIFY(!table.wordWrap());
+    QFont bold = table.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c <= n; ++c) {
+      for (int r = 0; r < n; ++r) {
+        const QString text = table.model()->index(r, c).data().toString();
+        QVERIFY2(table.columnWidth(c) >= metrics.horizontalAdvance(text) + 4,
+                 qPrintable(
+                     QStringLiteral("%1: %2 in %3 px").arg(name, text).arg(table.columnWidth(c))));
+      }
+    }
+    // The constant column whole in view.
+    QVERIFY2(
+        table.columnViewportPosition(n) >= 0 &&
+            table.columnViewportPosition(n) + table.columnWidth(n) <= table.viewport()->width(),
+        qPrintable(QStringLiteral("%1: %2 + %3 > %4")
+                       .arg(name)
+                       .arg(table.columnViewportPosition(n))
+                       .arg(table.columnWidth(n))
+                       .arg(table.viewport()->width())));
+  }
 }
 
 void StepsHandoutTest::viewsScopeGoesToThePrinter_data() {

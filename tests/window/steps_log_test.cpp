@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "form_driver.h"
+#include "log/LogDocument.h"
 #include "log/LogPane.h"
 #include "message_boxes.h"
 #include "steps/StepsView.h"
@@ -27,6 +28,7 @@ class StepsLogTest : public QObject {
   void showTraceSelectsTheStepsFirstLine_data();
   void showTraceSelectsTheStepsFirstLine();
   void showTraceWaitsForALineTheLogHolds();
+  void showTraceFollowsTheLinesWhenOlderOnesGo();
   void linesNamedAreTheOnesTheLogTook_data();
   void linesNamedAreTheOnesTheLogTook();
 
@@ -133,6 +135,26 @@ void StepsLogTest::showTraceWaitsForALineTheLogHolds() {
   QVERIFY(!button.isEnabled());
 }
 
+// The log has room for one sample trace and the note that older ones went:
+// the second calculation takes the first one's place, and ログで表示 finds
+// its lines where they are now, right below the note.
+void StepsLogTest::showTraceFollowsTheLinesWhenOlderOnesGo() {
+  const QStringList trace = window_test::SampleTrace();
+  const QString note = QString::fromUtf8(kLogTrimmedNote.data(), kLogTrimmedNote.size());
+  const qsizetype capacity = note.size() + trace.join(u'\n').size() + 1;
+  Open(capacity, 2);
+  QCOMPARE(window_test::LogLines(*form_), QStringList{note} + trace);
+  View().ShowStep(7);
+  QCOMPARE(Find<QLabel>(View(), "LogLines")->text(), QStringLiteral("ログの行: 24–28 (この計算の中で)"));
+  PressInView(Qt::Key_L, Qt::ControlModifier);
+  QAccessibleTextInterface& text = LogText();
+  int from = 0;
+  int to = 0;
+  text.selection(0, &from, &to);
+  QCOMPARE(text.text(from, to), trace[23]);
+  QCOMPARE(from, int(note.size() + 1 + trace.mid(0, 23).join(u'\n').size() + 1));
+}
+
 void StepsLogTest::linesNamedAreTheOnesTheLogTook_data() {
   QTest::addColumn<int>("calculations");
   QTest::addColumn<int>("step");
@@ -144,8 +166,11 @@ void StepsLogTest::linesNamedAreTheOnesTheLogTook_data() {
       << 1 << 1 << "ログの行: 2–3 (この計算の中で。4–5 行目はログが一杯で書いていません)" << true;
   QTest::newRow("after the cut")
       << 1 << 7 << "ログの行: なし (この計算の 24–28 行目はログが一杯で書いていません)" << false;
+  // The one before gives way: the next calculation's lines are in the log.
   QTest::newRow("a calculation after the log was full")
-      << 2 << 0 << "ログの行: なし (この計算の 1 行目はログが一杯で書いていません)" << false;
+      << 2 << 0 << "ログの行: 1 (この計算の中で)" << true;
+  QTest::newRow("its lines after the room it got")
+      << 2 << 7 << "ログの行: なし (この計算の 24–28 行目はログが一杯で書いていません)" << false;
   QTest::newRow("a step that writes none") << 1 << 9 << "ログの行: なし" << false;
 }
 

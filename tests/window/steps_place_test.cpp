@@ -171,6 +171,10 @@ void StepsPlaceTest::opensWithAWholeFiveByFiveInView() {
   QFETCH(bool, openedFirst);
   // As chosen in an earlier run, before the view first opens.
   QSettings().setValue(QStringLiteral("StepsView/exactInMatrix"), exactInMatrix);
+  // In the screen's corner, the form leaves room beside it for the whole
+  // view (elsewhere the view would open clear of the form's answers, and
+  // smaller).
+  form_->move(form_->screen()->availableGeometry().topLeft());
   if (openedFirst) QVERIFY(window_test::OpenActiveSteps(*form_));
   StepsView* view = window_test::OpenWithExact(*form_, RandomSystem(5, 11));
   QVERIFY(view);

@@ -601,14 +601,19 @@ void StepsViewTest::copiesTsvAndLatex() {
                QStringLiteral("% 手順 2 / 10: 段 1、式2、x1 の更新\n"
                               "% 式2 ← 式1 − del × 式2 (del = 1 ÷ (−0.3) = −3.33333333333333)\n")),
            qPrintable(latex));
+  // The caption in the document's own words, and the matrix with the pivot
+  // in its own shade within the pivot row's.
+  QVERIFY2(latex.contains(QStringLiteral(
+               "\\textbf{Step 2 of 10}: stage 1, equation 2: update of $x_{1}$.\\\\\n")),
+           qPrintable(latex));
   QVERIFY2(
-      latex.endsWith(QStringLiteral(
-          "\\left[\\begin{array}{*{2}{r}|r}\n"
-          "\\colorbox[RGB]{221,235,247}{$1$} & \\colorbox[RGB]{221,235,247}{$-0.2$} & "
+      latex.contains(QStringLiteral(
+          "{$\\left[\\begin{array}{*{2}{r}|r}\n"
+          "\\colorbox[RGB]{169,204,238}{$1$} & \\colorbox[RGB]{221,235,247}{$-0.2$} & "
           "\\colorbox[RGB]{221,235,247}{$0.7$} \\\\\n"
           "\\fcolorbox[RGB]{0,0,0}{255,217,102}{$\\mathbf{-7.37257477290143 \\times 10^{-18}}$} & "
           "\\colorbox[RGB]{252,233,217}{$1$} & \\colorbox[RGB]{252,233,217}{$0.6$}\n"
-          "\\end{array}\\right]\n\\]}\n")),
+          "\\end{array}\\right]$}")),
       qPrintable(latex));
 }
 

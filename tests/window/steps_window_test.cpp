@@ -31,7 +31,10 @@ class StepsWindowTest : public QObject {
 
   void placesBeside_data();
   void placesBeside();
+  void keepsTheAnswersInView_data();
+  void keepsTheAnswersInView();
   void opensBesideTheForm();
+  void opensClearOfTheAnswers();
   void comesBackWhereTheUserLeftIt_data();
   void comesBackWhereTheUserLeftIt();
   void staysAboveTheFormOnlyWhenChosen();
@@ -103,6 +106,62 @@ void StepsWindowTest::placesBeside_data() {
   QTest::newRow("larger than the screen: made to fit")
       << QRect(0, 0, 664, 320) << QSize(720, 700) << QRect(0, 0, 800, 600)
       << QRect(0, 0, 720, 600);
+}
+
+void StepsWindowTest::keepsTheAnswersInView_data() {
+  QTest::addColumn<QRect>("owner");
+  QTest::addColumn<QRect>("keep");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QRect>("expected");
+  const QSize view(848, 560);
+  // The form's answers column: x 520-649, y 32-225 inside a form at 150, 40.
+  const QRect answers(670, 72, 130, 194);
+  QTest::newRow("room nowhere: below the answers, shorter")
+      << QRect(150, 40, 664, 320) << answers << view << QRect(0, 0, 1024, 768)
+      << QRect(150, 274, 848, 494);
+  // The answers at the right of a wide form, a screen with room for the
+  // view only over the form: beside them on the left, made narrower.
+  QTest::newRow("answers at the right, room nowhere: left of them, narrower")
+      << QRect(0, 0, 1000, 700) << QRect(700, 30, 130, 600) << view << QRect(0, 0, 1024, 768)
+      << QRect(0, 208, 692, 560);
+  QTest::newRow("the side with most room leaves them free: as before")
+      << QRect(150, 40, 664, 320) << QRect(160, 72, 130, 100) << view << QRect(0, 0, 1024, 768)
+      << QRect(150, 208, 848, 560);
+}
+
+void StepsWindowTest::keepsTheAnswersInView() {
+  QFETCH(QRect, owner);
+  QFETCH(QRect, keep);
+  QFETCH(QSize, size);
+  QFETCH(QRect, available);
+  QFETCH(QRect, expected);
+  const QRect placed = PlaceBeside(owner, size, available, keep);
+  QCOMPARE(placed, expected);
+  QVERIFY(available.contains(placed));
+  QVERIFY(!placed.intersects(keep));
+}
+
+// With no room beside the form, the view opens clear of its 答え column.
+void StepsWindowTest::opensClearOfTheAnswers() {
+  const QRect available = form_->screen()->availableGeometry();
+  form_->move(available.center().x() - form_->width() / 2, available.center().y() - 100);
+  QTRY_VERIFY(form_->pos().y() > 0);
+  StepsView* view = Open();
+  QVERIFY(view);
+  const auto* answers = Find<QWidget>(*form_, "StringGrid3");
+  const QRect column(answers->mapToGlobal(QPoint(0, 0)), answers->size());
+  const QRect frame = view->frameGeometry();
+  QVERIFY2(frame.intersects(form_->frameGeometry()), "there was room beside the form after all");
+  QVERIFY2(!frame.intersects(column),
+           qPrintable(QStringLiteral("frame %1,%2 %3 x %4 over the answers at %5,%6")
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(column.x())
+                          .arg(column.y())));
+  QVERIFY(available.contains(frame));
 }
 
 void StepsWindowTest::placesBeside() {

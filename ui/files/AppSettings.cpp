@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "files/recovery_store.h"
+
 namespace {
 
 const QString kUninstaller = QStringLiteral("uninstall.exe");
@@ -15,6 +17,16 @@ const QString kUninstaller = QStringLiteral("uninstall.exe");
 bool CanWriteIn(const QString& folder) {
   QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-probe-XXXXXX")));
   return probe.open();
+}
+
+// The portable copy's settings folder, or empty where settings are native.
+QString PortableFolderInUse() {
+  QSettings settings;
+  if (settings.format() == QSettings::IniFormat &&
+      QSettings::defaultFormat() == QSettings::IniFormat) {
+    return QFileInfo(settings.fileName()).absolutePath();
+  }
+  return {};
 }
 
 }  // namespace
@@ -39,12 +51,22 @@ void InstallSettings() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, portable);
 }
 
-QString RecoveryFolder() {
-  QSettings settings;
-  if (settings.format() == QSettings::IniFormat && QSettings::defaultFormat() == QSettings::IniFormat) {
-    return QFileInfo(settings.fileName()).absolutePath();
-  }
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+QString OldRecoveryFolder() {
+  const QString portable = PortableFolderInUse();
+  return portable.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                            : portable;
+}
+
+std::optional<QString> RecoveryFolder() {
+  const QString portable = PortableFolderInUse();
+  if (!portable.isEmpty()) return QDir(portable).filePath(QStringLiteral("recovery"));
+  const std::optional<std::filesystem::path> folder = files::DefaultRecoveryFolder();
+  if (!folder) return std::nullopt;
+#ifdef Q_OS_WIN
+  return QString::fromStdWString(folder->wstring());
+#else
+  return QString::fromStdString(folder->string());
+#endif
 }
 
 bool StoreSettings(std::initializer_list<std::pair<QString, QVariant>> values) {

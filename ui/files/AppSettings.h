@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the program keeps what it remembers (the recent files, the last
-// folder, the recovery copy of unsaved texts): the platform's own place for
+// folder, the recovery copies of unsaved texts): the platform's own place for
 // settings (QSettings' native format), except in the portable Windows folder,
 // which keeps them in an INI file of its own beside the program and writes
 // nothing to the registry.
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // The folder of a portable copy's settings, or empty where the program is
@@ -22,9 +23,13 @@ QString PortableSettingsFolder(const QString& programFolder, bool windows);
 // read.
 void InstallSettings();
 
-// The folder of the recovery copy: the portable settings' folder, or the
-// platform's folder for an application's data.
-QString RecoveryFolder();
+// The folder of the recovery copies: "recovery" in the portable settings'
+// folder, or the platform's own (files::DefaultRecoveryFolder); none where
+// no folder is known (HOME unset).
+std::optional<QString> RecoveryFolder();
+// Where earlier versions kept their one recovery copy: the portable
+// settings' folder, or Qt's folder for the application's data.
+QString OldRecoveryFolder();
 
 // Stores the values and writes the settings' file at once, checking that it
 // was written; returns false where it was not (a full or read-only disk),

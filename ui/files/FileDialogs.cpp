@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "files/AppSettings.h"
+#include "files/FocusReturn.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ QFileDialog& Dialog(QFileDialog::AcceptMode mode) {
 
 QString Ask(QFileDialog& dialog, const QString& caption, const QString& filters,
             const QString& suggested = {}) {
+  const FocusReturn focus;
   dialog.setWindowTitle(caption);
   dialog.setNameFilters(filters.split(QStringLiteral(";;")));
   dialog.setDirectory(LastFolder());

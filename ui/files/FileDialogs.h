@@ -4,7 +4,8 @@
 // folder the first time) and remembers the folder chosen. They live as long
 // as the program: Qt's file dialog writes its own state as it is destroyed,
 // into a settings place of Qt's (the registry on Windows, QtProject.conf
-// elsewhere), which this program keeps clean.
+// elsewhere), which this program keeps clean. After each, the keyboard and
+// the mouse go back to the window that asked (FocusReturn.h).
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "files/FormText.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QUndoCommand>
 #include <utility>
@@ -54,6 +55,13 @@ class ConstantsCommand final : public QUndoCommand {
   const std::vector<QString> after_;
 };
 
+// A file leaves out the empty cells at a row's end and the empty rows at
+// the end.
+template <class Items>
+void DropEmptyEnds(Items& items) {
+  while (!items.empty() && items.back().empty()) items.pop_back();
+}
+
 }  // namespace
 
 files::SystemText ReadForm(const FormFields& form) {
@@ -65,9 +73,37 @@ files::SystemText ReadForm(const FormFields& form) {
     for (int column = 1; column <= solver::kGridColumns; ++column) {
       cells.push_back(grid::Text(form.coefficients, column, row).toStdString());
     }
-    while (!cells.empty() && cells.back().empty()) cells.pop_back();
+    DropEmptyEnds(cells);
   }
-  while (!text.rows.empty() && text.rows.back().empty()) text.rows.pop_back();
+  DropEmptyEnds(text.rows);
+  return text;
+}
+
+OpenEditor OpenCellEditor(const FormFields& form) {
+  for (QTableWidget* grid : {&form.constants, &form.coefficients}) {
+    if (auto* editor = qobject_cast<LineEntry*>(grid->indexWidget(grid->currentIndex()))) {
+      return {editor, grid};
+    }
+  }
+  return {};
+}
+
+files::SystemText ReadFormAsTyped(const FormFields& form) {
+  files::SystemText text = ReadForm(form);
+  const OpenEditor open = OpenCellEditor(form);
+  if (open.editor == nullptr) return text;
+  const QModelIndex cell = open.grid->currentIndex();
+  // The program's place of the cell: where it stands on screen.
+  const auto column = static_cast<std::size_t>(
+      open.grid->horizontalHeader()->visualIndex(cell.column()) + grid::FirstColumn(*open.grid));
+  const auto row = static_cast<std::size_t>(open.grid->verticalHeader()->visualIndex(cell.row()) +
+                                            grid::kFirstRow);
+  if (text.rows.size() < row) text.rows.resize(row);
+  std::vector<std::string>& cells = text.rows[row - 1];
+  if (cells.size() <= column) cells.resize(column + 1);
+  cells[column] = open.editor->Text().toStdString();
+  DropEmptyEnds(cells);
+  DropEmptyEnds(text.rows);
   return text;
 }
 

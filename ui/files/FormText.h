@@ -17,6 +17,16 @@ struct FormFields {
 };
 
 files::SystemText ReadForm(const FormFields& form);
+// The same with an open cell editor's text in its cell, as typed but not
+// yet taken with Return.
+files::SystemText ReadFormAsTyped(const FormFields& form);
+// The cell editor open in one of the grids, and its grid; both null where
+// none is open.
+struct OpenEditor {
+  LineEntry* editor = nullptr;
+  QTableWidget* grid = nullptr;
+};
+OpenEditor OpenCellEditor(const FormFields& form);
 
 // Replaces the count and every cell by the file's texts, as one step of the
 // coefficient grid's undo history (the constant grid's own history, whose

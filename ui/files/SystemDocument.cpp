@@ -5,22 +5,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include "log/LogPane.h"
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -33,13 +32,18 @@
 #include "files/AppSettings.h"
 #include "files/CheckedFile.h"
 #include "files/FileDialogs.h"
+#include "files/FocusReturn.h"
 #include "files/FormMenuBar.h"
+#include "files/RecoveryCopies.h"
+#include "files/recovery_store.h"
+#include "log/LogPane.h"
 #include "runtime/conversions.h"
 
 namespace {
 
 const QString kProgram = QStringLiteral("Tavoreth");
 const QString kRecentKey = QStringLiteral("files/recent");
+const QString kNewLogKey = QStringLiteral("log/newEachCalculation");
 constexpr int kRecentCount = 8;
 const QString kSystemFilters = QStringLiteral(
     "連立方程式 (*.tsv *.csv *.txt);;TSV (*.tsv);;CSV (*.csv);;すべてのファイル (*)");
@@ -152,6 +156,15 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
     : QObject(&parts.form), form_(parts.form), fields_(parts.fields), log_(parts.log) {
   BuildMenus(showSteps);
   PlaceMenuBarAbove(form_, *menu_bar_);
+  recovery_ = new RecoveryCopies(
+      form_, *menu_bar_,
+      {.unsaved_texts = [this]() -> std::optional<std::string> {
+         const files::SystemText typed = ReadFormAsTyped(fields_);
+         if (typed == saved_) return std::nullopt;
+         return files::WriteSystem(typed);
+       },
+       .file = [this] { return file_; },
+       .restore = [this](const files::LeftCopy& copy) { return Restore(copy); }});
   // A menu is a window of its own, which the form's font does not reach;
   // the bar's overflow menu exists once the bar has been laid out.
   for (QMenu* menu : menu_bar_->findChildren<QMenu*>()) menu->setFont(form_.font());
@@ -170,13 +183,31 @@ SystemDocument::SystemDocument(const Parts& parts, std::function<void()> showSte
     connect(grid->verticalHeader(), &QHeaderView::sectionMoved, this, &SystemDocument::NoteChange);
   }
   connect(&fields_.count, &QLineEdit::textChanged, this, &SystemDocument::NoteChange);
+  // What is typed in a cell editor counts before Return takes it.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { FollowCellEditor(now); });
   // The desktop's logout may end the program without closing the window
   // and without room for a question: the texts go to the recovery copy.
-  connect(qApp, &QGuiApplication::commitDataRequest, this,
-          [this] {
-            if (Modified()) WriteRecoveryCopy();
-          },
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &SystemDocument::KeepForEndOfSession,
           Qt::DirectConnection);
+  connect(qApp, &QGuiApplication::saveStateRequest, this, &SystemDocument::KeepForEndOfSession,
+          Qt::DirectConnection);
+}
+
+void SystemDocument::FollowCellEditor(QWidget* focus) {
+  auto* editor = qobject_cast<LineEntry*>(focus);
+  if (editor == nullptr || editor == &fields_.count) return;
+  connect(editor, &QLineEdit::textChanged, recovery_, &RecoveryCopies::NoteChange,
+          Qt::UniqueConnection);
+  // A text past the ordinary entry's length changes without textChanged.
+  editor->installEventFilter(this);
+}
+
+void SystemDocument::KeepForEndOfSession() { recovery_->WriteNow(); }
+
+void SystemDocument::EndWithoutClosing() {
+  recovery_->WriteNow();
+  if (ReadFormAsTyped(fields_) == saved_) recovery_->End();
 }
 
 void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
@@ -203,6 +234,16 @@ void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
   FillRecentMenu();
   file->addSeparator();
   add("SaveLogAction", QStringLiteral("ログを保存(&L)…"), {}, [this] { SaveLog(); });
+  add("ClearLogAction", QStringLiteral("ログを消去(&E)"), {}, [this] { log_.ClearLog(); });
+  // Kept between sessions: a class may want each calculation's log alone.
+  QAction* fresh = add("NewLogEachCalculationAction",
+                       QStringLiteral("計算のたびにログを新しくする(&N)"), {}, [this](bool on) {
+                         log_.SetStartsNewLog(on);
+                         QSettings().setValue(kNewLogKey, on);
+                       });
+  fresh->setCheckable(true);
+  fresh->setChecked(QSettings().value(kNewLogKey, false).toBool());
+  log_.SetStartsNewLog(fresh->isChecked());
   file->addSeparator();
   QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
   add("QuitAction", QStringLiteral("終了(&X)"), quit, [this] { form_.close(); });
@@ -216,8 +257,18 @@ void SystemDocument::BuildMenus(const std::function<void()>& showSteps) {
 }
 
 void SystemDocument::AskOpen() {
+  if (!MayReplaceTexts()) return;
   const QString path = AskFileToOpen(QStringLiteral("開く"), kSystemFilters);
   if (!path.isEmpty()) Open(path);
+}
+
+void SystemDocument::OpenAsked(const QString& path) {
+  if (MayReplaceTexts()) Open(path);
+}
+
+bool SystemDocument::MayReplaceTexts() {
+  CommitOpenEditor();
+  return !Modified() || SaveOrDiscard();
 }
 
 bool SystemDocument::Open(const QString& path) {
@@ -232,6 +283,8 @@ bool SystemDocument::Open(const QString& path) {
   emit SystemReplaced();
   file_ = QFileInfo(path).absoluteFilePath();
   saved_ = ReadForm(fields_);
+  RecordDiskState();
+  recovery_->NoteChange();
   RememberRecent(file_);
   RememberFolderOf(file_);
   UpdateTitle();
@@ -254,6 +307,7 @@ void SystemDocument::CommitOpenEditor() {
 
 bool SystemDocument::SaveTo(const QString& path) {
   CommitOpenEditor();
+  if (!MayOverwrite(path)) return false;
   const files::SystemText text = ReadForm(fields_);
   const std::string bytes = files::WriteSystem(text, SeparatorToWrite(path));
   // A failed save changes nothing: the title keeps its mark, the recovery
@@ -264,8 +318,9 @@ bool SystemDocument::SaveTo(const QString& path) {
   }
   file_ = QFileInfo(path).absoluteFilePath();
   saved_ = text;
+  RecordDiskState();
   RememberRecent(file_);
-  RemoveRecoveryCopy();
+  recovery_->RemoveOwn();
   UpdateTitle();
   return true;
 }
@@ -304,7 +359,7 @@ void SystemDocument::FillRecentMenu() {
     action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
     action->setToolTip(QDir::toNativeSeparators(path));
     action->setStatusTip(QDir::toNativeSeparators(path));
-    connect(action, &QAction::triggered, this, [this, path] { Open(path); });
+    connect(action, &QAction::triggered, this, [this, path] { OpenAsked(path); });
   }
   recent_->setEnabled(!files.isEmpty());
 }
@@ -321,7 +376,7 @@ void SystemDocument::RememberRecent(const QString& path) {
 bool SystemDocument::Modified() const { return ReadForm(fields_) != saved_; }
 
 void SystemDocument::NoteChange() {
-  changed_since_copy_ = true;
+  recovery_->NoteChange();
   ScheduleTitle();
 }
 
@@ -347,18 +402,23 @@ void SystemDocument::UpdateTitle() {
 
 bool SystemDocument::MayClose() {
   CommitOpenEditor();
-  if (!Modified()) {
-    if (!offer_open_) RemoveRecoveryCopy();
-    return true;
+  if (Modified()) {
+    // Without a file the texts wait in the recovery copy for the next
+    // start; where it cannot be written, the user is asked as for a file.
+    if (file_.isEmpty() && (!recovery_->Kept() || recovery_->WriteNow())) return true;
+    if (!SaveOrDiscard()) return false;
   }
-  if (file_.isEmpty()) {
-    // Nothing to ask of a user who has no file: the texts wait in the
-    // recovery copy for the next start.
-    WriteRecoveryCopy();
-    return true;
-  }
-  QMessageBox box(QMessageBox::Warning, kProgram,
-                  QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName()),
+  recovery_->End();
+  return true;
+}
+
+bool SystemDocument::SaveOrDiscard() {
+  const FocusReturn focus;
+  const QString question =
+      file_.isEmpty()
+          ? QStringLiteral("保存していない内容を保存しますか?")
+          : QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName());
+  QMessageBox box(QMessageBox::Warning, kProgram, question,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
   box.setObjectName(QStringLiteral("SaveChangesBox"));
   box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
@@ -369,24 +429,52 @@ bool SystemDocument::MayClose() {
     case QMessageBox::Save:
       return Save();
     case QMessageBox::Discard:
-      RemoveRecoveryCopy();
       return true;
     default:
       return false;
   }
 }
 
+void SystemDocument::RecordDiskState() {
+  const QFileInfo info(file_);
+  on_disk_ = {info.exists(), info.size(), info.lastModified()};
+}
+
+bool SystemDocument::MayOverwrite(const QString& path) {
+  const FocusReturn focus;
+  if (file_.isEmpty() || QFileInfo(path).absoluteFilePath() != file_) return true;
+  const QFileInfo info(file_);
+  if (DiskState{info.exists(), info.size(), info.lastModified()} == on_disk_) return true;
+  const QString name = QFileInfo(file_).fileName();
+  const QString text =
+      info.exists() ? QStringLiteral(
+                          "「%1」は、読み込んだ後か保存した後に、ほかで変更されています。"
+                          "上書きしますか?")
+                          .arg(name)
+                    : QStringLiteral(
+                          "「%1」は、読み込んだ後か保存した後に、削除されたか移されています。"
+                          "この名前で保存し直しますか?")
+                          .arg(name);
+  QMessageBox box(QMessageBox::Warning, kProgram, text, QMessageBox::NoButton, &form_);
+  box.setObjectName(QStringLiteral("ChangedOnDiskBox"));
+  QPushButton* overwrite = box.addButton(
+      info.exists() ? QStringLiteral("上書き") : QStringLiteral("保存"), QMessageBox::AcceptRole);
+  overwrite->setObjectName(QStringLiteral("OverwriteButton"));
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  // Nothing is lost by waiting: the safe answer is the default.
+  box.setDefaultButton(cancel);
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
 bool SystemDocument::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    // Once the user edits the log, an editor of its own covers the log's
-    // viewport and takes the drops there.
-    case QEvent::ChildPolished:
-      if (watched == &log_) {
-        auto* child = static_cast<QChildEvent*>(event)->child();
-        if (auto* editor = qobject_cast<QAbstractScrollArea*>(child)) {
-          editor->viewport()->installEventFilter(this);
-        }
-      }
+    // Typing in an open cell editor, also where its text is too long for
+    // textChanged.
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+      recovery_->NoteChange();
       return false;
     case QEvent::Close:
       if (watched == &form_ && !MayClose()) {
@@ -407,7 +495,7 @@ bool SystemDocument::eventFilter(QObject* watched, QEvent* event) {
       if (!file) return false;
       drop->acceptProposedAction();
       // The drag's source waits for the drop to end; a box must not hold it.
-      QTimer::singleShot(0, this, [this, path = *file] { Open(path); });
+      QTimer::singleShot(0, this, [this, path = *file] { OpenAsked(path); });
       return true;
     }
     default:
@@ -415,111 +503,51 @@ bool SystemDocument::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void SystemDocument::KeepRecoveryCopies(const QString& folder, std::chrono::milliseconds interval) {
-  recovery_folder_ = folder;
-  if (recovery_timer_ == nullptr) {
-    recovery_timer_ = new QTimer(this);
-    // Reading every cell costs as much as the texts are long: an idle form
-    // is not read again.
-    connect(recovery_timer_, &QTimer::timeout, this, [this] {
-      if (!changed_since_copy_) return;
-      if (Modified()) {
-        WriteRecoveryCopy();
-      } else {
-        changed_since_copy_ = false;
-      }
-    });
-  }
-  recovery_timer_->start(interval);
+void SystemDocument::KeepRecoveryCopies(const std::optional<QString>& folder,
+                                        std::chrono::milliseconds interval) {
+  recovery_->Keep(folder, interval);
 }
 
-void SystemDocument::Start(const QStringList& arguments, const QString& recoveryFolder) {
+void SystemDocument::Start(const QStringList& arguments,
+                           const std::optional<QString>& recoveryFolder,
+                           const QString& oldRecoveryFolder) {
   // A kill loses no more than the texts of the last few seconds.
   KeepRecoveryCopies(recoveryFolder, std::chrono::seconds(3));
+  recovery_->TakeInOldCopy(oldRecoveryFolder);
   OfferRecovery();
   if (arguments.size() > 1) Open(arguments[1]);
 }
 
-QString SystemDocument::RecoveryFile() const {
-  return QDir(recovery_folder_).filePath(QStringLiteral("recovery.tsv"));
-}
+void SystemDocument::OfferRecovery() { recovery_->Offer(); }
 
-QString SystemDocument::RecoveryOrigin() const {
-  return QDir(recovery_folder_).filePath(QStringLiteral("recovery-origin.txt"));
-}
-
-void SystemDocument::WriteRecoveryCopy() {
-  if (recovery_folder_.isEmpty()) return;
-  const std::string bytes = files::WriteSystem(ReadForm(fields_));
-  if (bytes == recovery_written_ && QFileInfo::exists(RecoveryFile())) {
-    changed_since_copy_ = false;
-    return;
+bool SystemDocument::Restore(const files::LeftCopy& copy) {
+  // A copy replaces the form as a file does: unsaved texts (another copy
+  // taken before, say) are asked about first.
+  if (!MayReplaceTexts()) return false;
+  files::SystemReader reader;
+  if (!reader.Read(copy.system) || !reader.Finish()) {
+    Warn(QStringLiteral("復元用の写しを読み込めません。\n%1: %2")
+             .arg(Place(*reader.Failure()), Explain(*reader.Failure())));
+    return false;
   }
-  QDir().mkpath(recovery_folder_);
-  // A copy that could not be written is tried again at the next tick. It
-  // holds the user's unsaved work: the user's alone, never through a link.
-  const files::WriteOptions private_file{.privateFile = true, .followSymlink = false};
-  if (!SaveFileBytes(RecoveryFile(), bytes, private_file) &&
-      !SaveFileBytes(RecoveryOrigin(), file_.toStdString(), private_file)) {
-    recovery_written_ = bytes;
-    changed_since_copy_ = false;
-  }
-}
-
-void SystemDocument::RemoveRecoveryCopy() {
-  if (recovery_folder_.isEmpty()) return;
-  QFile::remove(RecoveryFile());
-  QFile::remove(RecoveryOrigin());
-  recovery_written_.clear();
-}
-
-void SystemDocument::OfferRecovery() {
-  if (recovery_folder_.isEmpty() || !QFileInfo::exists(RecoveryFile())) return;
-  auto* box = new QMessageBox(QMessageBox::Information, kProgram,
-                              QStringLiteral("前回、保存されないまま閉じた内容があります。復元しますか?"),
-                              QMessageBox::NoButton, &form_);
-  box->setObjectName(QStringLiteral("RecoveryOffer"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
-  QPushButton* restore = box->addButton(QStringLiteral("復元する"), QMessageBox::AcceptRole);
-  restore->setObjectName(QStringLiteral("RestoreButton"));
-  QPushButton* discard = box->addButton(QStringLiteral("破棄する"), QMessageBox::DestructiveRole);
-  discard->setObjectName(QStringLiteral("DiscardButton"));
-  box->addButton(QStringLiteral("後で"), QMessageBox::RejectRole)
-      ->setObjectName(QStringLiteral("LaterButton"));
-  offer_open_ = true;
-  // 後で, Escape or the box's close button leave the copy for the next start.
-  connect(box, &QMessageBox::buttonClicked, this, [this, restore, discard](QAbstractButton* button) {
-    if (button != restore && button != discard) return;
-    offer_open_ = false;
-    if (button == restore) Restore();
-    if (button == discard) RemoveRecoveryCopy();
-  });
-  box->show();
-}
-
-void SystemDocument::Restore() {
-  const FileRead read = ReadSystemFile(RecoveryFile());
-  if (!read.text) {
-    Warn(read.error);
-    return;
-  }
-  QFile origin(RecoveryOrigin());
-  const QString path = origin.open(QIODevice::ReadOnly) ? QString::fromUtf8(origin.readAll()) : QString();
-  WriteForm(fields_, *read.text, QStringLiteral("復元"));
+  const QString path =
+      QString::fromUtf8(copy.origin.data(), static_cast<qsizetype>(copy.origin.size()));
+  WriteForm(fields_, reader.Text(), QStringLiteral("復元"));
   emit SystemReplaced();
   // The copy is of the system it names, or of one without a file, even
   // where a file opened at the start stands in the form meanwhile.
   file_ = path;
   if (!path.isEmpty()) {
     const FileRead original = ReadSystemFile(path);
-    if (original.text) saved_ = *original.text;
+    saved_ = original.text ? *original.text : files::SystemText{};
+    RecordDiskState();
   }
-  recovery_written_ = files::WriteSystem(*read.text);
   UpdateTitle();
+  return true;
 }
 
 void SystemDocument::Warn(const QString& text) {
+  const FocusReturn focus;
   QMessageBox box(QMessageBox::Warning, kProgram, text, QMessageBox::Ok, &form_);
   box.setObjectName(QStringLiteral("FileErrorBox"));
   box.exec();

@@ -1,6 +1,7 @@
 #include "log/LogLines.h"
 
 #include <QChar>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -118,16 +119,50 @@ QString LogLines::Joined(std::int64_t from, std::int64_t to) const {
   return text;
 }
 
-void LogLines::Assign(QStringView text) {
-  LogLines fresh;
-  fresh.Reset();
+void LogLineSet::Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues) {
+  bytes.append(utf8);
+  lines.push_back({static_cast<std::uint32_t>(utf8.size()), static_cast<std::uint32_t>(units),
+                   origin, continues});
+}
+
+void LogLineSet::AddText(QStringView text, LineOrigin origin, bool continues) {
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  for (qsizetype from = 0;;) {
+    const qsizetype end = PieceEnd(text, from);
+    const QStringView piece = text.sliced(from, end - from);
+    // Encoded straight into the set's bytes.
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(encoder.requiredSpace(piece.size())));
+    char* const written = encoder.appendToBuffer(bytes.data() + at, piece);
+    bytes.resize(static_cast<std::size_t>(written - bytes.data()));
+    lines.push_back({static_cast<std::uint32_t>(bytes.size() - at),
+                     static_cast<std::uint32_t>(piece.size()), origin, from > 0 || continues});
+    if (end == text.size()) return;
+    from = end;
+  }
+}
+
+qsizetype LogLineSet::Units() const {
+  qsizetype units = 0;
+  for (const Line& line : lines) units += line.units + 1;
+  return units;
+}
+
+std::vector<QStringView> SplitAtLineEnds(QStringView text) {
+  std::vector<QStringView> lines;
   for (qsizetype from = 0;;) {
     const qsizetype end = std::find_if(text.begin() + from, text.end(), IsLineEnd) - text.begin();
-    fresh.AppendText(text.sliced(from, end - from), {});
-    if (end == text.size()) break;
+    lines.push_back(text.sliced(from, end - from));
+    if (end == text.size()) return lines;
     const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
     from = end + (crlf ? 2 : 1);
   }
+}
+
+void LogLines::Assign(QStringView text) {
+  LogLines fresh;
+  fresh.Reset();
+  for (const QStringView line : SplitAtLineEnds(text)) fresh.AppendText(line, {});
   Swap(fresh);
 }
 
@@ -152,18 +187,109 @@ void LogLines::Fill(std::string_view utf8, qsizetype units, LineOrigin origin) {
 }
 
 void LogLines::Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues) {
+  Line line = Stored(utf8, units, origin, continues);
+  line.start = lines_.empty() ? 0 : Size() + (continues ? 0 : 1);
+  lines_.push_back(line);
+}
+
+LogLines::Line LogLines::Stored(std::string_view utf8, qsizetype units, LineOrigin origin,
+                                bool continues) {
   if (utf8.size() > block_size_ - block_used_) {
+    // The block before gives its memory back now if nothing in it is used.
+    if (!blocks_.empty() && live_.back() == 0) {
+      blocks_.back().reset();
+      held_bytes_ -= block_size_;
+    }
     block_size_ = std::max(kBlockBytes, utf8.size());
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(block_size_));
+    sizes_.push_back(block_size_);
+    live_.push_back(0);
+    held_bytes_ += block_size_;
     block_used_ = 0;
   }
   const std::uint32_t block = utf8.empty() ? 0 : static_cast<std::uint32_t>(blocks_.size() - 1);
-  if (!utf8.empty()) std::memcpy(blocks_.back().get() + block_used_, utf8.data(), utf8.size());
-  const std::int64_t start = lines_.empty() ? 0 : Size() + (continues ? 0 : 1);
-  lines_.push_back({block, static_cast<std::uint32_t>(utf8.empty() ? 0 : block_used_),
-                    static_cast<std::uint32_t>(utf8.size()), static_cast<std::uint32_t>(units),
-                    start, origin, continues});
+  if (!utf8.empty()) {
+    std::memcpy(blocks_.back().get() + block_used_, utf8.data(), utf8.size());
+    live_.back() += utf8.size();
+    live_bytes_ += utf8.size();
+  }
+  const Line line{block, static_cast<std::uint32_t>(utf8.empty() ? 0 : block_used_),
+                  static_cast<std::uint32_t>(utf8.size()), static_cast<std::uint32_t>(units),
+                  0, origin, continues};
   block_used_ += utf8.size();
+  return line;
+}
+
+void LogLines::Release(const Line& line) {
+  if (line.bytes == 0) return;
+  live_[line.block] -= line.bytes;
+  live_bytes_ -= line.bytes;
+  if (live_[line.block] > 0) return;
+  if (line.block + 1 == blocks_.size()) {
+    // The block being filled: it is filled again from its start.
+    block_used_ = 0;
+    return;
+  }
+  if (blocks_[line.block]) {
+    held_bytes_ -= sizes_[line.block];
+    blocks_[line.block].reset();
+  }
+}
+
+void LogLines::Renumber(std::size_t from) {
+  for (std::size_t i = from; i < lines_.size(); ++i) {
+    lines_[i].start =
+        i == 0 ? 0 : lines_[i - 1].start + lines_[i - 1].units + (lines_[i].continues ? 0 : 1);
+  }
+}
+
+LogLineSet LogLines::Splice(std::int64_t first, std::int64_t count, const LogLineSet& with,
+                            bool keep) {
+  LogLineSet removed;
+  if (keep) {
+    removed.lines.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t line = first; line < first + count; ++line) {
+      const Line& l = lines_[Index(line)];
+      removed.Add(Utf8(line), l.units, l.origin, l.continues);
+    }
+  }
+  for (std::int64_t line = first; line < first + count; ++line) Release(lines_[Index(line)]);
+  // Room for the new lines where the old ones were, then the new lines in it.
+  const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto wanted = static_cast<std::ptrdiff_t>(with.lines.size());
+  if (wanted > count) {
+    lines_.insert(at + count, static_cast<std::size_t>(wanted - count), Line{});
+  } else {
+    lines_.erase(at + wanted, at + count);
+  }
+  std::size_t offset = 0;
+  std::size_t index = Index(first);
+  for (const LogLineSet::Line& line : with.lines) {
+    lines_[index++] = Stored(std::string_view(with.bytes).substr(offset, line.bytes), line.units,
+                             line.origin, line.continues);
+    offset += line.bytes;
+  }
+  // A text field always has a line, if an empty one.
+  if (lines_.empty()) lines_.push_back(Stored({}, 0, {}, false));
+  lines_.front().continues = false;
+  Renumber(Index(first));
+  if (lines_.capacity() > 2 * lines_.size() + 1024) lines_.shrink_to_fit();
+  CompactIfSparse();
+  return removed;
+}
+
+void LogLines::CompactIfSparse() {
+  if (held_bytes_ <= 2 * live_bytes_ + 4 * kBlockBytes) return;
+  LogLines compact;
+  compact.Reset();
+  compact.lines_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    compact.lines_.push_back(compact.Stored(Utf8(static_cast<std::int64_t>(i)), l.units, l.origin,
+                                            l.continues));
+    compact.lines_.back().start = l.start;
+  }
+  Swap(compact);
 }
 
 void LogLines::Reset() {
@@ -173,6 +299,10 @@ void LogLines::Reset() {
 
 void LogLines::Swap(LogLines& other) noexcept {
   blocks_.swap(other.blocks_);
+  sizes_.swap(other.sizes_);
+  live_.swap(other.live_);
+  std::swap(live_bytes_, other.live_bytes_);
+  std::swap(held_bytes_, other.held_bytes_);
   std::swap(block_size_, other.block_size_);
   std::swap(block_used_, other.block_used_);
   lines_.swap(other.lines_);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct LineOrigin {
 // Number of UTF-16 units of a UTF-8 text.
 qsizetype Utf16Length(std::string_view utf8);
 
+// The lines of `text`, split at its line ends: LF, CR, CRLF, and the
+// separators a text field writes. An empty text is one empty line.
+std::vector<QStringView> SplitAtLineEnds(QStringView text);
+
 // Longest run of a line the user put in that stays in one piece: short
 // enough that laying it out takes a moment even without a single space in it.
 inline constexpr qsizetype kLogPieceLength = 2000;
@@ -44,6 +49,27 @@ inline constexpr qsizetype kLogPieceLength = 2000;
 // second half where there is one, as word wrap would break it, and never
 // between the halves of a surrogate pair.
 qsizetype PieceEnd(QStringView line, qsizetype from);
+
+// Lines taken out of the store or to be put in, with who wrote each: their
+// bytes one after the other in one string, so that a run of a million short
+// lines is two allocations, not a million.
+struct LogLineSet {
+  struct Line {
+    std::uint32_t bytes;
+    std::uint32_t units;
+    LineOrigin origin;
+    bool continues;
+  };
+  std::string bytes;
+  std::vector<Line> lines;
+
+  void Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues);
+  // A line of text, in pieces where it is long.
+  void AddText(QStringView text, LineOrigin origin, bool continues);
+  std::size_t Count() const { return lines.size(); }
+  // UTF-16 units of the lines, each with a line end.
+  qsizetype Units() const;
+};
 
 class LogLines {
  public:
@@ -83,6 +109,15 @@ class LogLines {
   // Takes over the lines of `other`, leaving it empty.
   void Swap(LogLines& other) noexcept;
 
+  // Replaces entries [first, first + count) with `with` and returns what
+  // was there (nothing where `keep` is false). Every edit of the text is one
+  // of these; the bytes taken out are given back once nothing else in their
+  // block is in use.
+  LogLineSet Splice(std::int64_t first, std::int64_t count, const LogLineSet& with,
+                    bool keep = true);
+  // Bytes of text the store holds in its blocks, in use or not.
+  std::size_t HeldBytes() const { return held_bytes_; }
+
   // The log line where trace line `line` of `calculation` stands now, if it
   // is in the log. The lines of one calculation keep their order.
   std::optional<std::int64_t> Find(LineOrigin origin) const;
@@ -99,8 +134,20 @@ class LogLines {
   };
   static std::size_t Index(std::int64_t line) { return static_cast<std::size_t>(line); }
   void Add(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues = false);
+  Line Stored(std::string_view utf8, qsizetype units, LineOrigin origin, bool continues);
+  void Release(const Line& line);
+  // Starts of every line from `from` on, from the lengths before them.
+  void Renumber(std::size_t from);
+  // Copies the lines into fresh blocks once most of what the blocks hold
+  // is no longer in use.
+  void CompactIfSparse();
 
   std::vector<std::unique_ptr<char[]>> blocks_;
+  // Each block's size, and its bytes still in use by a line.
+  std::vector<std::size_t> sizes_;
+  std::vector<std::size_t> live_;
+  std::size_t live_bytes_ = 0;
+  std::size_t held_bytes_ = 0;
   std::size_t block_size_ = 0;
   std::size_t block_used_ = 0;
   std::vector<Line> lines_;

@@ -18,23 +18,18 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextLine>
 #include <algorithm>
 
 #include "log/LogAccessible.h"
-#include "log/LogEditor.h"
 #include "log/LogFindBar.h"
+#include "log/LogScrollBarStyle.h"
 
 namespace {
 
-// The margin a plain-text field keeps around its text, so that lines wrap
-// where they did when the log was one.
-constexpr int kMargin = 4;
-constexpr qreal kTabStop = 80;
+constexpr int kMargin = LogLayout::kMargin;
 
 // A key that moves the caret, and whether it selects as it goes.
 struct Move {
@@ -84,7 +79,7 @@ QString MenuText(const char* text, std::optional<QKeySequence::StandardKey> key)
 
 }  // namespace
 
-LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
+LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent), layout_(document_.Lines()) {
   LogAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -93,6 +88,7 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   verticalScrollBar()->setSingleStep(1);
+  LogScrollBarStyle::Install(*verticalScrollBar());
   find_bar_ = new LogFindBar(this);
   find_bar_->hide();
   connect(find_bar_, &LogFindBar::TextEdited, this, [this] { FindFromBar(FindFrom::kHere); });
@@ -100,8 +96,8 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(find_bar_, &LogFindBar::PreviousRequested, this,
           [this] { FindFromBar(FindFrom::kPrevious); });
   connect(find_bar_, &LogFindBar::Closed, this, &LogPane::CloseFind);
-  // The keys work wherever the focus is in the pane: the text, the editor,
-  // the find bar.
+  // The keys work wherever the focus is in the pane: the text or the find
+  // bar.
   const auto key = [this](QKeySequence::StandardKey sequence, const char* name, auto slot) {
     auto* action = new QAction(this);
     action->setObjectName(QLatin1String(name));
@@ -123,91 +119,80 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
 
 LogPane::~LogPane() = default;
 
-QString LogPane::toPlainText() const {
-  return editor_ ? editor_->Text() : lines_.Joined(0, lines_.Size());
-}
+QString LogPane::toPlainText() const { return Lines().Joined(0, Lines().Size()); }
 
 void LogPane::setPlainText(const QString& text) {
-  if (editor_) {
-    delete editor_;
-    editor_ = nullptr;
-    origins_.clear();
-    setFocusProxy(nullptr);
-  }
-  lines_.Assign(text);
+  document_.Assign(text);
   caret_ = anchor_ = 0;
-  shift_ = 0;
+  layout_.SetTop(0);
   UpdateScrollRange();
-  verticalScrollBar()->setValue(0);
+  FollowTop();
   viewport()->update();
 }
 
-void LogPane::setTabChangesFocus(bool changes) {
-  tab_changes_focus_ = changes;
-  if (editor_) editor_->setTabChangesFocus(changes);
-}
-
-LogLines& LogPane::Lines() {
-  if (editor_) TakeBack();
-  return lines_;
-}
+void LogPane::setTabChangesFocus(bool changes) { tab_changes_focus_ = changes; }
 
 void LogPane::LinesAppended() {
   UpdateScrollRange();
   // The newest line is the one to show, as when a line is added to the end.
-  MoveCaret(lines_.Size(), false);
+  MoveCaret(Lines().Size(), false);
   if (QAccessible::isActive()) {
     QAccessibleEvent changed(this, QAccessible::TextUpdated);
     QAccessible::updateAccessibility(&changed);
   }
 }
 
+void LogPane::ClearLog() {
+  document_.Clear();
+  caret_ = anchor_ = 0;
+  layout_.SetTop(0);
+  UpdateScrollRange();
+  FollowTop();
+  viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+std::optional<std::int64_t> LogPane::DropOldestCalculation(std::int64_t keep) {
+  const std::int64_t lines = Lines().Count();
+  const std::optional<std::int64_t> freed = document_.DropOldestCalculation(keep);
+  if (!freed) return freed;
+  // What stays keeps its place in the text that is left.
+  const auto moved = [&freed](std::int64_t position) {
+    return std::max<std::int64_t>(position - *freed, 0);
+  };
+  caret_ = std::min(moved(caret_), Lines().Size());
+  anchor_ = std::min(moved(anchor_), Lines().Size());
+  layout_.SetTop(layout_.Top() - (lines - Lines().Count()));
+  return freed;
+}
+
 // ---- Lines on screen ----
 
-int LogPane::WrapWidth() const { return std::max(viewport()->width() - 2 * kMargin, 1); }
-
-std::unique_ptr<QTextLayout> LogPane::LayoutOf(std::int64_t line) const {
-  auto layout = std::make_unique<QTextLayout>(lines_.Text(line), font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTabStopDistance(kTabStop);
-  layout->setTextOption(option);
-  layout->setCacheEnabled(true);
-  layout->beginLayout();
-  qreal y = 0;
-  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
-    row.setLeadingIncluded(true);
-    row.setLineWidth(WrapWidth());
-    row.setPosition(QPointF(0, y));
-    y += row.height();
-  }
-  layout->endLayout();
-  return layout;
-}
-
-int LogPane::HeightOf(const QTextLayout& layout) const {
-  return static_cast<int>(std::ceil(layout.boundingRect().height()));
-}
-
-// The top line may go as far as shows the last line at the bottom.
+// The scroll bar counts lines: its value is the line at the top, its page
+// the rows the viewport shows (its thumb's length: log/LogScrollBarStyle.h).
 void LogPane::UpdateScrollRange() {
-  int room = viewport()->height() - kMargin;
-  std::int64_t top = lines_.Count() - 1;
-  for (; top > 0; --top) {
-    room -= HeightOf(*LayoutOf(top));
-    if (room < 0) break;
-  }
-  if (room >= 0) top = 0;
-  if (top > 0 && room < 0) ++top;
-  const int lines = std::max(viewport()->height() / std::max(fontMetrics().lineSpacing(), 1), 1);
-  verticalScrollBar()->setRange(0, static_cast<int>(std::max<std::int64_t>(top, 0)));
-  verticalScrollBar()->setPageStep(lines);
+  layout_.SetFont(font());
+  layout_.SetViewport(viewport()->size());
+  const std::int64_t last = layout_.LastTop();
+  const int rows = std::max(viewport()->height() / std::max(fontMetrics().lineSpacing(), 1), 1);
+  QScrollBar& bar = *verticalScrollBar();
+  bar.setRange(0, static_cast<int>(last));
+  bar.setPageStep(rows);
+  if (layout_.Top() > last) layout_.SetTop(last);
+  FollowTop();
+}
+
+void LogPane::FollowTop() {
+  const QSignalBlocker quiet(verticalScrollBar());
+  verticalScrollBar()->setValue(static_cast<int>(layout_.Top()));
 }
 
 void LogPane::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  const std::int64_t top = verticalScrollBar()->value();
-  int y = (top == 0 ? kMargin : 0) - shift_;
+  int y = layout_.FirstY();
   const std::int64_t from = std::min(anchor_, caret_);
   const std::int64_t to = std::max(anchor_, caret_);
   QTextCharFormat selected;
@@ -215,17 +200,22 @@ void LogPane::paintEvent(QPaintEvent*) {
   selected.setForeground(palette().brush(QPalette::HighlightedText));
   const QTextCharFormat found = FoundFormat();
   painter.setPen(palette().color(QPalette::Text));
-  for (std::int64_t line = top; line < lines_.Count() && y < viewport()->height(); ++line) {
-    const std::unique_ptr<QTextLayout> layout = LayoutOf(line);
-    const std::int64_t start = lines_.Start(line);
-    const std::int64_t end = start + lines_.Length(line);
+  const LogLines& lines = Lines();
+  const LogLayout::Place caret = layout_.PlaceOf(caret_);
+  for (std::int64_t line = layout_.Top(); line < lines.Count() && y < viewport()->height();
+       ++line) {
+    const bool composing = !preedit_.isEmpty() && line == caret.line;
+    const std::unique_ptr<QTextLayout> layout =
+        composing ? layout_.LayoutOf(line, caret.column, preedit_) : layout_.LayoutOf(line);
+    const std::int64_t start = lines.Start(line);
+    const std::int64_t end = start + lines.Length(line);
     QList<QTextLayout::FormatRange> ranges;
-    if (highlight_) {
-      highlight_->Each(lines_.Utf8(line), lines_.Length(line), [&](qsizetype a, qsizetype b) {
+    if (highlight_ && !composing) {
+      highlight_->Each(lines.Utf8(line), lines.Length(line), [&](qsizetype a, qsizetype b) {
         ranges.append({static_cast<int>(a), static_cast<int>(b - a), found});
       });
     }
-    if (from < to && from <= end && to > start) {
+    if (from < to && from <= end && to > start && !composing) {
       const std::int64_t a = std::max(from, start) - start;
       const std::int64_t b = std::min(to, end) - start;
       if (b > a) ranges.append({static_cast<int>(a), static_cast<int>(b - a), selected});
@@ -239,134 +229,57 @@ void LogPane::paintEvent(QPaintEvent*) {
                               fontMetrics().averageCharWidth(), last.height()),
                        palette().brush(QPalette::Highlight));
     }
-    if (hasFocus() && caret_ >= start && caret_ <= end) {
-      layout->drawCursor(&painter, at, static_cast<int>(caret_ - start), 1);
+    if (hasFocus() && line == caret.line) {
+      const int column = static_cast<int>(caret.column);
+      if (composing) {
+        layout->drawCursor(&painter, at, column + preedit_.size(), 1);
+      } else {
+        // On the row the caret belongs to, where a word wraps.
+        const QTextLine row = LogLayout::RowOf(*layout, caret.column, row_end_);
+        painter.fillRect(QRectF(at.x() + row.cursorToX(column), y + row.y(), 1, row.height()),
+                         palette().brush(QPalette::Text));
+      }
     }
-    y += HeightOf(*layout);
+    y += static_cast<int>(std::ceil(layout->boundingRect().height()));
   }
 }
 
 void LogPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  FollowPlacement();
   PlaceFindBar();
   UpdateScrollRange();
-  if (editor_) editor_->setGeometry(EditorRect());
+}
+
+void LogPane::moveEvent(QMoveEvent* event) {
+  QAbstractScrollArea::moveEvent(event);
+  if (FollowPlacement()) PlaceFindBar();
 }
 
 void LogPane::scrollContentsBy(int, int) {
-  shift_ = 0;
+  layout_.SetTop(verticalScrollBar()->value());
   viewport()->update();
 }
 
-LogPane::Place LogPane::PlaceOf(std::int64_t position) const {
-  const std::int64_t line = lines_.LineAt(position);
-  return {line, static_cast<qsizetype>(
-                    std::clamp<std::int64_t>(position - lines_.Start(line), 0, lines_.Length(line)))};
-}
-
-std::int64_t LogPane::PositionAt(QPoint point) const {
-  const std::int64_t top = verticalScrollBar()->value();
-  int y = (top == 0 ? kMargin : 0) - shift_;
-  if (point.y() < y) return lines_.Start(top);
-  for (std::int64_t line = top; line < lines_.Count(); ++line) {
-    const std::unique_ptr<QTextLayout> layout = LayoutOf(line);
-    const int height = HeightOf(*layout);
-    if (point.y() < y + height || line == lines_.Count() - 1) {
-      for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine row = layout->lineAt(i);
-        if (point.y() - y < row.y() + row.height() || i == layout->lineCount() - 1) {
-          return lines_.Start(line) + row.xToCursor(point.x() - kMargin);
-        }
-      }
-    }
-    y += height;
-    if (y > viewport()->height() + height) break;
-  }
-  return lines_.Size();
-}
+std::int64_t LogPane::PositionAt(QPoint point) const { return layout_.PositionAt(point); }
 
 QRect LogPane::CharacterRect(std::int64_t position) const {
-  if (editor_) {
-    QTextCursor cursor(editor_->document());
-    cursor.setPosition(static_cast<int>(std::min<std::int64_t>(position, TextSize())));
-    return editor_->cursorRect(cursor);
-  }
-  const Place place = PlaceOf(position);
-  const std::int64_t top = verticalScrollBar()->value();
-  if (place.line < top) return {};
-  int y = (top == 0 ? kMargin : 0) - shift_;
-  for (std::int64_t line = top; line < lines_.Count() && y < viewport()->height(); ++line) {
-    const std::unique_ptr<QTextLayout> layout = LayoutOf(line);
-    if (line == place.line) {
-      const QTextLine row = layout->lineForTextPosition(static_cast<int>(place.column));
-      if (!row.isValid()) return {};
-      const int x = static_cast<int>(row.cursorToX(static_cast<int>(place.column)));
-      const int next = place.column < lines_.Length(line)
-                           ? static_cast<int>(row.cursorToX(static_cast<int>(place.column) + 1))
-                           : x + fontMetrics().averageCharWidth();
-      return QRect(kMargin + x, y + static_cast<int>(row.y()), std::max(next - x, 1),
-                   static_cast<int>(row.height()));
-    }
-    y += HeightOf(*layout);
-  }
-  return {};
+  return layout_.CharacterRect(position);
 }
 
-// Scrolls so that the visual line of `position` is on screen, moving as
-// little as may be.
 void LogPane::ShowPosition(std::int64_t position) {
-  const Place place = PlaceOf(position);
-  QScrollBar& bar = *verticalScrollBar();
-  const std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
-  const QTextLine row = layout->lineForTextPosition(static_cast<int>(place.column));
-  const int rowTop = row.isValid() ? static_cast<int>(row.y()) : 0;
-  const int rowBottom = row.isValid() ? static_cast<int>(std::ceil(row.y() + row.height())) : 0;
-  const std::int64_t top = bar.value();
-  if (place.line < top || (place.line == top && rowTop < shift_)) {
-    const QSignalBlocker quiet(&bar);
-    bar.setValue(static_cast<int>(place.line));
-    shift_ = place.line == 0 ? 0 : rowTop;
-    viewport()->update();
-    return;
-  }
-  // Room from the top of the viewport to the bottom of the caret's row.
-  int y = (top == 0 ? kMargin : 0) - shift_;
-  for (std::int64_t line = top; line < place.line; ++line) {
-    y += HeightOf(*LayoutOf(line));
-    if (y > viewport()->height()) break;
-  }
-  if (y + rowBottom <= viewport()->height()) return;
-  // Upwards from the caret's row until the viewport is full.
-  int room = viewport()->height() - rowBottom;
-  std::int64_t line = place.line;
-  int shift = 0;
-  while (room < 0) {
-    shift = -room;
-    room = 0;
-  }
-  while (room > 0 && line > 0) {
-    const int height = HeightOf(*LayoutOf(line - 1));
-    if (height > room) {
-      shift = 0;
-      break;
-    }
-    room -= height;
-    --line;
-  }
-  if (line == 0 && room > 0) shift = 0;
-  const QSignalBlocker quiet(&bar);
-  bar.setValue(static_cast<int>(line));
-  shift_ = line == place.line ? shift : 0;
+  layout_.Show(position, position == caret_ && row_end_);
+  FollowTop();
   viewport()->update();
 }
 
 // ---- The caret and the selection ----
 
-void LogPane::MoveCaret(std::int64_t position, bool keepAnchor) {
-  caret_ = std::clamp<std::int64_t>(position, 0, lines_.Size());
+void LogPane::MoveCaret(std::int64_t position, bool keepAnchor, bool rowEnd) {
+  caret_ = std::clamp<std::int64_t>(position, 0, Lines().Size());
+  row_end_ = rowEnd;
   if (!keepAnchor) anchor_ = caret_;
   ShowPosition(caret_);
-  viewport()->update();
   if (QAccessible::isActive()) {
     QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
     QAccessible::updateAccessibility(&moved);
@@ -386,55 +299,31 @@ void LogPane::SelectionChanged() {
   }
 }
 
-std::int64_t LogPane::VerticalMove(std::int64_t position, int visualLines) const {
-  Place place = PlaceOf(position);
-  std::unique_ptr<QTextLayout> layout = LayoutOf(place.line);
-  QTextLine row = layout->lineForTextPosition(static_cast<int>(place.column));
-  if (!aim_x_) aim_x_ = row.cursorToX(static_cast<int>(place.column));
-  int index = row.lineNumber();
-  for (int step = 0; step < std::abs(visualLines); ++step) {
-    if (visualLines > 0) {
-      if (index + 1 < layout->lineCount()) {
-        ++index;
-      } else if (place.line + 1 < lines_.Count()) {
-        layout = LayoutOf(++place.line);
-        index = 0;
-      } else {
-        return lines_.Size();
-      }
-    } else {
-      if (index > 0) {
-        --index;
-      } else if (place.line > 0) {
-        layout = LayoutOf(--place.line);
-        index = layout->lineCount() - 1;
-      } else {
-        return 0;
-      }
-    }
-  }
-  return lines_.Start(place.line) + layout->lineAt(index).xToCursor(*aim_x_);
-}
-
 std::optional<std::int64_t> LogPane::Moved(const QKeyEvent& event) const {
   const Move* move = MoveOf(event);
   if (!move) return std::nullopt;
-  const Place place = PlaceOf(caret_);
-  const auto layout = [this, &place] { return LayoutOf(place.line); };
+  const LogLines& lines = Lines();
+  const LogLayout::Place place = layout_.PlaceOf(caret_);
+  const auto layout = [this, &place] { return layout_.LayoutOf(place.line); };
   const int page = std::max(viewport()->height() / std::max(fontMetrics().lineSpacing(), 1), 1);
+  moved_to_row_end_ = false;
+  const auto rows = [this](int count) {
+    if (!aim_x_) aim_x_ = layout_.XOf(caret_, row_end_);
+    return layout_.RowsAway(caret_, row_end_, count, *aim_x_, &moved_to_row_end_);
+  };
   switch (move->key) {
     case QKeySequence::MoveToNextLine:
     case QKeySequence::SelectNextLine:
-      return VerticalMove(caret_, 1);
+      return rows(1);
     case QKeySequence::MoveToPreviousLine:
     case QKeySequence::SelectPreviousLine:
-      return VerticalMove(caret_, -1);
+      return rows(-1);
     case QKeySequence::MoveToNextPage:
     case QKeySequence::SelectNextPage:
-      return VerticalMove(caret_, page);
+      return rows(page);
     case QKeySequence::MoveToPreviousPage:
     case QKeySequence::SelectPreviousPage:
-      return VerticalMove(caret_, -page);
+      return rows(-page);
     default:
       break;
   }
@@ -444,10 +333,10 @@ std::optional<std::int64_t> LogPane::Moved(const QKeyEvent& event) const {
     case QKeySequence::SelectNextChar:
     case QKeySequence::MoveToNextWord:
     case QKeySequence::SelectNextWord: {
-      if (place.column == lines_.Length(place.line)) return std::min(caret_ + 1, lines_.Size());
+      if (place.column == lines.Length(place.line)) return std::min(caret_ + 1, lines.Size());
       const bool word = move->key == QKeySequence::MoveToNextWord ||
                         move->key == QKeySequence::SelectNextWord;
-      return lines_.Start(place.line) +
+      return lines.Start(place.line) +
              layout()->nextCursorPosition(static_cast<int>(place.column),
                                           word ? QTextLayout::SkipWords
                                                : QTextLayout::SkipCharacters);
@@ -459,90 +348,75 @@ std::optional<std::int64_t> LogPane::Moved(const QKeyEvent& event) const {
       if (place.column == 0) return std::max<std::int64_t>(caret_ - 1, 0);
       const bool word = move->key == QKeySequence::MoveToPreviousWord ||
                         move->key == QKeySequence::SelectPreviousWord;
-      return lines_.Start(place.line) +
+      return lines.Start(place.line) +
              layout()->previousCursorPosition(static_cast<int>(place.column),
                                               word ? QTextLayout::SkipWords
                                                    : QTextLayout::SkipCharacters);
     }
     case QKeySequence::MoveToStartOfLine:
     case QKeySequence::SelectStartOfLine:
-      return lines_.Start(place.line) +
-             layout()->lineForTextPosition(static_cast<int>(place.column)).textStart();
+      return lines.Start(place.line) +
+             LogLayout::RowOf(*layout(), place.column, row_end_).textStart();
     case QKeySequence::MoveToEndOfLine:
     case QKeySequence::SelectEndOfLine: {
       const auto shown = layout();
-      const QTextLine row = shown->lineForTextPosition(static_cast<int>(place.column));
+      const QTextLine row = LogLayout::RowOf(*shown, place.column, row_end_);
       qsizetype end = row.textStart() + row.textLength();
-      // A wrapped row ends before the space it broke at.
-      if (row.lineNumber() + 1 < shown->lineCount() && end > row.textStart() &&
-          shown->text()[end - 1].isSpace()) {
-        --end;
+      if (row.lineNumber() + 1 < shown->lineCount() && end > row.textStart()) {
+        if (shown->text()[end - 1].isSpace()) {
+          // A wrapped row ends before the space it broke at.
+          --end;
+        } else {
+          // Broken inside a word: the end of this row, not the next's start.
+          moved_to_row_end_ = true;
+        }
       }
-      return lines_.Start(place.line) + end;
+      return lines.Start(place.line) + end;
     }
     case QKeySequence::MoveToStartOfBlock:
     case QKeySequence::SelectStartOfBlock:
-      return lines_.Start(place.line);
+      return lines.Start(place.line);
     case QKeySequence::MoveToEndOfBlock:
     case QKeySequence::SelectEndOfBlock:
-      return lines_.Start(place.line) + lines_.Length(place.line);
+      return lines.Start(place.line) + lines.Length(place.line);
     case QKeySequence::MoveToStartOfDocument:
     case QKeySequence::SelectStartOfDocument:
       return 0;
     case QKeySequence::MoveToEndOfDocument:
     case QKeySequence::SelectEndOfDocument:
-      return lines_.Size();
+      return lines.Size();
     default:
       return std::nullopt;
   }
 }
 
-std::int64_t LogPane::TextSize() const {
-  return editor_ ? editor_->document()->characterCount() - 1 : lines_.Size();
-}
+std::int64_t LogPane::TextSize() const { return Lines().Size(); }
 
 QString LogPane::TextRange(std::int64_t from, std::int64_t to) const {
   if (from > to) std::swap(from, to);
-  if (editor_) {
-    QTextCursor cursor(editor_->document());
-    cursor.setPosition(static_cast<int>(from));
-    cursor.setPosition(static_cast<int>(std::min(to, TextSize())), QTextCursor::KeepAnchor);
-    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')
-        .replace(QChar::LineSeparator, u'\n');
-  }
-  return lines_.Joined(from, to);
+  return Lines().Joined(from, to);
 }
 
-std::int64_t LogPane::CaretPosition() const {
-  return editor_ ? editor_->textCursor().position() : caret_;
-}
+std::int64_t LogPane::CaretPosition() const { return caret_; }
 
-std::int64_t LogPane::AnchorPosition() const {
-  return editor_ ? editor_->textCursor().anchor() : anchor_;
-}
+std::int64_t LogPane::AnchorPosition() const { return anchor_; }
 
 void LogPane::SetSelection(std::int64_t anchor, std::int64_t caret) {
-  if (editor_) {
-    QTextCursor cursor(editor_->document());
-    cursor.setPosition(static_cast<int>(std::clamp<std::int64_t>(anchor, 0, TextSize())));
-    cursor.setPosition(static_cast<int>(std::clamp<std::int64_t>(caret, 0, TextSize())),
-                       QTextCursor::KeepAnchor);
-    editor_->setTextCursor(cursor);
-    return;
-  }
-  anchor_ = std::clamp<std::int64_t>(anchor, 0, lines_.Size());
+  // Up and Down aim from here, not from where they last went.
+  aim_x_.reset();
+  anchor_ = std::clamp<std::int64_t>(anchor, 0, Lines().Size());
   MoveCaret(caret, true);
   SelectionChanged();
 }
 
 std::pair<std::int64_t, std::int64_t> LogPane::LineAround(std::int64_t position) const {
-  if (editor_) {
-    const QTextBlock block =
-        editor_->document()->findBlock(static_cast<int>(std::min(position, TextSize())));
-    return {block.position(), block.position() + block.length() - 1};
-  }
-  const std::int64_t line = lines_.LineAt(position);
-  return {lines_.Start(line), lines_.Start(line) + lines_.Length(line)};
+  // A line the user put in is one line, over all its pieces.
+  const LogLines& lines = Lines();
+  std::int64_t first = lines.LineAt(position);
+  while (first > 0 && lines.Continues(first)) --first;
+  std::int64_t last = lines.LineAt(position);
+  while (last + 1 < lines.Count() && lines.Continues(last + 1)) ++last;
+  return {lines.Start(first), lines.Start(last) + lines.Length(last)};
 }
 
 void LogPane::Copy() const {
@@ -552,9 +426,147 @@ void LogPane::Copy() const {
 
 void LogPane::SelectAll() {
   anchor_ = 0;
-  caret_ = lines_.Size();
+  caret_ = Lines().Size();
   viewport()->update();
   SelectionChanged();
+}
+
+// ---- Editing ----
+
+QChar LogPane::CharAt(std::int64_t position) const {
+  const LogLayout::Place place = layout_.PlaceOf(position);
+  if (place.column >= Lines().Length(place.line)) return {};
+  return Lines().Text(place.line)[place.column];
+}
+
+void LogPane::ReplaceSelection(QStringView text, bool typed) {
+  Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text, typed);
+}
+
+void LogPane::Replace(std::int64_t from, std::int64_t to, QStringView text, bool typed) {
+  if (from > to) std::swap(from, to);
+  // A screen reader hears what went and what came (echoing typed keys).
+  const bool told = QAccessible::isActive();
+  const QString removed = told ? TextRange(from, to) : QString();
+  const std::int64_t after = document_.Replace(from, to, text, typed);
+  aim_x_.reset();
+  UpdateScrollRange();
+  MoveCaret(after, false);
+  if (told) TellChange(from, removed, text.toString());
+}
+
+void LogPane::TellChange(std::int64_t position, const QString& removed, const QString& added) {
+  if (removed.isEmpty() && added.isEmpty()) return;
+  const int at = static_cast<int>(position);
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent inserted(this, at, added);
+    QAccessible::updateAccessibility(&inserted);
+  } else if (added.isEmpty()) {
+    QAccessibleTextRemoveEvent gone(this, at, removed);
+    QAccessible::updateAccessibility(&gone);
+  } else {
+    QAccessibleTextUpdateEvent replaced(this, at, removed, added);
+    QAccessible::updateAccessibility(&replaced);
+  }
+}
+
+void LogPane::Paste(const QMimeData* source) {
+  if (!source || !source->hasText()) return;
+  const QString text = source->text();
+  if (text.isEmpty()) return;
+  ReplaceSelection(text);
+}
+
+void LogPane::Undo(bool redo) {
+  const std::optional<LogDocument::Span> going = document_.Next(redo);
+  if (!going) return;
+  const bool told = QAccessible::isActive();
+  const QString removed = told ? TextRange(going->from, going->to) : QString();
+  const std::optional<LogDocument::Span> shown = redo ? document_.Redo() : document_.Undo();
+  aim_x_.reset();
+  UpdateScrollRange();
+  MoveCaret(shown->to, false);
+  if (told) TellChange(shown->from, removed, TextRange(shown->from, shown->to));
+}
+
+bool LogPane::Edit(const QKeyEvent& event) {
+  const bool selection = anchor_ != caret_;
+  if (event.matches(QKeySequence::Paste)) {
+    Paste(QGuiApplication::clipboard()->mimeData());
+    return true;
+  }
+  if (event.matches(QKeySequence::Cut)) {
+    if (selection) {
+      Copy();
+      ReplaceSelection({});
+    }
+    return true;
+  }
+  // A character outside the BMP goes whole.
+  const auto previous = [this](std::int64_t at) {
+    return at >= 2 && CharAt(at - 1).isLowSurrogate() && CharAt(at - 2).isHighSurrogate()
+               ? at - 2
+               : std::max<std::int64_t>(at - 1, 0);
+  };
+  const auto next = [this](std::int64_t at) {
+    return CharAt(at).isHighSurrogate() && CharAt(at + 1).isLowSurrogate()
+               ? at + 2
+               : std::min(at + 1, Lines().Size());
+  };
+  // Where the word before or after the caret ends, as Ctrl+Left and
+  // Ctrl+Right move.
+  const auto word = [this](bool forward) {
+    const LogLayout::Place place = layout_.PlaceOf(caret_);
+    const int column = static_cast<int>(place.column);
+    if (forward ? place.column == Lines().Length(place.line) : place.column == 0) {
+      return std::clamp<std::int64_t>(caret_ + (forward ? 1 : -1), 0, Lines().Size());
+    }
+    const std::unique_ptr<QTextLayout> layout = layout_.LayoutOf(place.line);
+    return Lines().Start(place.line) +
+           (forward ? layout->nextCursorPosition(column, QTextLayout::SkipWords)
+                    : layout->previousCursorPosition(column, QTextLayout::SkipWords));
+  };
+  if (event.matches(QKeySequence::DeleteStartOfWord)) {
+    if (selection) ReplaceSelection({});
+    else Replace(word(false), caret_, {});
+    return true;
+  }
+  if (event.matches(QKeySequence::DeleteEndOfWord)) {
+    if (selection) ReplaceSelection({});
+    else Replace(caret_, word(true), {});
+    return true;
+  }
+  if (event.matches(QKeySequence::DeleteEndOfLine)) {
+    const auto [start, end] = LineAround(caret_);
+    Q_UNUSED(start);
+    if (selection) ReplaceSelection({});
+    else Replace(caret_, end == caret_ ? next(caret_) : end, {});
+    return true;
+  }
+  if (event.matches(QKeySequence::Delete) || event.key() == Qt::Key_Delete) {
+    if (selection) ReplaceSelection({});
+    else Replace(caret_, next(caret_), {});
+    return true;
+  }
+  if (event.key() == Qt::Key_Backspace) {
+    if (selection) ReplaceSelection({});
+    else Replace(previous(caret_), caret_, {});
+    return true;
+  }
+  if (event.matches(QKeySequence::InsertParagraphSeparator) ||
+      event.matches(QKeySequence::InsertLineSeparator) || event.key() == Qt::Key_Return ||
+      event.key() == Qt::Key_Enter) {
+    ReplaceSelection(u"\n");
+    return true;
+  }
+  if (event.key() == Qt::Key_Tab && !tab_changes_focus_) {
+    ReplaceSelection(u"\t", true);
+    return true;
+  }
+  if (event.key() == Qt::Key_Backtab) return !tab_changes_focus_;
+  if (!IsEdit(event)) return false;
+  ReplaceSelection(event.text(), true);
+  return true;
 }
 
 // ---- Keys, mouse, input method ----
@@ -585,39 +597,6 @@ bool LogPane::IsEdit(const QKeyEvent& event) const {
 }
 
 bool LogPane::event(QEvent* event) {
-  // Once the editor edits, what is meant for the pane is meant for it; what
-  // the editor lets go on to its parent is nobody's.
-  if (forwarding_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                      event->type() == QEvent::ShortcutOverride ||
-                      event->type() == QEvent::InputMethod)) {
-    event->ignore();
-    return false;
-  }
-  if (editor_) {
-    const QScopedValueRollback forwarding(forwarding_, true);
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride: {
-        auto& key = static_cast<QKeyEvent&>(*event);
-        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
-                       static_cast<ushort>(key.count()));
-        QCoreApplication::sendEvent(editor_, &copy);
-        event->setAccepted(copy.isAccepted());
-        return true;
-      }
-      case QEvent::InputMethod: {
-        auto& input = static_cast<QInputMethodEvent&>(*event);
-        QInputMethodEvent copy(input.preeditString(), input.attributes());
-        copy.setCommitString(input.commitString(), input.replacementStart(),
-                             input.replacementLength());
-        QCoreApplication::sendEvent(editor_, &copy);
-        return true;
-      }
-      default:
-        break;
-    }
-  }
   if (event->type() == QEvent::ShortcutOverride) {
     auto& key = static_cast<QKeyEvent&>(*event);
     // The keys the pane answers are its own, not the window's shortcuts.
@@ -633,7 +612,9 @@ bool LogPane::event(QEvent* event) {
 void LogPane::keyPressEvent(QKeyEvent* event) {
   if (const std::optional<std::int64_t> to = Moved(*event)) {
     const bool select = MoveOf(*event)->select;
-    MoveCaret(*to, select);
+    // Find as typed goes on from where the user moved to.
+    find_start_.reset();
+    MoveCaret(*to, select, moved_to_row_end_);
     if (select) SelectionChanged();
     return;
   }
@@ -645,30 +626,29 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
     SelectAll();
     return;
   }
-  // Nothing to undo until the text is edited.
-  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return;
-  if (IsEdit(*event)) {
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), static_cast<ushort>(event->count()));
-    LogEditor& editor = HandOver();
-    const QScopedValueRollback forwarding(forwarding_, true);
-    QCoreApplication::sendEvent(&editor, &copy);
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    Undo(event->matches(QKeySequence::Redo));
     return;
   }
+  if (Edit(*event)) return;
   QAbstractScrollArea::keyPressEvent(event);
 }
 
 void LogPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const std::int64_t at = PositionAt(event->position().toPoint());
+  bool rowEnd = false;
+  const std::int64_t at = layout_.PositionAt(event->position().toPoint(), &rowEnd);
   aim_x_.reset();
+  find_start_.reset();
   selecting_ = true;
-  MoveCaret(at, event->modifiers() & Qt::ShiftModifier);
+  MoveCaret(at, event->modifiers() & Qt::ShiftModifier, rowEnd);
 }
 
 void LogPane::mouseMoveEvent(QMouseEvent* event) {
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  MoveCaret(PositionAt(event->position().toPoint()), true);
+  bool rowEnd = false;
+  const std::int64_t at = layout_.PositionAt(event->position().toPoint(), &rowEnd);
+  MoveCaret(at, true, rowEnd);
 }
 
 void LogPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -683,20 +663,26 @@ void LogPane::mouseReleaseEvent(QMouseEvent* event) {
     const QMimeData* selection = clipboard.mimeData(QClipboard::Selection);
     if (!selection || !selection->hasText()) return;
     anchor_ = caret_ = PositionAt(event->position().toPoint());
-    HandOver().Paste(selection);
+    Paste(selection);
   }
 }
 
-// The word as the editor selects it: one line in a document of its own.
+// The word as a text field selects it, within its line.
 void LogPane::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const Place place = PlaceOf(PositionAt(event->position().toPoint()));
-  QTextDocument line(lines_.Text(place.line));
-  QTextCursor cursor(&line);
-  cursor.setPosition(static_cast<int>(place.column));
-  cursor.select(QTextCursor::WordUnderCursor);
-  anchor_ = lines_.Start(place.line) + cursor.anchor();
-  MoveCaret(lines_.Start(place.line) + cursor.position(), true);
+  const LogLayout::Place place = layout_.PlaceOf(PositionAt(event->position().toPoint()));
+  const QString line = Lines().Text(place.line);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, line);
+  finder.setPosition(place.column);
+  qsizetype from = finder.isAtBoundary() && !(finder.boundaryReasons() &
+                                               QTextBoundaryFinder::EndOfItem)
+                       ? place.column
+                       : std::max<qsizetype>(finder.toPreviousBoundary(), 0);
+  finder.setPosition(from);
+  qsizetype to = finder.toNextBoundary();
+  if (to < 0) to = line.size();
+  anchor_ = Lines().Start(place.line) + from;
+  MoveCaret(Lines().Start(place.line) + to, true);
   SelectionChanged();
 }
 
@@ -711,33 +697,38 @@ void LogPane::focusOutEvent(QFocusEvent* event) {
 }
 
 void LogPane::inputMethodEvent(QInputMethodEvent* event) {
-  if (event->commitString().isEmpty() && event->preeditString().isEmpty()) return;
-  QInputMethodEvent copy(event->preeditString(), event->attributes());
-  copy.setCommitString(event->commitString(), event->replacementStart(),
-                       event->replacementLength());
-  LogEditor& editor = HandOver();
-  const QScopedValueRollback forwarding(forwarding_, true);
-  QCoreApplication::sendEvent(&editor, &copy);
+  preedit_ = event->preeditString();
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    if (anchor_ == caret_) {
+      const std::int64_t from = caret_ + event->replacementStart();
+      Replace(from, from + event->replacementLength(), event->commitString(), true);
+    } else {
+      ReplaceSelection(event->commitString(), true);
+    }
+  }
+  viewport()->update();
+  event->accept();
 }
 
 QVariant LogPane::inputMethodQuery(Qt::InputMethodQuery query) const {
-  const Place place = PlaceOf(caret_);
+  const LogLines& lines = Lines();
+  const LogLayout::Place place = layout_.PlaceOf(caret_);
   switch (query) {
     case Qt::ImEnabled:
       return true;
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImCursorRectangle:
-      return CharacterRect(caret_).translated(viewport()->pos());
+      return layout_.CaretRect(caret_, row_end_).translated(viewport()->pos());
     case Qt::ImFont:
       return font();
     case Qt::ImSurroundingText:
-      return lines_.Text(place.line);
+      return lines.Text(place.line);
     case Qt::ImCursorPosition:
       return static_cast<int>(place.column);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp<std::int64_t>(anchor_ - lines_.Start(place.line), 0,
-                                                       lines_.Length(place.line)));
+      return static_cast<int>(std::clamp<std::int64_t>(anchor_ - lines.Start(place.line), 0,
+                                                       lines.Length(place.line)));
     case Qt::ImCurrentSelection:
       return TextRange(anchor_, caret_);
     default:
@@ -756,14 +747,14 @@ void LogPane::dragMoveEvent(QDragMoveEvent* event) {
 void LogPane::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasText() || event->mimeData()->text().isEmpty()) return;
   anchor_ = caret_ = PositionAt(event->position().toPoint());
-  HandOver().Paste(event->mimeData());
+  Paste(event->mimeData());
   event->acceptProposedAction();
 }
 
 // ---- The context menu ----
 
 // Qt's own words for a text field's menu, the shortcuts shown as Qt shows
-// them; the editing entries hand the text to the editor first.
+// them.
 std::unique_ptr<QMenu> LogPane::StandardMenu() {
   auto menu = std::make_unique<QMenu>(this);
   const bool selection = anchor_ != caret_;
@@ -774,19 +765,27 @@ std::unique_ptr<QMenu> LogPane::StandardMenu() {
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, act);
   };
-  add("&Undo", QKeySequence::Undo, "edit-undo", false, [] {});
-  add("&Redo", QKeySequence::Redo, "edit-redo", false, [] {});
+  add("&Undo", QKeySequence::Undo, "edit-undo", document_.CanUndo(), [this] { Undo(false); });
+  add("&Redo", QKeySequence::Redo, "edit-redo", document_.CanRedo(), [this] { Undo(true); });
   menu->addSeparator();
-  add("Cu&t", QKeySequence::Cut, "edit-cut", selection, [this] { HandOver().cut(); });
+  add("Cu&t", QKeySequence::Cut, "edit-cut", selection, [this] {
+    Copy();
+    ReplaceSelection({});
+  });
   add("&Copy", QKeySequence::Copy, "edit-copy", selection, [this] { Copy(); });
   const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
   add("&Paste", QKeySequence::Paste, "edit-paste", clipboard && clipboard->hasText(),
-      [this] { HandOver().paste(); });
+      [this] { Paste(QGuiApplication::clipboard()->mimeData()); });
   add("Delete", std::nullopt, "edit-delete", selection,
-      [this] { HandOver().textCursor().removeSelectedText(); });
+      [this] { ReplaceSelection({}); });
   menu->addSeparator();
-  add("Select All", QKeySequence::SelectAll, "select-all", lines_.Size() > 0,
+  add("Select All", QKeySequence::SelectAll, "select-all", Lines().Size() > 0,
       [this] { SelectAll(); });
+  menu->addSeparator();
+  QAction* clear = menu->addAction(QStringLiteral("ログを消去"));
+  clear->setObjectName(QStringLiteral("ClearLog"));
+  clear->setEnabled(Lines().Size() > 0);
+  connect(clear, &QAction::triggered, this, &LogPane::ClearLog);
   return menu;
 }
 
@@ -810,353 +809,31 @@ void LogPane::contextMenuEvent(QContextMenuEvent* event) {
   QPoint at = event->pos();
   std::int64_t position = caret_;
   if (event->reason() == QContextMenuEvent::Keyboard) {
-    const QRect caret = CharacterRect(caret_);
+    const QRect caret = layout_.CaretRect(caret_, row_end_);
     if (!caret.isEmpty()) at = caret.bottomLeft();
   } else {
     position = PositionAt(viewport()->mapFrom(this, event->pos()));
   }
   const std::unique_ptr<QMenu> menu = StandardMenu();
-  AddStepsAction(*menu, lines_.Origin(lines_.LineAt(position)));
+  AddStepsAction(*menu, Lines().Origin(Lines().LineAt(position)));
   menu->exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(at)
                                                             : event->globalPos());
 }
 
 // ---- Steps ----
 
-LineOrigin LogPane::OriginOfBlock(int block) const {
-  return OriginOf(editor_->document()->findBlockByNumber(block));
-}
+LineOrigin LogPane::OriginAtCaret() const { return Lines().Origin(Lines().LineAt(caret_)); }
 
-LineOrigin LogPane::OriginOf(const QTextBlock& block) const {
-  const int state = block.userState();
-  return state >= 0 && static_cast<std::size_t>(state) < origins_.size() ? origins_[state]
-                                                                         : LineOrigin{};
-}
-
-LineOrigin LogPane::OriginAtCaret() const {
-  if (editor_) return OriginOfBlock(editor_->textCursor().blockNumber());
-  return lines_.Origin(lines_.LineAt(caret_));
-}
-
-bool LogPane::Holds(LineOrigin origin) const {
-  if (!editor_) return lines_.Find(origin).has_value();
-  for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
-    if (OriginOf(b) == origin) return true;
-  }
-  return false;
-}
+bool LogPane::Holds(LineOrigin origin) const { return Lines().Find(origin).has_value(); }
 
 bool LogPane::ShowTraceLine(LineOrigin origin) {
-  if (editor_) {
-    for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
-      if (OriginOf(b) == origin && !LogEditor::ContinuesLine(b)) {
-        QTextCursor cursor(b);
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
-        editor_->setTextCursor(cursor);
-        editor_->centerCursor();
-        editor_->setFocus();
-        return true;
-      }
-    }
-    return false;
-  }
-  const std::optional<std::int64_t> line = lines_.Find(origin);
+  const std::optional<std::int64_t> line = Lines().Find(origin);
   if (!line) return false;
-  anchor_ = lines_.Start(*line) + lines_.Length(*line);
-  MoveCaret(lines_.Start(*line), true);
+  aim_x_.reset();
+  anchor_ = Lines().Start(*line) + Lines().Length(*line);
+  MoveCaret(Lines().Start(*line), true);
   SelectionChanged();
   setFocus();
   return true;
 }
 
-// ---- Handing the text over and back ----
-
-namespace {
-
-// The user state of a paragraph split off a trace line's paragraph: nobody's
-// line, but the trace line's again when it is joined back (the document
-// keeps the later paragraph's state when two are joined, and puts a split
-// line's state on the part before the break).
-constexpr int SplitOff(int state) { return -2 - state; }
-constexpr bool IsSplitOff(int state) { return state <= -2; }
-
-}  // namespace
-
-// Keeps each paragraph's trace line where the edit at `position` left its
-// text:
-// - a paragraph all of whose text the edit put in, or that it emptied,
-//   holds nothing of the line it was: it is the user's;
-// - a line end typed into a trace line leaves the line with the part that
-//   holds more of its text (Enter at the start of a line moves it down with
-//   its text); a part after the break that does not have it is marked as
-//   split off;
-// - joining a split-off paragraph back, as undo does, gives the line back.
-void LogPane::FollowEdit(QTextDocument& document, int position, int removed, int added,
-                         bool joined) {
-  QTextBlock block = document.findBlock(position);
-  if (joined && IsSplitOff(block.userState())) block.setUserState(SplitOff(block.userState()));
-  if (removed > 0 && block.position() == position && block.length() - 1 == added) {
-    block.setUserState(-1);
-    return;
-  }
-  if (added == 0 || removed > 0) return;
-  QTextBlock last = document.findBlock(position + added);
-  const int state = block.userState();
-  if (last == block || state < 0) return;
-  const int head = position - block.position();
-  const int tail = last.position() + last.length() - 1 - (position + added);
-  if (head < tail) {
-    // Undo joins the parts into the later one, which has the line.
-    last.setUserState(state);
-    block.setUserState(-1);
-  } else if (last.userState() == -1) {
-    last.setUserState(SplitOff(state));
-  }
-}
-
-LogEditor& LogPane::HandOver() {
-  if (editor_) return *editor_;
-  auto* editor = new LogEditor(this);
-  editor->setObjectName(QStringLiteral("LogEditor"));
-  editor->setFrameStyle(frameStyle());
-  editor->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
-  editor->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
-  editor->setTabChangesFocus(tab_changes_focus_);
-  editor->setAccessibleName(accessibleName());
-  editor->setAccessibleDescription(accessibleDescription());
-  editor->setToolTip(toolTip());
-  editor->setFont(font());
-  const std::vector<std::int64_t> breaks = editor->Load(lines_);
-  // Positions in the store move by the paragraph breaks put into long lines.
-  const auto place = [&breaks](std::int64_t position) {
-    return position + (std::lower_bound(breaks.begin(), breaks.end(), position) - breaks.begin());
-  };
-  QTextCursor cursor(editor->document());
-  cursor.setPosition(static_cast<int>(place(anchor_)));
-  cursor.setPosition(static_cast<int>(place(caret_)), QTextCursor::KeepAnchor);
-  editor->setTextCursor(cursor);
-  origins_.resize(static_cast<std::size_t>(lines_.Count()));
-  for (std::int64_t line = 0; line < lines_.Count(); ++line) {
-    origins_[static_cast<std::size_t>(line)] = lines_.Origin(line);
-  }
-  // The editor has the text now; the store lets its memory go.
-  LogLines().Swap(lines_);
-  connect(editor->document(), &QTextDocument::contentsChange, editor,
-          [document = editor->document(), blocks = editor->document()->blockCount()](
-              int position, int removed, int added) mutable {
-            const bool joined = document->blockCount() < blocks;
-            blocks = document->blockCount();
-            FollowEdit(*document, position, removed, added, joined);
-          });
-  connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          &LogPane::HighlightInEditor);
-  connect(editor->document(), &QTextDocument::contentsChanged, this,
-          &LogPane::HighlightInEditor);
-  connect(editor, &LogEditor::MenuOpening, this,
-          [this](QMenu* menu, int block) { AddStepsAction(*menu, OriginOfBlock(block)); });
-  const bool focused = hasFocus();
-  editor->setGeometry(EditorRect());
-  editor->show();
-  editor->raise();
-  editor_ = editor;
-  setFocusProxy(editor);
-  if (focused) editor->setFocus();
-  editor->ensureCursorVisible();
-  HighlightInEditor();
-  return *editor;
-}
-
-void LogPane::TakeBack() {
-  const QTextDocument& document = *editor_->document();
-  const int caret = editor_->textCursor().position();
-  const int anchor = editor_->textCursor().anchor();
-  std::int64_t breaks = 0;
-  std::int64_t caretAt = caret;
-  std::int64_t anchorAt = anchor;
-  LogLines taken;
-  taken.Reset();
-  QString line;
-  LineOrigin origin;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
-    if (block.blockNumber() > 0 && LogEditor::ContinuesLine(block)) {
-      // No line end of the user's: the positions after it move back by one.
-      ++breaks;
-      if (block.position() <= caret) caretAt = caret - breaks;
-      if (block.position() <= anchor) anchorAt = anchor - breaks;
-    } else {
-      if (block.blockNumber() > 0) taken.AppendText(line, origin);
-      line.clear();
-      origin = OriginOf(block);
-    }
-    // Lines that share a paragraph, pasted, are the user's own.
-    for (qsizetype from = 0;;) {
-      const qsizetype end = text.indexOf(QChar::LineSeparator, from);
-      line += QStringView(text).sliced(from, (end < 0 ? text.size() : end) - from);
-      if (end < 0) break;
-      taken.AppendText(line, origin);
-      line.clear();
-      origin = {};
-      from = end + 1;
-    }
-  }
-  taken.AppendText(line, origin);
-  lines_.Swap(taken);
-  const bool focused = editor_->hasFocus();
-  setFocusProxy(nullptr);
-  delete editor_;
-  editor_ = nullptr;
-  origins_.clear();
-  origins_.shrink_to_fit();
-  if (focused) setFocus();
-  anchor_ = std::clamp<std::int64_t>(anchorAt, 0, lines_.Size());
-  caret_ = std::clamp<std::int64_t>(caretAt, 0, lines_.Size());
-  UpdateScrollRange();
-  viewport()->update();
-}
-
-// ---- Find ----
-
-QRect LogPane::EditorRect() const {
-  return find_bar_->isVisible() ? rect().adjusted(0, 0, 0, -find_bar_->height()) : rect();
-}
-
-void LogPane::PlaceFindBar() {
-  const int height = find_bar_->isVisible() ? find_bar_->sizeHint().height() : 0;
-  setViewportMargins(0, 0, 0, height);
-  if (height > 0) {
-    const int frame = frameWidth();
-    // Beside the vertical scroll bar, which runs down the pane's whole height.
-    const QScrollBar& bar = *verticalScrollBar();
-    const int room = width() - 2 * frame - (bar.isVisible() ? bar.width() : 0);
-    find_bar_->setGeometry(frame, this->height() - frame - height, room, height);
-  }
-  if (editor_) editor_->setGeometry(EditorRect());
-}
-
-void LogPane::OpenFind() {
-  // A selection within one line is what the user looks for, as a text
-  // field's find takes it.
-  QString selected;
-  const std::int64_t anchor = AnchorPosition();
-  const std::int64_t caret = CaretPosition();
-  if (anchor != caret && std::abs(caret - anchor) <= 200) {
-    selected = TextRange(anchor, caret);
-    if (selected.contains(u'\n')) selected.clear();
-  }
-  find_bar_->show();
-  PlaceFindBar();
-  UpdateScrollRange();
-  find_bar_->Open(selected);
-  if (!find_bar_->Text().isEmpty()) FindFromBar(FindFrom::kHere);
-}
-
-void LogPane::CloseFind() {
-  const bool focused = find_bar_->isAncestorOf(QApplication::focusWidget());
-  find_bar_->hide();
-  highlight_.reset();
-  PlaceFindBar();
-  UpdateScrollRange();
-  viewport()->update();
-  HighlightInEditor();
-  if (focused) setFocus();
-}
-
-void LogPane::FindFromBar(FindFrom from) {
-  if (!find_bar_->isVisible()) {
-    find_bar_->show();
-    PlaceFindBar();
-  }
-  const FindResult result = Find(find_bar_->Text(), from);
-  find_bar_->ShowResult(result.index, result.count, result.wrapped, from == FindFrom::kPrevious);
-}
-
-void LogPane::ForEachMatch(const LogSearch& search,
-                           const std::function<void(std::int64_t, std::int64_t)>& found) const {
-  if (editor_) {
-    for (QTextBlock b = editor_->document()->begin(); b.isValid(); b = b.next()) {
-      const std::int64_t start = b.position();
-      search.Each(b.text(), [&](qsizetype s, qsizetype e) { found(start + s, start + e); });
-    }
-    return;
-  }
-  for (std::int64_t line = 0; line < lines_.Count(); ++line) {
-    const std::int64_t start = lines_.Start(line);
-    search.Each(lines_.Utf8(line), lines_.Length(line),
-                [&](qsizetype s, qsizetype e) { found(start + s, start + e); });
-  }
-}
-
-LogPane::FindResult LogPane::Find(const QString& text, FindFrom from) {
-  LogSearch search(text);
-  FindResult result;
-  if (search.IsEmpty()) {
-    highlight_.reset();
-    viewport()->update();
-    return result;
-  }
-  const std::int64_t anchor = AnchorPosition();
-  const std::int64_t caret = CaretPosition();
-  const std::int64_t start = std::min(anchor, caret);
-  // The first match at or after `after`, or the last before `start`.
-  const std::int64_t after = from == FindFrom::kNext && anchor != caret ? start + 1 : start;
-  struct Span {
-    std::int64_t start = -1;
-    std::int64_t end = -1;
-    std::int64_t index = 0;
-  };
-  Span first, last, chosen;
-  ForEachMatch(search, [&](std::int64_t s, std::int64_t e) {
-    ++result.count;
-    const Span span{s, e, result.count};
-    if (first.index == 0) first = span;
-    last = span;
-    if (from == FindFrom::kPrevious ? s < start : (s >= after && chosen.index == 0)) chosen = span;
-  });
-  if (chosen.index == 0 && result.count > 0) {
-    chosen = from == FindFrom::kPrevious ? last : first;
-    result.wrapped = true;
-  }
-  result.index = chosen.index;
-  if (chosen.index > 0) {
-    if (editor_) {
-      QTextCursor cursor(editor_->document());
-      cursor.setPosition(static_cast<int>(chosen.start));
-      cursor.setPosition(static_cast<int>(chosen.end), QTextCursor::KeepAnchor);
-      editor_->setTextCursor(cursor);
-      editor_->centerCursor();
-    } else {
-      anchor_ = chosen.start;
-      MoveCaret(chosen.end, true);
-      SelectionChanged();
-    }
-  }
-  highlight_.emplace(search);
-  viewport()->update();
-  HighlightInEditor();
-  return result;
-}
-
-// The editor draws its own text: the matches on screen are marked in it as
-// extra selections, again whenever it scrolls or its text changes.
-void LogPane::HighlightInEditor() {
-  if (!editor_) return;
-  QList<QTextEdit::ExtraSelection> marks;
-  if (highlight_) {
-    const QTextCharFormat found = FoundFormat();
-    const QTextBlock last =
-        editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).block();
-    for (QTextBlock block = editor_->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
-         block = block.next()) {
-      highlight_->Each(block.text(), [&](qsizetype s, qsizetype e) {
-        QTextCursor cursor(block);
-        cursor.setPosition(block.position() + static_cast<int>(s));
-        cursor.setPosition(block.position() + static_cast<int>(e), QTextCursor::KeepAnchor);
-        marks.append({cursor, found});
-      });
-      if (block == last) break;
-    }
-  }
-  editor_->setExtraSelections(marks);
-}

@@ -6,11 +6,10 @@
 // a text field: the caret and the selection by mouse and keys, a copy of
 // whole lines, the context menu, a screen reader's text interface.
 //
-// An edit (a key that writes, a paste, a drop, an input method's text) hands
-// the text to a LogEditor laid over the pane, which does all editing, undo
-// included, from then on; the next calculation takes the text back into the
-// store, as a calculation always ended the undo history. Each line keeps the
-// trace line that wrote it through both.
+// Typing, deleting, pasting and undo work on the store itself
+// (log/LogDocument.h), a line at a time, and the position map
+// (log/LogLayout.h) lays out only the lines on screen; each line keeps the
+// trace line that wrote it through edits.
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -21,15 +20,14 @@
 #include <optional>
 #include <vector>
 
+#include "log/LogDocument.h"
+#include "log/LogLayout.h"
 #include "log/LogLines.h"
 #include "log/LogSearch.h"
 
-class LogEditor;
 class LogFindBar;
 class QMenu;
-class QTextBlock;
-class QTextDocument;
-class QTextLayout;
+class QMimeData;
 
 class LogPane : public QAbstractScrollArea {
   Q_OBJECT
@@ -46,10 +44,20 @@ class LogPane : public QAbstractScrollArea {
   bool tabChangesFocus() const { return tab_changes_focus_; }
   void setTabChangesFocus(bool changes);
 
-  // The store, for a writer to append to; an edit in progress is taken back
-  // into it first. LinesAppended shows the end of what was written.
-  LogLines& Lines();
+  // The store, for a writer to append to. LinesAppended shows the end of
+  // what was written.
+  LogLines& Lines() { return document_.Lines(); }
+  const LogLines& Lines() const { return document_.Lines(); }
+  LogDocument& Document() { return document_; }
   void LinesAppended();
+  // Empties the log (ログを消去) and gives its memory back; not undone.
+  void ClearLog();
+  // Whether each calculation starts a new log (kept in the settings).
+  bool StartsNewLog() const { return starts_new_log_; }
+  void SetStartsNewLog(bool starts) { starts_new_log_ = starts; }
+  // Makes room for calculation `keep` by taking out the oldest other
+  // calculation whole (log/LogDocument.h). Returns the characters freed.
+  std::optional<std::int64_t> DropOldestCalculation(std::int64_t keep);
   // Numbers the calculations whose trace lines the store keeps, from 1.
   std::int64_t BeginCalculation() { return ++calculations_; }
 
@@ -63,8 +71,7 @@ class LogPane : public QAbstractScrollArea {
   void SetStepTest(std::function<bool(LineOrigin)> test) { has_step_ = std::move(test); }
 
   // The text as a screen reader reads it: positions count UTF-16 units of
-  // the whole text, each line end one. While the editor edits, these are
-  // the editor's.
+  // the whole text, each line end one.
   std::int64_t TextSize() const;
   QString TextRange(std::int64_t from, std::int64_t to) const;
   std::int64_t CaretPosition() const;
@@ -76,8 +83,6 @@ class LogPane : public QAbstractScrollArea {
   QRect CharacterRect(std::int64_t position) const;
   std::int64_t PositionAt(QPoint viewportPoint) const;
   void ShowPosition(std::int64_t position);
-
-  LogEditor* Editor() const { return editor_; }
 
   // Find (Ctrl+F, F3, Shift+F3): selects a match of `text` (log/LogSearch.h)
   // from the selection on (kHere), after it (kNext) or before it
@@ -101,6 +106,7 @@ class LogPane : public QAbstractScrollArea {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -117,61 +123,68 @@ class LogPane : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  struct Place {
-    std::int64_t line;
-    qsizetype column;
-  };
-  std::unique_ptr<QTextLayout> LayoutOf(std::int64_t line) const;
-  int HeightOf(const QTextLayout& layout) const;
-  int WrapWidth() const;
-  Place PlaceOf(std::int64_t position) const;
-  std::int64_t PositionOf(Place place) const { return lines_.Start(place.line) + place.column; }
   void UpdateScrollRange();
-  void MoveCaret(std::int64_t position, bool keepAnchor);
+  // The scroll bar at the layout's top line.
+  void FollowTop();
+  // `rowEnd`: the caret shows at the end of the row above where its line
+  // wraps inside a word (log/LogLayout.h).
+  void MoveCaret(std::int64_t position, bool keepAnchor, bool rowEnd = false);
   std::optional<std::int64_t> Moved(const QKeyEvent& event) const;
-  std::int64_t VerticalMove(std::int64_t position, int visualLines) const;
   bool IsEdit(const QKeyEvent& event) const;
+  // Runs an editing key; false where the key edits nothing.
+  bool Edit(const QKeyEvent& event);
+  // Replaces the selection (or [from, to)) with `text`.
+  void ReplaceSelection(QStringView text, bool typed = false);
+  void Replace(std::int64_t from, std::int64_t to, QStringView text, bool typed = false);
+  void Paste(const QMimeData* source);
+  // Tells a screen reader that `removed` at `position` became `added`.
+  void TellChange(std::int64_t position, const QString& removed, const QString& added);
+  void Undo(bool redo);
+  // The character at `position`, or a null one at a line end.
+  QChar CharAt(std::int64_t position) const;
   void Copy() const;
   void SelectAll();
   void SelectionChanged();
-  // Gives the text to the editor, with the caret and selection where they
-  // were, and returns it.
-  LogEditor& HandOver();
-  // Takes the editor's text back into the store.
-  void TakeBack();
   void AddStepsAction(QMenu& menu, LineOrigin origin);
   std::unique_ptr<QMenu> StandardMenu();
-  LineOrigin OriginOfBlock(int block) const;
-  // Walking the paragraphs, without looking each up by its number.
-  LineOrigin OriginOf(const QTextBlock& block) const;
-  static void FollowEdit(QTextDocument& document, int position, int removed, int added,
-                         bool joined);
   // Every match in the whole text, in positions of the whole text.
   void ForEachMatch(const LogSearch& search,
                     const std::function<void(std::int64_t, std::int64_t)>& found) const;
+  FindResult Find(const QString& text, FindFrom from, std::int64_t start);
   void FindFromBar(FindFrom from);
-  void HighlightInEditor();
-  QRect EditorRect() const;
+  // Free height of the pane's window right below the pane, up to `wanted`.
+  int RoomBelow(int wanted) const;
+  // Takes a geometry the window gave the pane as its place without the
+  // find bar; false where it is the one the pane grew to itself.
+  bool FollowPlacement();
   void PlaceFindBar();
 
-  LogLines lines_;
+  LogDocument document_;
+  LogLayout layout_;
   std::int64_t caret_ = 0;
   std::int64_t anchor_ = 0;
   // Where Up and Down aim, in pixels from the line's left.
   mutable std::optional<qreal> aim_x_;
-  // Pixels of the top line scrolled above the viewport.
-  int shift_ = 0;
+  // The caret is at the end of a row that wraps inside a word, not at the
+  // start of the next; and whether the last move computed ends so.
+  bool row_end_ = false;
+  mutable bool moved_to_row_end_ = false;
+  // Text an input method is composing at the caret, not yet the log's.
+  QString preedit_;
   bool selecting_ = false;
-  // An event is on its way to the editor.
-  bool forwarding_ = false;
   bool tab_changes_focus_ = false;
+  bool starts_new_log_ = false;
   std::int64_t calculations_ = 0;
   std::function<bool(LineOrigin)> has_step_;
-  LogEditor* editor_ = nullptr;
-  // While the editor edits: the origin of every line it was given, by the
-  // user state of its paragraphs.
-  std::vector<LineOrigin> origins_;
   LogFindBar* find_bar_;
   // What find highlights, while its bar is open.
   std::optional<LogSearch> highlight_;
+  // Where find as the user types starts: where the bar was opened, or the
+  // match F3 went to.
+  std::optional<std::int64_t> find_start_;
+  // Where the window placed the pane, and the pixels it grew down by from
+  // there to hold the find bar.
+  QRect placed_;
+  int grown_ = 0;
+  bool growing_ = false;
 };

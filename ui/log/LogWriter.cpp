@@ -2,8 +2,18 @@
 
 #include "log/LogPane.h"
 
+namespace {
+
+LogPane& Started(LogPane& pane, std::int64_t calculation) {
+  if (calculation != 0 && pane.StartsNewLog()) pane.ClearLog();
+  pane.Document().ForgetHistory();
+  return pane;
+}
+
+}  // namespace
+
 LogWriter::LogWriter(LogPane& pane, qsizetype capacity, std::int64_t calculation)
-    : pane_(pane),
+    : pane_(Started(pane, calculation)),
       lines_(pane.Lines()),
       capacity_(capacity),
       calculation_(calculation),
@@ -16,6 +26,12 @@ bool LogWriter::Append(std::string_view line) {
   ++written_;
   // The UTF-16 length is counted once, here, and kept with the line.
   const qsizetype units = Utf16Length(line);
+  // Older calculations make room, whole, where there are any.
+  while (units + (fills_ ? 0 : 1) > capacity_ - lines_.Size() &&
+         pane_.DropOldestCalculation(calculation_)) {
+    // The empty last line may have gone with them.
+    fills_ = fills_ && lines_.Length(lines_.Count() - 1) == 0;
+  }
   const qsizetype added = units + (fills_ ? 0 : 1);
   if (added > capacity_ - lines_.Size()) {
     full_ = true;

@@ -8,15 +8,23 @@
 // with a failure.
 //
 // The pane holds at most `capacity` characters (UTF-16 units, each line break
-// one), counting everything in it, typed or written. A line that does not fit
-// is dropped whole, and so is every line after it; in their place the pane
+// one), counting everything in it, typed or written. Where a line does not
+// fit, the oldest other calculations give way to this one, whole, one after
+// another (log/LogDocument.h), so that the latest calculation is in the log
+// whole as far as the capacity allows. A line that still does not fit is
+// dropped whole, and so is every line after it; in their place the pane
 // gets kLogFullNote, beyond the capacity, once: not where its last line is
 // the note already.
+//
+// A writer ends the pane's undo history, as a calculation always did; where
+// the pane starts a new log for each calculation, the writer of a
+// calculation empties it first.
 
 #include <QtGlobal>
 #include <cstdint>
 #include <string_view>
 
+#include "log/LogDocument.h"
 #include "log/LogLines.h"
 
 class LogPane;
@@ -24,9 +32,6 @@ class LogPane;
 // The trace of N = 20 (about 60 million characters) fits; the store holds
 // 100 million in about 100 MB.
 inline constexpr qsizetype kLogCapacity = 100'000'000;
-
-inline constexpr std::string_view kLogFullNote =
-    "（ログが一杯になったため、ここから後の行は書いていません）";
 
 class LogWriter {
  public:

@@ -21,7 +21,8 @@ const QStringList kAnswerColumns = {QStringLiteral("変数"),
                                     QStringLiteral("正確な解"),
                                     QStringLiteral("相対誤差"),
                                     QStringLiteral("64 ビット − 正確 (ulp)"),
-                                    QStringLiteral("正確な解 (分数)")};
+                                    QStringLiteral("正確な解 (分数)"),
+                                    QStringLiteral("正しい桁")};
 
 }  // namespace
 
@@ -225,17 +226,27 @@ void ExactPanel::Show(const ShownStep& step) {
   change_->setText(has_step ? ExactChangeText(step, latest ? *latest : *results, Fractions())
                             : QString());
   change_->setVisible(has_step);
-  const bool verdict = results && step.Count() > 0 &&
-                       (step.failure || step.place.kind == solver::StepKind::kAnswer);
-  verdict_->setText(verdict ? ExactVerdictText(step, *record_, *results) : QString());
+  // What the system is and which lost the digits is known at every step
+  // once all is in.
+  const bool verdict = results && step.Count() > 0;
+  QString said = verdict ? ExactVerdictText(step, *record_, *results) : QString();
+  if (verdict && !step.failure && step.place.kind != solver::StepKind::kAnswer) {
+    // Worked out once for the calculation's results, not at every step.
+    if (call_of_.lock() != results) {
+      call_of_ = results;
+      call_ = AnswersCallText(*record_, *results);
+    }
+    if (!call_.isEmpty()) said += u'\n' + call_;
+  }
+  verdict_->setText(said);
   verdict_->setVisible(verdict);
   const std::vector<AnswerRow> rows =
       results && step.Count() > 0 ? AnswerRows(step, *results) : std::vector<AnswerRow>{};
   answers_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const AnswerRow& row = rows[static_cast<std::size_t>(r)];
-    const QString cells[] = {row.variable,       row.held, row.exact,
-                             row.relative_error, row.ulps, row.fraction};
+    const QString cells[] = {row.variable, row.held,     row.exact, row.relative_error,
+                             row.ulps,     row.fraction, row.digits};
     for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
       answers_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

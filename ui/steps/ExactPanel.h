@@ -74,6 +74,10 @@ class ExactPanel final : public QWidget {
   SharedRecord record_;
   const ShownStep* step_ = nullptr;
   bool shown_ready_ = false;
+  // The call on the answers, for the results it was worked out from (not
+  // kept alive by it).
+  std::weak_ptr<const exact::ExactResults> call_of_;
+  QString call_;
   // Given a calculation while hidden.
   bool waiting_ = false;
   QProgressBar* progress_;

@@ -1,5 +1,6 @@
 #include "steps/ExactTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "exact/comparison.h"
@@ -189,35 +190,186 @@ QString UnreachedText(const ShownStep& step, const exact::ReplayStop& stop) {
   return QStringLiteral("この手順の正確な値はありません (正確な計算がここまで届いていません)。");
 }
 
-QString TrustText(const ShownStep& step, const exact::ExactResults& results) {
+QString ShortNumber(double value) { return QString::number(value, 'e', 2).replace(u'-', u'−'); }
+
+// The stage whose pivot was smallest against the largest coefficient of its
+// column (over every equation, as the stage began), if that ratio is small
+// enough to name: this method takes the pivot as it comes.
+struct SmallPivot {
+  int stage = 0;
+  double pivot = 0;
+  double largest = 0;
+};
+std::optional<SmallPivot> SmallestPivot(const CalculationRecord& record) {
+  const solver::StageCheckpoints& checkpoints = record.Checkpoints();
+  const int last = std::min(checkpoints.StagesBegun(), checkpoints.Count());
+  // Below this the member's own coefficients weigh little against the pivot
+  // equation's in i's update.
+  constexpr double kSmallRatio = 1e-3;
+  std::optional<SmallPivot> smallest;
+  double smallest_ratio = kSmallRatio;
+  solver::EquationStore store;
+  for (int i = 1; i <= last; ++i) {
+    checkpoints.Restore(i, store);
+    const double pivot = store.keisuu[i][i];
+    if (pivot == 0) continue;
+    double largest = 0;
+    for (int m = 1; m <= store.VarCount; ++m)
+      largest = std::max(largest, std::fabs(store.keisuu[i][m]));
+    const double ratio = std::fabs(pivot) / largest;
+    if (ratio < smallest_ratio) {
+      smallest_ratio = ratio;
+      smallest = SmallPivot{i, pivot, largest};
+    }
+  }
+  return smallest;
+}
+
+// Which lost the digits, the system or this method: the condition number
+// bounds what rounding the input alone can do to the answers; an error past
+// that bound is the method's.
+QString BlameText(const CalculationRecord& record, int trusted, int worst, double condition) {
+  // One digit either way is within what the estimate can tell.
+  if (worst >= 14) return {};
+  if (worst + 1 >= trusted) {
+    return QStringLiteral(
+               "桁を失ったのは連立方程式そのものです: 条件数が大きいため、計算の途中のわずかな"
+               "丸めが答えでは大きな誤差になります (条件数からの見積もりでは約 %1 桁、実際に"
+               "正しいのは %2 桁)。入力を double に丸めるだけでも同じ大きさの誤差になりうるので、"
+               "どんな方法で解いても、64 ビットではこれ以上の桁は望めません。")
+        .arg(trusted)
+        .arg(worst);
+  }
+  QString text = QStringLiteral(
+                     "桁を失ったのはこの方法です: 条件数は %1 で、連立方程式そのものは答えの桁を"
+                     "失わせません (見積もりでは約 %2 桁が正しいはず) が、実際に正しいのは %3 桁"
+                     "だけです。この方法は式を入れ替えないので、小さな数で割ると丸めの誤差が"
+                     "大きくなります。")
+                     .arg(Sentence(runtime::FloatToStr(condition)))
+                     .arg(trusted)
+                     .arg(worst);
+  if (const auto small = SmallestPivot(record)) {
+    text += QStringLiteral(
+                "ここでは段 %1 のピボット %2 が、同じ列の最も大きい係数 %3 に比べてとても小さい"
+                "ままで使われました (式を入れ替えれば避けられます)。")
+                .arg(small->stage)
+                .arg(Sentence(runtime::FloatToStr(small->pivot)),
+                     Sentence(runtime::FloatToStr(small->largest)));
+  }
+  return text;
+}
+
+// The answers as they came out, from their exact values: how many differ
+// from them in the 15 digits shown, and the worst, which decides. An exact
+// 0 has no digits; its error counts against the largest answer instead.
+struct Outcome {
+  int differing = 0;
+  int worst = 15;
+  const AnswerRow* worst_row = nullptr;
+  // "x2 の正確な値は 0 で、…", one for each such answer with an error.
+  QStringList zeros;
+};
+Outcome OutcomeOf(const std::vector<const AnswerRow*>& reached,
+                  const std::vector<mpq_class>& solution) {
+  mpq_class largest = 0;
+  for (const mpq_class& value : solution) largest = std::max(largest, mpq_class(abs(value)));
+  Outcome outcome;
+  for (const AnswerRow* row : reached) {
+    outcome.differing += row->correct.value_or(15) < 15 || (!row->correct && row->absolute != 0);
+    int digits = 15;
+    if (row->correct) {
+      digits = *row->correct;
+    } else if (row->absolute != 0) {
+      outcome.zeros << QStringLiteral(
+                           "%1 の正確な値は 0 で、桁では測れません: 64 ビットの答え %2 の誤差は"
+                           "絶対値で %3 です")
+                           .arg(row->variable, row->held, ShortNumber(row->absolute));
+      if (sgn(largest) != 0) {
+        const double relative = row->absolute / exact::ToDouble(largest);
+        digits =
+            relative >= 1 ? 0 : std::min(15, static_cast<int>(std::floor(-std::log10(relative))));
+      }
+    }
+    if (digits < outcome.worst) {
+      outcome.worst = digits;
+      outcome.worst_row = row;
+    }
+  }
+  return outcome;
+}
+
+std::vector<const AnswerRow*> Reached(const std::vector<AnswerRow>& rows) {
+  std::vector<const AnswerRow*> reached;
+  for (const AnswerRow& row : rows) {
+    if (row.reached) reached.push_back(&row);
+  }
+  return reached;
+}
+
+// The answers against the exact solution: the condition number's estimate
+// beforehand, each answer's digits as they came out, and which of the two
+// lost them.
+QString AnswersText(const ShownStep& step, const CalculationRecord& record,
+                    const exact::ExactResults& results) {
   const exact::ExactSolution& solution = results.solution;
   if (!solution.condition) return {};
   const double condition = *solution.condition;
   QString text = QStringLiteral("条件数 (1-ノルム): %1。")
                      .arg(std::isfinite(condition) ? Sentence(runtime::FloatToStr(condition))
                                                    : QStringLiteral("double の範囲を超える"));
-  // Only where the estimate reaches into the digits shown is it worth a word.
-  const int digits = exact::TrustedDigits(condition);
-  if (digits == 0) {
+  const std::vector<AnswerRow> rows = AnswerRows(step, results);
+  const std::vector<const AnswerRow*> reached = Reached(rows);
+  // Without an answer shown there are no digits to speak of.
+  if (reached.empty()) return text;
+  // The estimate beforehand is worth a word only where it reaches into the
+  // digits shown.
+  const int trusted = exact::TrustedDigits(condition);
+  if (trusted == 0) {
     text += QStringLiteral(
-        "条件数からの見積もりでは、表示された 15 桁の答えのうち信用できる桁はありません"
+        "条件数からの前もっての見積もりでは、答えの 15 桁のうち信用できる桁はありません"
         " (入力を double に丸めただけで、誤差が答えと同じ大きさになりえます)。");
-  } else if (digits < 15) {
+  } else if (trusted < 15) {
     text += QStringLiteral(
-                "条件数からの見積もりでは、表示された 15 桁の答えのうち信用できるのは上から約 %1 "
+                "条件数からの前もっての見積もりでは、答えの 15 桁のうち信用できるのは上から約 %1 "
                 "桁です (残りの %2 桁は誤差を含むおそれがあります)。")
-                .arg(digits)
-                .arg(15 - digits);
+                .arg(trusted)
+                .arg(15 - trusted);
   }
-  int differing = 0;
-  for (const AnswerRow& row : AnswerRows(step, results)) {
-    differing += row.reached && row.held != row.exact;
-  }
-  if (differing > 0) {
+  const Outcome outcome = OutcomeOf(reached, *solution.solution);
+  const int differing = outcome.differing;
+  const int worst = outcome.worst;
+  const AnswerRow* worst_row = outcome.worst_row;
+  const QStringList& zeros = outcome.zeros;
+  if (differing == 0) {
     text +=
-        QStringLiteral("64 ビットの答えのうち %1 個は、表示された 15 桁が正確な解と一致しません。")
-            .arg(differing);
+        QStringLiteral("正確な解と比べると、64 ビットの答えはどれも表示された 15 桁が一致します。");
+    return text;
   }
+  text += QStringLiteral(
+              "正確な解と比べると、64 ビットの答えのうち %1 個は、表示された 15 桁が"
+              "正確な解と一致しません。")
+              .arg(differing);
+  if (worst_row && worst_row->correct) {
+    text += worst == 0
+                ? QStringLiteral("最も悪いのは %1 で、正しい桁はありません (相対誤差 %2)。")
+                      .arg(worst_row->variable, worst_row->relative_error)
+                : QStringLiteral("最も悪いのは %1 で、正しいのは上から %2 桁です (相対誤差 %3)。")
+                      .arg(worst_row->variable)
+                      .arg(worst)
+                      .arg(worst_row->relative_error);
+  }
+  constexpr int kZerosInWords = 3;
+  if (!zeros.isEmpty()) {
+    if (zeros.size() > kZerosInWords) {
+      text += QStringLiteral(
+                  "正確には 0 の答えが %1 個あり、その誤差は表の「正しい桁」の欄にあります"
+                  " (0 には桁がないので絶対値で)。")
+                  .arg(zeros.size());
+    } else {
+      text += zeros.join(QStringLiteral("。")) + u'。';
+    }
+  }
+  if (std::isfinite(condition)) text += BlameText(record, trusted, worst, condition);
   return text;
 }
 
@@ -340,7 +492,7 @@ QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
   const QString method = MethodText(record, results);
   if (!method.isEmpty()) parts << method;
   if (step.place.kind == StepKind::kAnswer) {
-    const QString trust = TrustText(step, results);
+    const QString trust = AnswersText(step, record, results);
     if (!trust.isEmpty()) parts << trust;
   }
   return parts.join(u'\n');
@@ -368,12 +520,46 @@ std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResul
       const std::optional<double> relative = exact::RelativeError(held, value);
       row.reached = true;
       row.held = Sentence(runtime::FloatToStr(step.store.oya[r]));
-      if (relative) row.relative_error = QString::number(*relative, 'e', 2).replace(u'-', u'−');
-      row.ulps = UlpsText(exact::UlpDistance(held, value));
+      row.correct = exact::CorrectDigits(held, value);
+      row.absolute = exact::ToDouble(mpq_class(abs(held - value)));
+      if (relative) row.relative_error = ShortNumber(*relative);
+      if (row.correct) {
+        row.digits = QStringLiteral("%1 桁").arg(*row.correct);
+        row.ulps = UlpsText(exact::UlpDistance(held, value));
+      } else {
+        // The spacing of doubles at an exact 0 is the smallest subnormal's:
+        // ulps there only measure how far 0 is from the subnormals.
+        row.digits = row.absolute == 0
+                         ? QStringLiteral("正確に 0")
+                         : QStringLiteral("正確には 0 (誤差 %1)").arg(ShortNumber(row.absolute));
+      }
     } else if (answers && r == step.place.row) {
       row.held = QStringLiteral("失敗");
     }
     rows.push_back(row);
   }
   return rows;
+}
+
+QString AnswersCallText(const CalculationRecord& record, const exact::ExactResults& results) {
+  const exact::ExactSolution& solution = results.solution;
+  if (record.Checkpoints().Failure() || !solution.solution || !solution.condition ||
+      !std::isfinite(*solution.condition) || record.StepCount() == 0) {
+    return {};
+  }
+  ShownStep last;
+  ComputeStep(record, record.StepCount() - 1, last);
+  const std::vector<AnswerRow> rows = AnswerRows(last, results);
+  const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
+  const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition), outcome.worst,
+                                  *solution.condition);
+  if (blame.isEmpty()) return {};
+  const QString& worst = outcome.worst_row->variable;
+  return (outcome.worst == 0
+              ? QStringLiteral("この計算の答えで最も悪いのは %1 で、正しい桁はありません。")
+                    .arg(worst)
+              : QStringLiteral("この計算の答えで最も悪いのは %1 で、正しいのは上から %2 桁です。")
+                    .arg(worst)
+                    .arg(outcome.worst)) +
+         blame;
 }

@@ -47,11 +47,17 @@ QString ExactChangeText(const ShownStep& step, const exact::ExactResults& result
 QString ExactVerdictText(const ShownStep& step, const CalculationRecord& record,
                          const exact::ExactResults& results);
 
+// Of a calculation that reached all its answers: which lost their digits,
+// the system or this method, in a sentence, for the steps before the
+// answers; empty where no digits worth a word were lost. The same for every
+// step of the calculation.
+QString AnswersCallText(const CalculationRecord& record, const exact::ExactResults& results);
+
 // The answers table: variable, 64-bit answer, exact answer in 15 digits,
-// relative error, (64-bit - exact) in ulps of the exact value, and the exact
-// answer as a fraction; a row per answer divided out by the step. At a
-// failed step of a system with exactly one solution, a row per variable:
-// the answers not reached (and the one that failed) have no 64-bit value.
+// relative error, (64-bit - exact) in ulps of the exact value, the exact
+// answer as a fraction, and the 64-bit answer's right digits; a row per answer divided out by the
+// step. At a failed step of a system with exactly one solution, a row per variable: the answers not
+// reached (and the one that failed) have no 64-bit value.
 struct AnswerRow {
   QString variable;
   QString held;
@@ -59,7 +65,13 @@ struct AnswerRow {
   QString relative_error;
   QString ulps;
   QString fraction;
+  // How many of the 64-bit answer's 15 digits are right ("14 桁"), or at
+  // an exact 0 the absolute error.
+  QString digits = QStringLiteral("—");
   // The method reached this answer: `held` is its 64-bit value.
   bool reached = false;
+  // Where reached: its right digits (nothing at an exact 0) and |held - exact|.
+  std::optional<int> correct = std::nullopt;
+  double absolute = 0;
 };
 std::vector<AnswerRow> AnswerRows(const ShownStep& step, const exact::ExactResults& results);

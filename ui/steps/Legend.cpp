@@ -4,25 +4,14 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "steps/StepColours.h"
+#include "steps/CellMarks.h"
 
 namespace {
 
-struct Entry {
-  const QColor& colour;
-  const char* words;
-};
-
-const Entry kEntries[] = {
-    {step_colours::kChanged, "変わった値"},
-    {step_colours::kFailed, "失敗したところ"},
-    {step_colours::kRoundedZero, "丸めで 0 (正確には 0 でない)"},
-    {step_colours::kResidue, "丸めの残り (正確には 0)"},
-    {step_colours::kDivisor, "del の割る数"},
-    {step_colours::kPivotElement, "ピボット"},
-    {step_colours::kPivotRow, "ピボットの式"},
-    {step_colours::kMemberRow, "対象の式"},
-};
+// Every shade of the matrix, the strongest first.
+constexpr Shade kShades[] = {Shade::kChanged,  Shade::kFailed,   Shade::kRoundedZero,
+                             Shade::kResidue,  Shade::kDivisor,  Shade::kPivotElement,
+                             Shade::kPivotRow, Shade::kMemberRow};
 
 constexpr int kPerRow = 4;
 
@@ -36,14 +25,14 @@ Legend::Legend(QWidget* parent) : QWidget(parent) {
   layout->setHorizontalSpacing(12);
   layout->setVerticalSpacing(2);
   int index = 0;
-  for (const Entry& entry : kEntries) {
-    auto* swatch = new QLabel(QString::fromUtf8(entry.words), this);
+  for (const Shade shade : kShades) {
+    auto* swatch = new QLabel(ShadeWords(shade), this);
     swatch->setObjectName(QStringLiteral("LegendEntry"));
-    swatch->setProperty("colour", entry.colour);
+    swatch->setProperty("colour", ShadeColour(shade));
     // Dark text on the light shade, as in the matrix; a palette, not a style
     // sheet, which would cost every repaint of the view.
     QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, entry.colour);
+    palette.setColor(QPalette::Window, ShadeColour(shade));
     palette.setColor(QPalette::WindowText, Qt::black);
     swatch->setPalette(palette);
     swatch->setAutoFillBackground(true);

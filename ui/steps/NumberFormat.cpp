@@ -22,6 +22,26 @@ QString FormatNumber(runtime::Extended value, NumberFormat format) {
           runtime::FloatToStrWithDigits(value, kDigitsThatTellDoublesApart));
     case NumberFormat::kHex:
       return QString::fromStdString(runtime::HexFloat(value));
+    case NumberFormat::kSixDigits:
+    case NumberFormat::kFiveDigits:
+    case NumberFormat::kFourDigits:
+      return QString::fromStdString(runtime::FloatToStrWithDigits(value, RoundedDigits(format)));
   }
   return {};
+}
+
+int RoundedDigits(NumberFormat format) {
+  switch (format) {
+    case NumberFormat::kSixDigits:
+      return 6;
+    case NumberFormat::kFiveDigits:
+      return 5;
+    case NumberFormat::kFourDigits:
+      return 4;
+    case NumberFormat::kText:
+    case NumberFormat::kSeventeenDigits:
+    case NumberFormat::kHex:
+      break;
+  }
+  return 0;
 }

@@ -6,11 +6,9 @@
 #include <QStringList>
 #include <utility>
 
+#include "steps/CellMarks.h"
 #include "steps/ExactTexts.h"
-#include "steps/StepColours.h"
 #include "steps/StepTexts.h"
-
-using namespace step_colours;
 
 StepMatrixModel::StepMatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -40,48 +38,7 @@ void StepMatrixModel::SetExact(SharedRecord record, bool in_matrix, bool fractio
 
 std::optional<std::pair<int, int>> StepMatrixModel::ChangedCell() const {
   if (!step_) return std::nullopt;
-  const solver::StepPlace& place = step_->place;
-  // A failed division points at its zero divisor.
-  const bool zero = step_->failure && step_->failure->kind != solver::FailureKind::kOverflow &&
-                    step_->failure->kind != solver::FailureKind::kConversion;
-  switch (place.kind) {
-    case solver::StepKind::kPair:
-      if (step_->failure) return std::pair{place.member - 1, place.i - 1};
-      return std::nullopt;
-    case solver::StepKind::kUpdate:
-      return std::pair{place.member - 1, place.k - 1};
-    case solver::StepKind::kConstant:
-      return std::pair{place.member - 1, count_};
-    case solver::StepKind::kAnswer:
-      return std::pair{place.row - 1, zero ? place.row - 1 : count_};
-    default:
-      return std::nullopt;
-  }
-}
-
-StepMatrixModel::Mark StepMatrixModel::RowMark(int row) const {
-  if (!step_) return Mark::kNone;
-  const solver::StepPlace& place = step_->place;
-  const int equation = row + 1;
-  if (place.kind == solver::StepKind::kAnswer) {
-    return equation == place.row ? Mark::kMember : Mark::kNone;
-  }
-  if (place.i == 0) return Mark::kNone;
-  if (equation == place.i) return Mark::kPivot;
-  if (equation == place.member) return Mark::kMember;
-  return Mark::kNone;
-}
-
-StepMatrixModel::Cell StepMatrixModel::CellMark(int row, int column) const {
-  const solver::StepPlace& place = step_->place;
-  const bool in_pair = place.kind == solver::StepKind::kPair ||
-                       place.kind == solver::StepKind::kUpdate ||
-                       place.kind == solver::StepKind::kConstant;
-  if (!in_pair || column != place.i - 1) return Cell::kPlain;
-  if (row == place.i - 1) return Cell::kPivot;
-  // The divisor holds its value only until the pair's first update.
-  if (row == place.member - 1 && place.kind == solver::StepKind::kPair) return Cell::kDivisor;
-  return Cell::kPlain;
+  return ChangedCellOf(*step_);
 }
 
 int StepMatrixModel::rowCount(const QModelIndex& parent) const {
@@ -98,14 +55,14 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
   const int row = index.row() + 1;
   const int column = index.column() + 1;
   // The exact marks cost a look at the exact side: only the roles that show
-  // them ask.
-  const bool marked = role == Qt::BackgroundRole || role == Qt::ForegroundRole ||
-                      role == Qt::AccessibleDescriptionRole;
+  // them ask (the shade looks for itself).
+  const bool marked = role == Qt::ForegroundRole || role == Qt::AccessibleDescriptionRole;
   // A snapshot as far as the exact side has come; held for this call alone.
   const auto exact = record_ ? record_->Exact().Latest() : nullptr;
   const bool residue = marked && exact && IsResidueCell(*step_, *exact, row, column);
   const bool rounded_zero = marked && exact && IsRoundedZeroCell(*step_, *exact, row, column);
-  const Cell mark = CellMark(index.row(), index.column());
+  const CellMark mark = CellMarkOf(*step_, index.row(), index.column());
+  const RowMark row_mark = RowMarkOf(*step_, index.row());
   switch (role) {
     case Qt::DisplayRole:
       if (exact && exact_in_matrix_) {
@@ -115,10 +72,10 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
       return CellText(*step_, row, column, format_);
     case Qt::ToolTipRole: {
       QStringList tip;
-      if (mark == Cell::kPivot) {
+      if (mark == CellMark::kPivot) {
         tip << QStringLiteral("ピボット: この段で del の割られる数 (式%1 の x%1 の係数)")
                    .arg(step_->place.i);
-      } else if (mark == Cell::kDivisor) {
+      } else if (mark == CellMark::kDivisor) {
         tip << QStringLiteral("del の割る数: 対象の式%1 の x%2 の係数")
                    .arg(step_->place.member)
                    .arg(step_->place.i);
@@ -128,26 +85,14 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-      if (changed) return QBrush(step_->failure ? kFailed : kChanged);
-      if (rounded_zero) return QBrush(kRoundedZero);
-      if (residue) return QBrush(kResidue);
-      if (mark == Cell::kDivisor) return QBrush(kDivisor);
-      if (mark == Cell::kPivot) return QBrush(kPivotElement);
-      switch (RowMark(index.row())) {
-        case Mark::kPivot:
-          return QBrush(kPivotRow);
-        case Mark::kMember:
-          return QBrush(kMemberRow);
-        case Mark::kNone:
-          return {};
-      }
-      return {};
+    case Qt::BackgroundRole: {
+      const Shade shade = ShadeOf(*step_, exact.get(), index.row(), index.column());
+      return shade == Shade::kNone ? QVariant() : QVariant(QBrush(ShadeColour(shade)));
+    }
     case Qt::ForegroundRole:
       // The shades are light: dark text stays readable on them in any theme.
-      return changed || residue || rounded_zero || RowMark(index.row()) != Mark::kNone
-                 ? QBrush(Qt::black)
-                 : QVariant();
+      return changed || residue || rounded_zero || row_mark != RowMark::kNone ? QBrush(Qt::black)
+                                                                              : QVariant();
     case Qt::FontRole:
       if (changed) {
         QFont bold;
@@ -162,8 +107,8 @@ QVariant StepMatrixModel::data(const QModelIndex& index, int role) const {
         marks << (step_->failure ? QStringLiteral("失敗したところ")
                                  : QStringLiteral("変更された値"));
       }
-      if (mark == Cell::kPivot) marks << QStringLiteral("ピボット");
-      if (mark == Cell::kDivisor) marks << QStringLiteral("del の割る数");
+      if (mark == CellMark::kPivot) marks << QStringLiteral("ピボット");
+      if (mark == CellMark::kDivisor) marks << QStringLiteral("del の割る数");
       if (residue) marks << QStringLiteral("正確には 0 (丸めの残り)");
       if (rounded_zero) marks << QStringLiteral("正確には 0 ではない (丸めで 0 になった)");
       return marks.isEmpty() ? QVariant() : QVariant(marks.join(QStringLiteral("、")));
@@ -178,12 +123,12 @@ QVariant StepMatrixModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation == Qt::Horizontal) {
     return section < count_ ? QStringLiteral("x%1").arg(section + 1) : QStringLiteral("定数項");
   }
-  switch (RowMark(section)) {
-    case Mark::kPivot:
+  switch (step_ ? RowMarkOf(*step_, section) : RowMark::kNone) {
+    case RowMark::kPivot:
       return QStringLiteral("式%1 ピボット").arg(section + 1);
-    case Mark::kMember:
+    case RowMark::kMember:
       return QStringLiteral("式%1 対象").arg(section + 1);
-    case Mark::kNone:
+    case RowMark::kNone:
       break;
   }
   return QStringLiteral("式%1").arg(section + 1);

@@ -37,13 +37,6 @@ class StepMatrixModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  enum class Mark { kNone, kPivot, kMember };
-  Mark RowMark(int row) const;
-  // The pivot itself, and the coefficient del divides it by (at the step
-  // that finds del, before the pair changes it).
-  enum class Cell { kPlain, kPivot, kDivisor };
-  Cell CellMark(int row, int column) const;
-
   const ShownStep* step_ = nullptr;
   NumberFormat format_ = NumberFormat::kText;
   int count_ = 0;

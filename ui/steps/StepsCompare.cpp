@@ -1,13 +1,18 @@
 #include "steps/StepsCompare.h"
 
+#include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
-#include <QGridLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,7 +90,6 @@ StepsCompare::StepsCompare(SharedRecord record, NumberFormat format, std::int64_
   setObjectName(QStringLiteral("StepsCompare"));
   setWindowTitle(QStringLiteral("手順を比べる"));
   setAccessibleName(QStringLiteral("手順を比べる"));
-  resize(900, 420);
   difference_->setSourceModel(model_b_);
 
   const std::int64_t count = record_->StepCount();
@@ -121,6 +125,10 @@ StepsCompare::StepsCompare(SharedRecord record, NumberFormat format, std::int64_
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::NoSelection);
+    // A number is one word: "1.11022302462516E-16" never wraps at its
+    // point nor loses its exponent to an ellipsis; its column fits it.
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideNone);
     return view;
   };
   title_a_ = TextLabel("CompareTitleA", this);
@@ -135,18 +143,24 @@ StepsCompare::StepsCompare(SharedRecord record, NumberFormat format, std::int64_
   fields->addWidget(show);
   fields->addWidget(stage);
   fields->addStretch();
-  auto* sides = new QGridLayout;
-  sides->addWidget(title_a_, 0, 0);
-  sides->addWidget(title_b_, 0, 1);
-  sides->addWidget(table("CompareMatrixA", QStringLiteral("手順 A の行列"), model_a_), 1, 0);
-  sides->addWidget(
-      table("CompareMatrixB", QStringLiteral("手順 B の行列 (違う値に色)"), difference_), 1, 1);
+  table_a_ = table("CompareMatrixA", QStringLiteral("手順 A の行列"), model_a_);
+  table_b_ = table("CompareMatrixB", QStringLiteral("手順 B の行列 (違う値に色)"), difference_);
+  auto* side_a = new QVBoxLayout;
+  side_a->addWidget(title_a_);
+  side_a->addWidget(table_a_, 1);
+  auto* side_b = new QVBoxLayout;
+  side_b->addWidget(title_b_);
+  side_b->addWidget(table_b_, 1);
+  sides_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  sides_->addLayout(side_a, 1);
+  sides_->addLayout(side_b, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
-  layout->addLayout(sides, 1);
+  layout->addLayout(sides_, 1);
   layout->addWidget(summary_);
 
   ShowStage(current);
+  FitWindow();
 }
 
 StepsCompare::~StepsCompare() = default;
@@ -164,10 +178,61 @@ void StepsCompare::ShowSteps(std::int64_t a, std::int64_t b) {
   Refresh();
 }
 
+// Each column as wide as its widest text (bold, as the changed entry is;
+// for a large matrix, of the rows in view), never narrower than before.
+void StepsCompare::FitColumns(QTableView& table) {
+  const QAbstractItemModel& model = *table.model();
+  const int rows = model.rowCount();
+  QFont bold = table.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int margin =
+      2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 10;
+  constexpr int kMeasuredWhole = 30;
+  const int first = rows <= kMeasuredWhole ? 0 : std::max(table.rowAt(0), 0);
+  const int last = rows <= kMeasuredWhole ? rows - 1 : std::min(rows - 1, first + 40);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    int widest = metrics.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString());
+    for (int r = first; r <= last; ++r) {
+      widest = std::max(widest, metrics.horizontalAdvance(model.index(r, c).data().toString()));
+    }
+    if (table.columnWidth(c) < widest + margin) table.setColumnWidth(c, widest + margin);
+  }
+}
+
+// Wide enough for both matrices side by side, up to six columns each,
+// where the screen has room; where it has not, B goes under A, so that each
+// has the window's width and the constant terms stay in view.
+void StepsCompare::FitWindow() {
+  const auto needed = [](const QTableView& table) {
+    int width = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth() +
+                table.verticalScrollBar()->sizeHint().width();
+    constexpr int kColumnsInView = 6;
+    const int columns = std::min(table.model()->columnCount(), kColumnsInView);
+    for (int c = 0; c < columns; ++c) width += table.columnWidth(c);
+    return width;
+  };
+  const QMargins margins = layout()->contentsMargins();
+  const int frame = margins.left() + margins.right();
+  const int side_by_side = needed(*table_a_) + needed(*table_b_) + sides_->spacing() + frame;
+  const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int widest = room.width() * 9 / 10;
+  if (side_by_side <= widest) {
+    sides_->setDirection(QBoxLayout::LeftToRight);
+    resize(std::max(900, side_by_side), 420);
+  } else {
+    sides_->setDirection(QBoxLayout::TopToBottom);
+    resize(std::min(widest, std::max(needed(*table_a_), needed(*table_b_)) + frame),
+           std::min(room.height() * 9 / 10, 640));
+  }
+}
+
 void StepsCompare::Refresh() {
   model_a_->Show(&a_, format_);
   model_b_->Show(&b_, format_);
   difference_->Changed();
+  FitColumns(*table_a_);
+  FitColumns(*table_b_);
   field_a_->setValue(static_cast<int>(a_.index + 1));
   field_b_->setValue(static_cast<int>(b_.index + 1));
   title_a_->setText(QStringLiteral("A: ") + StepTitle(a_, record_->StepCount()));

@@ -13,6 +13,7 @@
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
 
+class QBoxLayout;
 class QLabel;
 class QSpinBox;
 class QTableView;
@@ -38,12 +39,17 @@ class StepsCompare final : public QDialog {
 
  private:
   void Refresh();
+  static void FitColumns(QTableView& table);
+  void FitWindow();
 
   SharedRecord record_;
   NumberFormat format_;
   ShownStep a_;
   ShownStep b_;
   StepMatrixModel* model_a_;
+  QTableView* table_a_ = nullptr;
+  QTableView* table_b_ = nullptr;
+  QBoxLayout* sides_ = nullptr;
   StepMatrixModel* model_b_;
   DifferenceModel* difference_;
   QSpinBox* field_a_;

@@ -3,9 +3,12 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "steps/CellMarks.h"
+#include "steps/ColumnBlocks.h"
 #include "steps/ExactTexts.h"
 #include "steps/ShownStep.h"
 #include "steps/StepMatrixModel.h"
@@ -20,79 +23,133 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <title>計算の手順</title>
 <style>
 body { font-family: sans-serif; margin: 1em 2em; }
-section { margin: 1.5em 0; page-break-inside: avoid; }
+section { margin: 1.5em 0; }
 /* Sections off screen are laid out only when scrolled to. */
 section { content-visibility: auto; contain-intrinsic-size: auto 9em; }
 h2 { font-size: 1.05em; margin: 0.2em 0; }
 p { margin: 0.2em 0; }
 .failure { color: #900; white-space: pre-wrap; }
-table { border-collapse: collapse; font-family: monospace; margin: 0.3em 0; }
-th, td { border: 1px solid #bbb; padding: 0.1em 0.4em; }
+table { border-collapse: collapse; font-family: monospace; margin: 0.3em 0.6em 0.3em 0; }
+/* A label or a number never breaks: "-1.33226762955019E-15" is one number. */
+th, td { border: 1px solid #bbb; padding: 0.1em 0.4em; white-space: nowrap; }
 td { text-align: right; }
+/* The blocks of a wide matrix stand side by side while they fit, and go on
+   below where the window or the page is narrower. */
+.matrix table { display: inline-table; vertical-align: top; }
+/* The shades, the weakest first: a cell's own mark before its row's. */
 tr.pivot td, tr.pivot th, .legend .pivot { background: #ddebf7; }
 tr.member td, tr.member th, .legend .member { background: #fce9d9; }
-/* A cell's own mark before its row's shade. */
+tr td.pivotcell, .legend .pivotcell { background: #a9ccee; }
+tr td.divisor, .legend .divisor { background: #f5c097; }
+tr td.residue, .legend .residue { background: #d9c6f2; }
+tr td.rounded, .legend .rounded { background: #c6e8b5; }
 tr td.changed, .legend .changed { background: #ffd966; font-weight: bold; }
 tr td.failed, .legend .failed { background: #f4b0b0; font-weight: bold; }
-tr td.residue, .legend .residue { background: #d9c6f2; }
 td.constant, th.constant { border-left: 3px double #555; }
-.legend span { padding: 0 0.4em; border: 1px solid #bbb; }
+.legend span { padding: 0 0.4em; border: 1px solid #bbb; white-space: nowrap; }
 .exact { color: #224; }
 summary { cursor: pointer; color: #225; }
-@media print { .tools { display: none; } }
+.print-note { display: none; }
+@media print {
+  .tools, summary { display: none; }
+  body { margin: 0; }
+  /* Shades are the marks: print them. */
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  table { font-size: 8pt; }
+  .matrix table { break-inside: auto; }
+  thead { display: table-header-group; }
+  tr { break-inside: avoid; }
+  section { content-visibility: visible; }
+  .print-note { display: block; }
+}
 </style>
 </head>
 <body>
 <h1>計算の手順</h1>
 )";
 
-// Draws a step's matrix from the page's data when its 行列 opens. Each
-// step's data: [pivot equation, member equation, changed cell, failed,
-// whole, cells], cells as [index, text, residue, ...]; a step marked whole
-// lists every cell, the others only what changed since the step before.
+// Draws a step's matrix from the page's data when its 行列 opens (a page
+// small enough has every matrix written out already, which the script
+// leaves as it is). Each step's data: [pivot equation, member equation,
+// changed cell, failed, whole, cells, pivot cell, divisor cell], cells as
+// [index, text, mark, ...] with mark 1 for a residue of rounding and 2 for a
+// rounded zero; a step marked whole lists every cell, the others only what
+// changed since the step before. The matrix goes in blocks of columns as
+// the page writes it (ColumnBlocks, kBlockCharacters).
 constexpr std::string_view kScript = R"js(<script>
 (function () {
   const data = JSON.parse(document.getElementById('steps-data').textContent);
   const n = data.n, columns = n + 1, steps = data.steps;
+  const budget = 110, labels = 12;
+  const marks = ['', 'residue', 'rounded'];
+  const titles = {residue: '正確には 0 (丸めの残り)', rounded: '丸めで 0 (正確には 0 でない)',
+                  pivotcell: 'ピボット', divisor: 'del の割る数'};
   function cellsAt(k) {
     let j = k;
     while (steps[j][4] !== 1) --j;
-    const text = new Array(n * columns), residue = new Uint8Array(n * columns);
+    const text = new Array(n * columns), mark = new Uint8Array(n * columns);
     for (; j <= k; ++j) {
       const cells = steps[j][5];
       for (let q = 0; q < cells.length; q += 3) {
         text[cells[q]] = cells[q + 1];
-        residue[cells[q]] = cells[q + 2];
+        mark[cells[q]] = cells[q + 2];
       }
     }
-    return [text, residue];
+    return [text, mark];
+  }
+  function blocks(text) {
+    const starts = [0];
+    let used = labels;
+    for (let c = 0; c < columns; ++c) {
+      let wide = 0;
+      for (let r = 0; r < n; ++r) wide = Math.max(wide, text[r * columns + c].length + 2);
+      if (used + wide > budget && c > starts[starts.length - 1]) {
+        starts.push(c);
+        used = labels;
+      }
+      used += wide;
+    }
+    return starts;
+  }
+  function matrix(k) {
+    const [text, mark] = cellsAt(k);
+    const [pivot, member, changed, failed] = steps[k];
+    const pivotCell = steps[k][6], divisor = steps[k][7];
+    const starts = blocks(text);
+    let html = '<div class="matrix">';
+    for (let b = 0; b < starts.length; ++b) {
+      const first = starts[b], last = b + 1 < starts.length ? starts[b + 1] - 1 : columns - 1;
+      html += '<table><thead><tr><th></th>';
+      for (let c = first; c <= last; ++c) {
+        html += c < n ? '<th>x' + (c + 1) + '</th>' : '<th class="constant">定数項</th>';
+      }
+      html += '</tr></thead><tbody>';
+      for (let r = 0; r < n; ++r) {
+        const e = r + 1;
+        const row = e === pivot ? 'pivot' : e === member ? 'member' : '';
+        html += (row ? '<tr class="' + row + '">' : '<tr>') + '<th>式' + e +
+                (row === 'pivot' ? ' ピボット' : row === 'member' ? ' 対象' : '') + '</th>';
+        for (let c = first; c <= last; ++c) {
+          const i = r * columns + c;
+          const shade = i === changed ? (failed ? 'failed' : 'changed')
+                      : mark[i] ? marks[mark[i]]
+                      : i === divisor ? 'divisor' : i === pivotCell ? 'pivotcell' : '';
+          const classes = shade ? [shade] : [];
+          if (c === n) classes.push('constant');
+          html += '<td data-cell="' + i + '"' +
+                  (classes.length ? ' class="' + classes.join(' ') + '"' : '') +
+                  (titles[shade] ? ' title="' + titles[shade] + '"' : '') + '>' + text[i] + '</td>';
+        }
+        html += '</tr>';
+      }
+      html += '</tbody></table>';
+    }
+    return html + '</div>';
   }
   function draw(details) {
     if (details.dataset.drawn) return;
     details.dataset.drawn = '1';
-    const k = Number(details.dataset.step) - 1 - data.first;
-    const [text, residue] = cellsAt(k);
-    const [pivot, member, changed, failed] = steps[k];
-    let html = '<table><tr><th></th>';
-    for (let c = 1; c <= n; ++c) html += '<th>x' + c + '</th>';
-    html += '<th class="constant">定数項</th></tr>';
-    for (let r = 0; r < n; ++r) {
-      const e = r + 1;
-      const mark = e === pivot ? 'pivot' : e === member ? 'member' : '';
-      html += (mark ? '<tr class="' + mark + '">' : '<tr>') + '<th>式' + e +
-              (mark === 'pivot' ? ' ピボット' : mark === 'member' ? ' 対象' : '') + '</th>';
-      for (let c = 0; c < columns; ++c) {
-        const i = r * columns + c;
-        const classes = [];
-        if (i === changed) classes.push(failed ? 'failed' : 'changed');
-        else if (residue[i]) classes.push('residue');
-        if (c === n) classes.push('constant');
-        html += '<td' + (classes.length ? ' class="' + classes.join(' ') + '"' : '') +
-                (residue[i] ? ' title="正確には 0 (丸めの残り)"' : '') + '>' + text[i] + '</td>';
-      }
-      html += '</tr>';
-    }
-    details.insertAdjacentHTML('beforeend', html + '</table>');
+    details.insertAdjacentHTML('beforeend', matrix(Number(details.dataset.step) - 1 - data.first));
   }
   document.addEventListener('toggle', function (event) {
     if (event.target.open && event.target.dataset.step !== undefined) draw(event.target);
@@ -106,18 +163,88 @@ constexpr std::string_view kScript = R"js(<script>
     draw(details);
     details.parentElement.scrollIntoView();
   }
-  document.getElementById('open-all').addEventListener('click', function () {
-    document.querySelectorAll('details').forEach(function (d) { d.open = true; });
-  });
+  const tools = document.querySelector('.tools');
+  if (tools) tools.hidden = false;
+  function openAll() {
+    document.querySelectorAll('details[data-step]').forEach(function (d) {
+      d.open = true;
+      draw(d);
+    });
+  }
+  document.getElementById('open-all').addEventListener('click', openAll);
   document.getElementById('close-all').addEventListener('click', function () {
     document.querySelectorAll('details').forEach(function (d) { d.open = false; });
   });
+  // A printout has every matrix open, where the page is small enough to.
+  if (data.print === 1) window.addEventListener('beforeprint', openAll);
 })();
 </script>
 )js";
 
 // Steps up to this many are shown with their matrices open.
 constexpr std::int64_t kOpenedSteps = 64;
+// Pages of up to this many matrix cells in all (about 3 MB of tables at 15
+// digits) have every matrix written out, so that they show without scripts
+// too: every step up to N = 8, a stage up to N = 15.
+constexpr std::int64_t kStaticCells = 60'000;
+// Pages of up to this many cells open every matrix when printed (every
+// step up to N = 10, a stage up to N = 20); a larger printout would be
+// thousands of pages, and the page says so.
+constexpr std::int64_t kPrintedCells = 200'000;
+// A block of a matrix's columns takes this many characters with its
+// labels, which 8 pt monospace prints across an A4 page; the script lays
+// its blocks out the same way.
+constexpr double kBlockCharacters = 110;
+constexpr double kLabelCharacters = 12;
+
+// The matrix after the step, as the script draws it.
+QString MatrixHtml(const ShownStep& shown, const exact::ExactResults* exact, NumberFormat format) {
+  const int n = shown.Count();
+  const auto text = [&](int r, int c) { return CellText(shown, r, c, format); };
+  const std::vector<int> starts = ColumnBlocks(
+      n + 1,
+      [&](int c) {
+        qsizetype wide = 0;
+        for (int r = 1; r <= n; ++r) wide = std::max(wide, text(r, c).size() + 2);
+        return static_cast<double>(wide);
+      },
+      kBlockCharacters, kLabelCharacters);
+  QString html = QStringLiteral("<div class=\"matrix\">");
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const int first = starts[b];
+    const int last = b + 1 < starts.size() ? starts[b + 1] - 1 : n + 1;
+    html += QStringLiteral("<table><thead><tr><th></th>");
+    for (int c = first; c <= last; ++c) {
+      html += c <= n ? QStringLiteral("<th>x%1</th>").arg(c)
+                     : QStringLiteral("<th class=\"constant\">定数項</th>");
+    }
+    html += QStringLiteral("</tr></thead><tbody>");
+    for (int r = 1; r <= n; ++r) {
+      const RowMark row = RowMarkOf(shown, r - 1);
+      const QString header =
+          row == RowMark::kPivot ? QStringLiteral("<tr class=\"pivot\"><th>式%1 ピボット</th>")
+          : row == RowMark::kMember ? QStringLiteral("<tr class=\"member\"><th>式%1 対象</th>")
+                                    : QStringLiteral("<tr><th>式%1</th>");
+      html += header.arg(r);
+      for (int c = first; c <= last; ++c) {
+        const Shade shade = ShadeOf(shown, exact, r - 1, c - 1);
+        QStringList classes;
+        if (const QString name = ShadeHtmlClass(shade); !name.isEmpty()) classes << name;
+        if (c > n) classes << QStringLiteral("constant");
+        html += QStringLiteral("<td data-cell=\"%1\"").arg((r - 1) * (n + 1) + c - 1);
+        if (!classes.isEmpty()) html += QStringLiteral(" class=\"%1\"").arg(classes.join(u' '));
+        if (shade != Shade::kChanged && shade != Shade::kFailed &&
+            !ShadeHtmlClass(shade).isEmpty()) {
+          html += QStringLiteral(" title=\"%1\"").arg(ShadeWords(shade));
+        }
+        html += u'>' + text(r, c) + QStringLiteral("</td>");
+      }
+      html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table>");
+  }
+  return html + QStringLiteral("</div>");
+}
 
 QByteArray JsonString(const QString& text) {
   QByteArray json = "\"";
@@ -144,17 +271,32 @@ class PageWriter {
                                              .arg(range_.last + 1)
                                              .arg(total);
     Put(QStringLiteral("<p>%1</p>\n").arg(summary).toUtf8());
+    QStringList legend;
+    for (const Shade shade : {Shade::kPivotRow, Shade::kMemberRow, Shade::kPivotElement,
+                              Shade::kDivisor, Shade::kChanged, Shade::kFailed}) {
+      legend << Swatch(shade);
+    }
+    if (exact_) legend << Swatch(Shade::kResidue) << Swatch(Shade::kRoundedZero);
+    Put(QStringLiteral("<p class=\"legend\">行列の印: %1。二重線の右が定数項です。</p>\n")
+            .arg(legend.join(u' '))
+            .toUtf8());
     Put(QByteArrayLiteral(
-        "<p class=\"legend\">行列の印: <span class=\"pivot\">ピボットの式</span> "
-        "<span class=\"member\">対象の式</span> <span class=\"changed\">変わった値</span> "
-        "<span class=\"failed\">失敗した値、または 0 の割る数</span>"));
-    if (exact_) Put(QByteArrayLiteral(" <span class=\"residue\">正確には 0 (丸めの残り)</span>"));
-    Put(QByteArrayLiteral(
-        "。二重線の右が定数項です。</p>\n"
-        "<p class=\"tools\"><button id=\"open-all\">すべての行列を開く</button> "
+        "<p class=\"tools\" hidden><button id=\"open-all\">すべての行列を開く</button> "
         "<button id=\"close-all\">すべて閉じる</button> "
-        "ブラウザーで印刷すると、開いた行列が印刷されます。</p>\n"
-        "<noscript><p>行列を表示するにはスクリプトを有効にしてください。</p></noscript>\n"));
+        "ブラウザーで印刷すると、開いた行列が印刷されます。</p>\n"));
+    if (!Static()) {
+      Put(QByteArrayLiteral(
+          "<noscript><p>このページは大きいため、行列はスクリプトで描きます。スクリプトを有効に"
+          "するか、範囲を この段 か この手順 にして保存してください。</p></noscript>\n"));
+    }
+    if (!Printable()) {
+      Put(QStringLiteral(
+              "<p class=\"print-note\">このページは大きいため (行列 %1 個)、印刷されるのは開いた"
+              "行列だけです。すべての行列を印刷するには、範囲を この段 か この手順 にして保存"
+              "してください。</p>\n")
+              .arg(range_.Count())
+              .toUtf8());
+    }
   }
 
   void Step(const ShownStep& shown) {
@@ -164,9 +306,10 @@ class PageWriter {
 
   void End() {
     Put(QByteArrayLiteral("<script type=\"application/json\" id=\"steps-data\">"));
-    Put(QStringLiteral("{\"n\":%1,\"first\":%2,\"steps\":[")
+    Put(QStringLiteral("{\"n\":%1,\"first\":%2,\"print\":%3,\"steps\":[")
             .arg(count_)
             .arg(range_.first)
+            .arg(Printable() ? 1 : 0)
             .toUtf8());
     Put(data_);
     Put(QByteArrayLiteral("]}</script>\n"));
@@ -177,6 +320,22 @@ class PageWriter {
   bool failed() const { return failed_; }
 
  private:
+  // The matrix cells of the whole page.
+  std::int64_t Cells() const {
+    const std::int64_t n = record_.Checkpoints().Count();
+    return range_.Count() * n * (n + 1);
+  }
+  bool Static() const { return Cells() <= kStaticCells; }
+  bool Printable() const { return Cells() <= kPrintedCells; }
+
+  static QString Swatch(Shade shade) {
+    return QStringLiteral("<span class=\"%1\">%2</span>")
+        .arg(shade == Shade::kPivotRow    ? QStringLiteral("pivot")
+             : shade == Shade::kMemberRow ? QStringLiteral("member")
+                                          : ShadeHtmlClass(shade),
+             ShadeWords(shade).toHtmlEscaped());
+  }
+
   void Put(const QByteArray& bytes) {
     if (out_.write(bytes) != bytes.size()) failed_ = true;
   }
@@ -195,9 +354,11 @@ class PageWriter {
     }
     if (exact_) html += ExactParagraphs(shown);
     if (shown.Count() > 0) {
-      html += QStringLiteral("<details data-step=\"%1\"%2><summary>行列</summary></details>\n")
+      QString attributes = range_.Count() <= kOpenedSteps ? QStringLiteral(" open") : QString();
+      if (Static()) attributes += QStringLiteral(" data-drawn=\"1\"");
+      html += QStringLiteral("<details data-step=\"%1\"%2><summary>行列</summary>%3</details>\n")
                   .arg(shown.index + 1)
-                  .arg(range_.Count() <= kOpenedSteps ? QStringLiteral(" open") : QString());
+                  .arg(attributes, Static() ? MatrixHtml(shown, exact_, format_) : QString());
     }
     html += QStringLiteral("</section>\n");
     Put(html.toUtf8());
@@ -216,10 +377,11 @@ class PageWriter {
     if (rows.empty() || shown.place.row != shown.Count()) return html;
     html += QStringLiteral(
         "<table>\n<tr><th>変数</th><th>64 ビットの答え</th><th>正確な解</th><th>相対誤差</th>"
-        "<th>差 (ulp)</th></tr>\n");
+        "<th>差 (ulp)</th><th>正しい桁</th></tr>\n");
     for (const AnswerRow& row : rows) {
-      html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
-                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps);
+      html += QStringLiteral(
+                  "<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                  .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits);
     }
     return html + QStringLiteral("</table>\n");
   }
@@ -259,14 +421,29 @@ class PageWriter {
           continue;
         }
         held = value;
-        const bool residue = exact_ && IsResidueCell(shown, *exact_, r, c);
+        const char mark = !exact_                                   ? '0'
+                          : IsResidueCell(shown, *exact_, r, c)     ? '1'
+                          : IsRoundedZeroCell(shown, *exact_, r, c) ? '2'
+                                                                    : '0';
         if (!first) data_ += ',';
         first = false;
         data_ += QByteArray::number(index) + ',' + JsonString(CellText(shown, r, c, format_)) +
-                 ',' + (residue ? '1' : '0');
+                 ',' + mark;
       }
     }
-    data_ += "]]";
+    // The pivot itself and del's divisor, where the step marks them.
+    int pivot_cell = -1;
+    int divisor_cell = -1;
+    if (n > 0 && place.i >= 1 && place.i <= n) {
+      for (const int r : {place.i, place.member}) {
+        if (r < 1 || r > n) continue;
+        const CellMark mark = CellMarkOf(shown, r - 1, place.i - 1);
+        const int index = (r - 1) * (n + 1) + place.i - 1;
+        if (mark == CellMark::kPivot) pivot_cell = index;
+        if (mark == CellMark::kDivisor) divisor_cell = index;
+      }
+    }
+    data_ += "]," + QByteArray::number(pivot_cell) + ',' + QByteArray::number(divisor_cell) + ']';
   }
 
   const CalculationRecord& record_;
@@ -306,4 +483,26 @@ QString FileSizeText(std::int64_t bytes) {
   if (bytes < 1000) return QStringLiteral("%1 バイト").arg(bytes);
   if (bytes < 1000 * 1000) return QStringLiteral("%1 KB").arg(c.toString(bytes / 1e3, 'f', 0));
   return QStringLiteral("%1 MB").arg(c.toString(bytes / 1e6, 'f', 1));
+}
+
+QString ShadeHtmlClass(Shade shade) {
+  switch (shade) {
+    case Shade::kChanged:
+      return QStringLiteral("changed");
+    case Shade::kFailed:
+      return QStringLiteral("failed");
+    case Shade::kRoundedZero:
+      return QStringLiteral("rounded");
+    case Shade::kResidue:
+      return QStringLiteral("residue");
+    case Shade::kDivisor:
+      return QStringLiteral("divisor");
+    case Shade::kPivotElement:
+      return QStringLiteral("pivotcell");
+    case Shade::kPivotRow:
+    case Shade::kMemberRow:
+    case Shade::kNone:
+      break;
+  }
+  return {};
 }

@@ -17,6 +17,7 @@
 
 #include "exact/results.h"
 #include "steps/CalculationRecord.h"
+#include "steps/CellMarks.h"
 #include "steps/NumberFormat.h"
 #include "steps/StepWalk.h"
 
@@ -34,6 +35,10 @@ inline constexpr int kHtmlLargestCount = 20;
 bool WriteStepsHtml(SharedRecord record, StepRange range, NumberFormat format, QIODevice& out,
                     const std::function<bool(std::int64_t, std::int64_t)>& progress,
                     std::shared_ptr<const exact::ExactResults> exact = nullptr);
+
+// The class of a matrix cell with that shade in the page ("pivotcell");
+// empty for the rows' shades, which their rows carry, and for none.
+QString ShadeHtmlClass(Shade shade);
 
 // "4.8 MB", "12 KB": a file's size as the user is told it.
 QString FileSizeText(std::int64_t bytes);

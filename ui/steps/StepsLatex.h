@@ -1,12 +1,15 @@
 #pragma once
 
-// The matrix after a step as LaTeX, for the LaTeX copy: an `array` with a
-// bar before the constant column (any N up to 99, where amsmath's matrices
-// stop at 10 columns), with the marks the view shows as coloured cells, and
-// with the step and its operation as comments above it, so that it compiles
-// with plain pdfLaTeX and the `color` package of LaTeX's own graphics bundle
-// (no Japanese TeX setup needed; a Japanese setup can turn the comments into
-// a caption).
+// The matrix after a step as LaTeX, for the LaTeX copy: the step and its
+// operation as a caption in English words (pdfLaTeX has no Japanese; the
+// Japanese title and operation stand above as comments for a document set up
+// with luatexja), the marks the view shows as coloured cells with their
+// legend, and the matrix in `array`s with a bar before the constant column.
+// A matrix too wide or too tall for a page goes on in blocks of columns and
+// of rows, each with the variables and equations named, and a block that
+// is still wider than the line is scaled down to it, so that the copy never
+// runs past the margin. It needs pdfLaTeX with `color` and `graphicx`
+// (LaTeX's own graphics bundle).
 
 #include <QString>
 #include <cstdint>
@@ -16,9 +19,14 @@
 #include "steps/ShownStep.h"
 
 // The stored doubles in `format`; with `exact` (the exact side's results),
-// the residues of rounding marked as the view marks them.
+// the residues of rounding and the rounded zeros marked as the view marks
+// them.
 QString MatrixLatex(const ShownStep& step, std::int64_t count, NumberFormat format,
                     const exact::ExactResults* exact = nullptr);
 // The exact values, where the exact side reached the step; empty otherwise.
-// Residues of rounding (exactly 0, held as something else) are marked.
-QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results);
+// With `fractions`, a short fraction as \frac, as the view shows it.
+QString ExactMatrixLatex(const ShownStep& step, const exact::ExactResults& results,
+                         bool fractions = false);
+
+// `body` as a whole document with the packages the copy needs.
+QString LatexDocument(const QString& body);

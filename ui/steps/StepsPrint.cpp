@@ -9,18 +9,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "steps/CellMarks.h"
 #include "steps/ExactTexts.h"
 #include "steps/StepMatrixModel.h"
 #include "steps/StepTexts.h"
 
 namespace {
 
-// The view's shades (StepMatrixModel).
-const QColor kPivotShade(0xDD, 0xEB, 0xF7);
-const QColor kMemberShade(0xFC, 0xE9, 0xD9);
-const QColor kChanged(0xFF, 0xD9, 0x66);
-const QColor kFailed(0xF4, 0xB0, 0xB0);
-const QColor kResidue(0xD9, 0xC6, 0xF2);
+// The rules between cells; the shades are the view's own (CellMarks).
 const QColor kRule(0xBB, 0xBB, 0xBB);
 
 QFont Font(double points, bool bold, bool fixed, QPaintDevice* device) {
@@ -99,9 +95,10 @@ class PagePainter {
     }
     if (shown.place.row != shown.Count()) return;
     for (const AnswerRow& row : AnswerRows(shown, *exact_)) {
-      Paragraph(QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5")
-                    .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps),
-                text_, ink);
+      Paragraph(
+          QStringLiteral("%1: 64 ビットの答え %2、正確な解 %3、相対誤差 %4、差 %5、正しい桁 %6")
+              .arg(row.variable, row.held, row.exact, row.relative_error, row.ulps, row.digits),
+          text_, ink);
     }
   }
 
@@ -158,8 +155,8 @@ class PagePainter {
           DrawHeaderRow(n, start, end, header_width, widths, row_height, pad);
         }
         const int equation = r + 1;
-        const QColor shade = equation == pivot    ? kPivotShade
-                             : equation == member ? kMemberShade
+        const QColor shade = equation == pivot    ? ShadeColour(Shade::kPivotRow)
+                             : equation == member ? ShadeColour(Shade::kMemberRow)
                                                   : QColor(Qt::white);
         double x = 0;
         Cell(QRectF(x, y_, header_width, row_height), RowHeader(equation, pivot, member), header_,
@@ -167,10 +164,9 @@ class PagePainter {
         x += header_width;
         for (int c = start; c <= end; ++c) {
           const bool is_changed = changed == std::pair{r, c};
-          const bool residue = exact_ && IsResidueCell(shown, *exact_, equation, c + 1);
-          const QColor fill = is_changed ? (shown.failure ? kFailed : kChanged)
-                              : residue  ? kResidue
-                                         : shade;
+          // Every mark of the view, in its shades.
+          const Shade mark = ShadeOf(shown, exact_, r, c);
+          const QColor fill = mark == Shade::kNone ? shade : ShadeColour(mark);
           const double w = widths[static_cast<std::size_t>(c)];
           Cell(QRectF(x, y_, w, row_height), texts[static_cast<std::size_t>(r * (n + 1) + c)],
                is_changed ? changed_ : cell_, fill, Qt::AlignRight, pad, c == n);

@@ -112,6 +112,12 @@ StepsView::StepsView(QWidget* parent)
   failure_ = TextLabel("FailureExplanation", this);
   failure_->setStyleSheet(QStringLiteral("color: #900;"));
   help_ = TextLabel("StepHelp", this);
+  stale_ = TextLabel("StaleNote", this);
+  stale_->setStyleSheet(QStringLiteral("background: #fff2cc; color: #553; padding: 2px;"));
+  stale_->setText(QStringLiteral(
+      "この手順は前に計算した連立方程式のものです。本体に開いた連立方程式の手順は、計算 を押すと"
+      "ここに表示されます。"));
+  stale_->setVisible(false);
   change_->setToolTip(SignificandToolTip());
   // Spoken by a screen reader whenever the step changes.
   announcement_ = new Announcer(this);
@@ -201,6 +207,9 @@ StepsView::StepsView(QWidget* parent)
   format_->addItem(QStringLiteral("ログと同じ (15 桁)"));
   format_->addItem(QStringLiteral("17 桁"));
   format_->addItem(QStringLiteral("16 進 (ビット)"));
+  format_->addItem(QStringLiteral("有効数字 6 桁"));
+  format_->addItem(QStringLiteral("有効数字 5 桁"));
+  format_->addItem(QStringLiteral("有効数字 4 桁"));
   formatLabel->setBuddy(format_);
   // Chosen with the mouse, the list leaves the focus where it was, so that
   // the keys go on moving the steps; Tab and the mnemonic still reach it.
@@ -263,6 +272,7 @@ StepsView::StepsView(QWidget* parent)
   EnableHandouts(false);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(stale_);
   layout->addWidget(title_);
   layout->addWidget(operation_);
   layout->addWidget(change_);
@@ -381,8 +391,18 @@ void StepsView::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) exact_->Release();
 }
 
+void StepsView::MarkStale() {
+  if (!record_ || stale_->isVisibleTo(this)) return;
+  stale_->setVisible(true);
+  Announce(stale_->text());
+}
+
+bool StepsView::Stale() const { return stale_->isVisibleTo(this); }
+
 void StepsView::ShowRecord(SharedRecord record, std::int64_t index) {
   if (record != record_) {
+    // A new calculation: of the system the form holds now.
+    stale_->setVisible(false);
     exact_->Start(record);
     // What was saved belongs to the calculation before.
     handout_status_->clear();
@@ -466,8 +486,12 @@ void StepsView::ShowStep(std::int64_t index) {
 // the exact side's verdicts and warnings.
 void StepsView::AnnounceStep() {
   QString text;
+  // The verdict stands at every step; it is heard where it is news: at the
+  // failure and at the answers.
+  const bool verdict = shown_.failure || shown_.place.kind == solver::StepKind::kAnswer;
   for (const QString& part : {title_->text(), operation_->text(), change_->text(),
-                              exact_->ChangeText(), failure_->text(), exact_->VerdictText()}) {
+                              exact_->ChangeText(), failure_->text(),
+                              verdict ? exact_->VerdictText() : QString()}) {
     if (part.isEmpty()) continue;
     if (!text.isEmpty() && !text.endsWith(u'。')) text += u'。';
     text += part;
@@ -673,7 +697,7 @@ void StepsView::CopyLatex() const {
   if (shown_.Count() == 0) return;
   const auto results = exact_->Results();
   QString latex = MatrixLatex(shown_, StepCount(), Format(), results.get());
-  if (results) latex += ExactMatrixLatex(shown_, *results);
+  if (results) latex += ExactMatrixLatex(shown_, *results, exact_->Fractions());
   QApplication::clipboard()->setText(latex);
 }
 

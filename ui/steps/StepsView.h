@@ -49,6 +49,10 @@ class StepsView final : public QWidget {
   void Open(SharedRecord record, std::optional<std::int64_t> step);
   // After a new calculation: the same stage and member where they exist.
   void Follow(SharedRecord record);
+  // Another system has replaced the form's since the calculation shown: the
+  // view says that it shows the system before, until the next calculation.
+  void MarkStale();
+  bool Stale() const;
   void ShowStep(std::int64_t index);
 
   std::int64_t CurrentStep() const { return shown_.index; }
@@ -111,6 +115,7 @@ class StepsView final : public QWidget {
   QLabel* change_;
   QLabel* lines_;
   QLabel* failure_;
+  QLabel* stale_;
   QLabel* help_;
   Announcer* announcement_;
   QTableView* matrix_;

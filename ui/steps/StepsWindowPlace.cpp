@@ -27,6 +27,19 @@ QMargins FrameMargins(const QWidget& window) {
           frame.bottom() - inner.bottom()};
 }
 
+// Where the form shows its answers (the grid and its label), on the screen:
+// the view never opens over them.
+QRect AnswersOnScreen(const QWidget* form) {
+  if (!form) return {};
+  QRect answers;
+  for (const char* name : {"StringGrid3", "Label2"}) {
+    if (const auto* part = form->findChild<QWidget*>(QLatin1String(name))) {
+      answers |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    }
+  }
+  return answers;
+}
+
 }  // namespace
 
 StepsWindowPlace::StepsWindowPlace(QWidget& view)
@@ -87,7 +100,8 @@ void StepsWindowPlace::Place() {
   const QScreen* screen = form ? form->screen() : view_.screen();
   const QRect owner = form ? form->frameGeometry() : QRect();
   const QSize size = view_.size().grownBy(frame);
-  view_.setGeometry(PlaceBeside(owner, size, screen->availableGeometry()).marginsRemoved(frame));
+  view_.setGeometry(PlaceBeside(owner, size, screen->availableGeometry(), AnswersOnScreen(form))
+                        .marginsRemoved(frame));
 }
 
 void StepsWindowPlace::SaveGeometry() const {

@@ -18,7 +18,7 @@ QRect KeepWithin(QRect frame, const QRect& available) {
   return frame;
 }
 
-QRect PlaceBeside(const QRect& owner, QSize size, const QRect& available) {
+QRect PlaceBeside(const QRect& owner, QSize size, const QRect& available, const QRect& keep) {
   size = size.boundedTo(available.size());
   const int w = size.width();
   const int h = size.height();
@@ -39,5 +39,27 @@ QRect PlaceBeside(const QRect& owner, QSize size, const QRect& available) {
                                    available.bottom() - owner.bottom(),
                                    owner.top() - available.top()};
   const auto most = std::max_element(room.begin(), room.end()) - room.begin();
-  return KeepWithin(sides[static_cast<std::size_t>(most)], available);
+  const QRect overlapping = KeepWithin(sides[static_cast<std::size_t>(most)], available);
+  if (!keep.isValid() || !overlapping.intersects(keep)) return overlapping;
+  // The parts of the screen beside `keep`: right of it, below it, left of
+  // it, above it; the window made smaller to lie within the one where the
+  // most of it shows.
+  const std::array<QRect, 4> regions = {
+      QRect(QPoint(keep.right() + 1 + kGap, available.top()), available.bottomRight()),
+      QRect(QPoint(available.left(), keep.bottom() + 1 + kGap), available.bottomRight()),
+      QRect(available.topLeft(), QPoint(keep.left() - 1 - kGap, available.bottom())),
+      QRect(available.topLeft(), QPoint(available.right(), keep.top() - 1 - kGap)),
+  };
+  QRect best = overlapping;
+  long long best_area = -1;
+  for (const QRect& region : regions) {
+    if (region.width() <= 0 || region.height() <= 0) continue;
+    const QRect placed = KeepWithin(overlapping, region);
+    const long long area = static_cast<long long>(placed.width()) * placed.height();
+    if (area > best_area) {
+      best = placed;
+      best_area = area;
+    }
+  }
+  return best;
 }

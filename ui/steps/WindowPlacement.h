@@ -12,9 +12,12 @@
 // The frame of a window of `size` next to `owner`: to its right, else to its
 // left, else below, else above it, whichever first lies within `available`;
 // where none does, on the side with the most room, overlapping `owner` as
-// little as the screen allows. A window larger than `available` is made
-// smaller to fit.
-QRect PlaceBeside(const QRect& owner, QSize size, const QRect& available);
+// little as the screen allows, but never over `keep` (a part of the owner
+// that must stay in view): where that side would cover it, the window goes
+// beside `keep` or below it, made smaller as far as needed, wherever most of
+// it fits. A window larger than `available` is made smaller to fit.
+QRect PlaceBeside(const QRect& owner, QSize size, const QRect& available,
+                  const QRect& keep = QRect());
 
 // `frame` moved, and made smaller only where it is larger, to lie within
 // `available`.

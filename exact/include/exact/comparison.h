@@ -40,4 +40,10 @@ std::optional<std::string> ShortFraction(const mpq_class& value,
 // (relative 2^-53) grows by up to the condition number in the solution.
 int TrustedDigits(double condition);
 
+// How many of its 15 digits shown a held value has right against a non-zero
+// exact one, from 0 to 15: 15 where the texts agree, otherwise the digits
+// its relative error leaves (at most 14). Nothing where the exact value is 0:
+// a digit count means nothing there, only the absolute error does.
+std::optional<int> CorrectDigits(const mpq_class& held, const mpq_class& exact);
+
 }  // namespace exact
