@@ -174,10 +174,13 @@ class FilesTest : public QObject {
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
   void theCopyAnEarlierVersionLeftIsOffered();
+#ifndef _WIN32
+  // Killed and signalled processes: POSIX only.
   void killedWindowsAreEachOfferedAtTheNextStart();
   void anOpenEditorsTextComesBackAfterAKill();
   void endingSignalsWriteTheCopyAndQuit_data();
   void endingSignalsWriteTheCopyAndQuit();
+#endif
   void theDesktopsLogoutWritesTheCopy_data();
   void theDesktopsLogoutWritesTheCopy();
   void aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks_data();
