@@ -5,20 +5,25 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: run test verify deps release sanitize debug aarch64 mingw windows package-windows \
+.PHONY: run window dist test verify deps release sanitize debug aarch64 mingw windows package-windows \
   test-windows screenshot-windows bench screenshot package package-arm64 test-arm64 clean
 
 # The window alone, in build/window: no test or benchmark is configured, so
-# their packages are not needed.
+# their packages are not needed. `make run` looks for a display before it
+# installs or builds anything, so that a terminal without one learns it at
+# once; `make window` only builds.
 run:
-	@scripts/install-deps.sh window
-	cmake --preset window
-	cmake --build --preset window -j$(JOBS) --target tavoreth
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run it on a desktop" >&2; \
+	  echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run it on a desktop, or build the window alone with make window" >&2; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory window
 	./build/window/ui/tavoreth
+
+window:
+	@scripts/install-deps.sh window
+	cmake --preset window
+	cmake --build --preset window -j$(JOBS)
 
 test: release sanitize aarch64
 	ctest --preset release -j$(CTEST_JOBS)
@@ -104,6 +109,11 @@ package: release
 	cmake --build --preset release --target package
 	cp build/release/tavoreth_*.deb .
 
+# tavoreth-<version>.tar.gz here: the source archive of the commit checked
+# out, published beside the packages.
+dist:
+	scripts/dist.sh
+
 # The program for 64-bit ARM Linux: built inside a Debian 12 build root with
 # Debian's arm64 Qt (made once with debootstrap and kept in
 # ${TAVORETH_CACHE:-~/.cache/tavoreth}; needs root), leaving
@@ -116,5 +126,5 @@ test-arm64:
 	JOBS=$(JOBS) CTEST_JOBS=$(CTEST_JOBS) scripts/arm64.sh test
 
 clean:
-	rm -rf build tavoreth_*.deb tavoreth-*-windows-x86_64.zip tavoreth-*-setup.exe \
+	rm -rf build tavoreth_*.deb tavoreth-*.tar.gz tavoreth-*-windows-x86_64.zip tavoreth-*-setup.exe \
 	  tavoreth-*-windows-sources.tar.xz

@@ -136,8 +136,8 @@ void BM_Replay(benchmark::State& state) {
   peak = in_use.load();
   for (auto _ : state) {
     exact::RunControl control;
-    complete = exact::ExactElimination::Replay(store, control).Stop().end ==
-               exact::ReplayEnd::kComplete;
+    complete =
+        exact::ExactElimination::Replay(store, control).Stop().end == exact::ReplayEnd::kComplete;
   }
   Report(state, complete);
 }

@@ -22,8 +22,9 @@ add_library(Tavoreth::Flint UNKNOWN IMPORTED)
 set_target_properties(Tavoreth::Flint PROPERTIES
   IMPORTED_LOCATION "${TAVORETH_FLINT_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${TAVORETH_FLINT_INCLUDE_DIR}")
-# A static FLINT brings its own dependencies to the link.
-if(TAVORETH_FLINT_LIBRARY MATCHES "\\.a$")
+# A static FLINT brings its own dependencies to the link (a MinGW import
+# library, .dll.a, does not).
+if(TAVORETH_FLINT_LIBRARY MATCHES "\\.a$" AND NOT TAVORETH_FLINT_LIBRARY MATCHES "\\.dll\\.a$")
   find_library(TAVORETH_MPFR_LIBRARY NAMES mpfr REQUIRED)
   find_library(TAVORETH_GMP_LIBRARY NAMES gmp REQUIRED)
   set_property(TARGET Tavoreth::Flint PROPERTY INTERFACE_LINK_LIBRARIES

@@ -216,6 +216,28 @@ ExactUpdate ExactElimination::Update(const ExactPair& pair, int k) const {
   return update;
 }
 
+// before = m_n U_m / m_d, product = d_n m_n U_m / (d_d m_d), after =
+// p_n U_i / p_d - product over the common p_d d_d m_d: the pair's scales and
+// del are in lowest terms with positive denominators, so these are too.
+UnreducedUpdate ExactElimination::UpdateUnreduced(const ExactPair& pair, int k) const {
+  const ExactMatrix& start = StageStart(pair.i);
+  const mpz_class& member_n = pair.member_scale.get_num();
+  const mpz_class& member_d = pair.member_scale.get_den();
+  const mpz_class& del_n = pair.del.get_num();
+  const mpz_class& del_d = pair.del.get_den();
+  const mpz_class& pivot_n = pair.pivot_scale.get_num();
+  const mpz_class& pivot_d = pair.pivot_scale.get_den();
+  UnreducedUpdate update;
+  update.before.numerator = member_n * start.Integer(k, pair.member);
+  update.before.denominator = member_d;
+  update.product.numerator = del_n * update.before.numerator;
+  update.product.denominator = del_d * member_d;
+  update.after.numerator = pivot_n * start.Integer(k, pair.i) * update.product.denominator -
+                           pivot_d * update.product.numerator;
+  update.after.denominator = pivot_d * update.product.denominator;
+  return update;
+}
+
 ExactUpdate ExactElimination::Update(int i, int member, int k) const {
   return Update(Pair(i, member), k);
 }

@@ -62,6 +62,70 @@ double UlpDistance(const mpq_class& held, const mpq_class& exact) {
   return ToDouble(TimesPowerOfTwo(difference, -ulp_exponent));
 }
 
+namespace {
+
+// e with 2^e <= |numerator| / denominator < 2^(e + 1), for a non-zero
+// numerator and a positive denominator, in any terms.
+long BinaryExponent(const mpz_class& numerator, const mpz_class& denominator) {
+  const long bits = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2)) -
+                    static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2));
+  mpz_class magnitude = abs(numerator);
+  mpz_class scaled = denominator;
+  if (bits >= 0) {
+    scaled <<= static_cast<mp_bitcnt_t>(bits);
+  } else {
+    magnitude <<= static_cast<mp_bitcnt_t>(-bits);
+  }
+  return magnitude >= scaled ? bits : bits - 1;
+}
+
+}  // namespace
+
+double UlpDistance(const mpq_class& held, const mpz_class& numerator,
+                   const mpz_class& denominator) {
+  // held - exact = x / y, y > 0.
+  const mpz_class x = held.get_num() * denominator - numerator * held.get_den();
+  if (sgn(x) == 0) return 0.0;
+  const mpz_class y = held.get_den() * denominator;
+  long ulp_exponent = kSmallestUlpExponent;
+  if (sgn(numerator) != 0) {
+    ulp_exponent = std::max(BinaryExponent(numerator, denominator) - 52, kSmallestUlpExponent);
+  }
+  // |x| / y / 2^ulp_exponent as a whole number of at least 57 bits, its
+  // last bit set where a remainder was cut off (enough to round once).
+  const long shift = 57 - (static_cast<long>(mpz_sizeinbase(x.get_mpz_t(), 2)) -
+                           static_cast<long>(mpz_sizeinbase(y.get_mpz_t(), 2)));
+  mpz_class dividend = abs(x);
+  mpz_class divisor = y;
+  if (shift >= 0) {
+    dividend <<= static_cast<mp_bitcnt_t>(shift);
+  } else {
+    divisor <<= static_cast<mp_bitcnt_t>(-shift);
+  }
+  mpz_class quotient;
+  mpz_class remainder;
+  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
+              divisor.get_mpz_t());
+  quotient <<= 1;
+  if (sgn(remainder) != 0) quotient += 1;
+  // quotient x 2^(-shift - 1 - ulp_exponent), rounded to 53 bits, ties to even.
+  const long dropped = static_cast<long>(mpz_sizeinbase(quotient.get_mpz_t(), 2)) - 53;
+  const long scale = dropped - shift - 1 - ulp_exponent;
+  if (scale + 52 < -1022) {
+    // Among the subnormals the double keeps fewer bits: the exact way.
+    mpq_class exact(numerator, denominator);
+    exact.canonicalize();
+    return UlpDistance(held, exact);
+  }
+  mpz_class kept = quotient >> static_cast<mp_bitcnt_t>(dropped);
+  const mpz_class low = quotient - (kept << static_cast<mp_bitcnt_t>(dropped));
+  const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(dropped - 1);
+  if (low > half || (low == half && mpz_odd_p(kept.get_mpz_t()))) kept += 1;
+  const double magnitude =
+      std::ldexp(kept.get_d(), static_cast<int>(std::clamp(scale, -2000L, 2000L)));
+  return sgn(x) < 0 ? -magnitude : magnitude;
+}
+
 std::optional<double> RelativeError(const mpq_class& held, const mpq_class& exact) {
   if (sgn(exact) == 0) return std::nullopt;
   return ToDouble(mpq_class(abs(held - exact) / abs(exact)));

@@ -55,8 +55,8 @@ void ExactSlot::Offer(std::uint64_t fill, Change change) {
   std::shared_ptr<const ExactResults> replaced;
   const std::lock_guard lock(mutex_);
   if (fill != fill_ || offered_.state != State::kFilling) return;
-  auto results = std::make_shared<ExactResults>(offered_.results ? *offered_.results
-                                                                 : ExactResults{});
+  auto results =
+      std::make_shared<ExactResults>(offered_.results ? *offered_.results : ExactResults{});
   change(*results);
   replaced = std::exchange(offered_.results, std::move(results));
 }

@@ -1,9 +1,9 @@
 #include "exact/solution.h"
 
-#include <flint/fmpz.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
+#include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
 
 #include <algorithm>
@@ -263,7 +263,8 @@ std::optional<mpq_class> NormOfInverse(const ScaledSystem& scaled, std::size_t d
         const long block = next++;
         if (block >= blocks) return;
         const long first = block * kInverseColumnsAtOnce;
-        mpq_class column = LargestColumnOf(scaled, first, std::min(kInverseColumnsAtOnce, n - first));
+        mpq_class column =
+            LargestColumnOf(scaled, first, std::min(kInverseColumnsAtOnce, n - first));
         if (column > largest[slot]) largest[slot] = std::move(column);
         const long finished = ++done;
         if (t == 0) {

@@ -160,10 +160,10 @@ void Run(const std::shared_ptr<Shared>& shared, const Shared::Job& job,
 
 Worker::Worker(Notify notify, Solve solve) : shared_(std::make_shared<Shared>()) {
   shared_->notify = std::move(notify);
-  shared_->solve = solve ? std::move(solve)
-                         : [](const solver::EquationStore& stored, RunControl& control) {
-                             return SolveExactly(stored, control);
-                           };
+  shared_->solve =
+      solve ? std::move(solve) : [](const solver::EquationStore& stored, RunControl& control) {
+        return SolveExactly(stored, control);
+      };
 }
 
 Worker::~Worker() {
@@ -178,9 +178,9 @@ Worker::~Worker() {
 
 std::uint64_t Worker::Fill(std::shared_ptr<ExactSlot> slot, const solver::EquationStore& stored,
                            int last_stage, std::size_t memory_limit) {
-  auto job = std::make_shared<Shared::Job>(Shared::Job{
-      0, std::move(slot), std::make_unique<solver::EquationStore>(stored), last_stage,
-      std::make_shared<RunControl>(memory_limit, 2)});
+  auto job = std::make_shared<Shared::Job>(
+      Shared::Job{0, std::move(slot), std::make_unique<solver::EquationStore>(stored), last_stage,
+                  std::make_shared<RunControl>(memory_limit, 2)});
   std::shared_ptr<ExactSlot> before;
   std::uint64_t before_fill = 0;
   {

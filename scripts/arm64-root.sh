@@ -29,8 +29,8 @@ packages=(
   # compared with, and a display for the unpacked window.
   fontconfig fonts-ipafont-gothic fonts-vlgothic qt6-translations-l10n locales python3
   xvfb xauth xdotool xclip
-  # The package and its checks.
-  dpkg-dev file lintian desktop-file-utils appstream
+  # The package and its checks (man renders the manual pages as a user reads them).
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 fail() { echo "arm64-root: $*" >&2; exit 1; }

@@ -36,9 +36,10 @@ tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Locale sources, from which a test compiles a locale with a decimal comma.
   locales
-  # The validators of the desktop entry and metainfo, and the Debian package
-  # tools (CPack's shlibdeps, lintian).
-  desktop-file-utils appstream dpkg-dev lintian
+  # The validators of the desktop entry and metainfo, the Debian package
+  # tools (CPack's shlibdeps, lintian), and man, which renders the manual
+  # pages as a user reads them.
+  desktop-file-utils appstream dpkg-dev lintian man-db
   # The aarch64 cross check: compiler, user-mode emulator, and GoogleTest's
   # sources to build it for that target.
   g++-aarch64-linux-gnu qemu-user googletest

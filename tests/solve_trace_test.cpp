@@ -694,9 +694,7 @@ TEST(SolveTrace, ExactValuesAgreeWithTheModel) {
 
 // The value of a step's field as the output wrote it: a hex float, or the
 // exact fraction.
-mpq_class HeldValue(const std::string& hex) {
-  return exact::FromExtended(ReadHexFloat(hex));
-}
+mpq_class HeldValue(const std::string& hex) { return exact::FromExtended(ReadHexFloat(hex)); }
 
 // --exact=ulps writes the same lines as --exact with each fraction's place
 // taken by the held value's distance from it: null where the fraction is
@@ -829,15 +827,14 @@ TEST_P(SolveTraceSize, IsSaidBeforeALargeRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SolveTraceSize,
-    testing::Values(
-        SizeCase{"fractions_of_99", 99, "--steps --exact", "solve-trace: this run will write about "},
-        SizeCase{"ulps_of_99", 99, "--steps --exact=ulps", ""},
-        SizeCase{"fractions_of_20", 20, "--steps --exact", ""}),
-    [](const testing::TestParamInfo<SizeCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SolveTraceSize,
+                         testing::Values(SizeCase{"fractions_of_99", 99, "--steps --exact",
+                                                  "solve-trace: this run will write about "},
+                                         SizeCase{"ulps_of_99", 99, "--steps --exact=ulps", ""},
+                                         SizeCase{"fractions_of_20", 20, "--steps --exact", ""}),
+                         [](const testing::TestParamInfo<SizeCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // JSON numbers never follow the locale: under a decimal comma every line of
 // --steps --exact is still JSON, the condition number among them.

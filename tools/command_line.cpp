@@ -99,7 +99,8 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     } else if (argument == "--help" || argument == "--version") {
       // Fine alone; then the argument after it is the one too many.
       return unexpected(i == 1 ? argv[2] : argument);
-    } else if (!file_given && !argument.empty() && (argument == "-" || !argument.starts_with('-'))) {
+    } else if (!file_given && !argument.empty() &&
+               (argument == "-" || !argument.starts_with('-'))) {
       file_given = true;
       if (argument != "-") line.file = std::string(argument);
     } else {

@@ -103,9 +103,7 @@ const mpq_class* ExactStepTexts::ExactValue(const solver::StepPlace& place,
       if (!steps.HasPair(place.i, place.member)) return nullptr;
       if (!(place == cached_place_)) {
         cached_place_ = place;
-        if (pair_.i != place.i || pair_.member != place.member) {
-          pair_ = steps.Pair(place.i, place.member);
-        }
+        TakePair(place);
         cached_ = steps.Update(pair_, place.kind == solver::StepKind::kUpdate ? place.k : 0);
       }
       return value_name == "before"    ? &cached_.before
@@ -120,22 +118,56 @@ const mpq_class* ExactStepTexts::ExactValue(const solver::StepPlace& place,
   return nullptr;
 }
 
+void ExactStepTexts::TakePair(const solver::StepPlace& place) {
+  if (pair_.i != place.i || pair_.member != place.member) {
+    pair_ = steps_->Pair(place.i, place.member);
+  }
+}
+
+const exact::Unreduced* ExactStepTexts::UnreducedValue(const solver::StepPlace& place,
+                                                       std::string_view value_name) {
+  if (!steps_ || !steps_->HasPair(place.i, place.member)) return nullptr;
+  if (!(place == cached_place_)) {
+    cached_place_ = place;
+    TakePair(place);
+    cached_unreduced_ =
+        steps_->UpdateUnreduced(pair_, place.kind == solver::StepKind::kUpdate ? place.k : 0);
+  }
+  return value_name == "before"    ? &cached_unreduced_.before
+         : value_name == "product" ? &cached_unreduced_.product
+                                   : &cached_unreduced_.after;
+}
+
 void ExactStepTexts::AppendExact(std::string& line, const solver::StepPlace& place,
                                  std::string_view value_name, runtime::Extended held) {
+  const bool update =
+      place.kind == solver::StepKind::kUpdate || place.kind == solver::StepKind::kConstant;
+  if (output_ == ExactOutput::kUlps) {
+    line += ",\"ulps\":";
+    try {
+      // An update's values unreduced: its distance needs no fraction.
+      const exact::Unreduced* unreduced = update ? UnreducedValue(place, value_name) : nullptr;
+      const mpq_class* exact = update ? nullptr : ExactValue(place, value_name);
+      if (unreduced) {
+        AppendUlps(line, exact::UlpDistance(exact::FromExtended(held), unreduced->numerator,
+                                            unreduced->denominator));
+        return;
+      }
+      if (exact) {
+        AppendUlps(line, exact::UlpDistance(exact::FromExtended(held), *exact));
+        return;
+      }
+    } catch (...) {
+      if (replay_failure_.empty()) replay_failure_ = WhatWasThrown(std::current_exception());
+    }
+    line += "null";
+    return;
+  }
   const mpq_class* exact = nullptr;
   try {
     exact = ExactValue(place, value_name);
   } catch (...) {
     if (replay_failure_.empty()) replay_failure_ = WhatWasThrown(std::current_exception());
-  }
-  if (output_ == ExactOutput::kUlps) {
-    line += ",\"ulps\":";
-    if (exact) {
-      AppendUlps(line, exact::UlpDistance(exact::FromExtended(held), *exact));
-    } else {
-      line += "null";
-    }
-    return;
   }
   line += ",\"exact\":";
   line += exact ? '"' + exact::FractionText(*exact) + '"' : std::string("null");

@@ -65,6 +65,11 @@ class ExactStepTexts final : public solver::StepSink, public ExactTexts {
  private:
   // The exact value of the step's field; nothing where the replay did not reach it.
   const mpq_class* ExactValue(const solver::StepPlace& place, std::string_view value_name);
+  // The same of an update or constant in any terms, for its distance in ulps.
+  const exact::Unreduced* UnreducedValue(const solver::StepPlace& place,
+                                         std::string_view value_name);
+  // The pair of the step, formed once for all its values.
+  void TakePair(const solver::StepPlace& place);
   bool Replays() const {
     return output_ == ExactOutput::kFractions || output_ == ExactOutput::kUlps;
   }
@@ -87,6 +92,8 @@ class ExactStepTexts final : public solver::StepSink, public ExactTexts {
   exact::ExactPair pair_;
   solver::StepPlace cached_place_;
   exact::ExactUpdate cached_;
+  // The same for --exact=ulps, in any terms.
+  exact::UnreducedUpdate cached_unreduced_;
   mpq_class single_;
 };
 

@@ -106,8 +106,8 @@ void SayWhatTheStepsWillWrite(const tools::TraceInput& input, tools::ExactOutput
   if (!reach.stored) return;
   const std::uint64_t bytes = tools::EstimatedBytes(*reach.stored, reach.last_stage, output);
   if (bytes <= tools::kBytesWorthSaying) return;
-  std::string message = "solve-trace: this run will write about " + tools::SizeText(bytes) +
-                        " to standard output";
+  std::string message =
+      "solve-trace: this run will write about " + tools::SizeText(bytes) + " to standard output";
   if (output == tools::ExactOutput::kFractions) {
     message += " (with --exact=ulps, about " +
                tools::SizeText(tools::EstimatedBytes(*reach.stored, reach.last_stage,

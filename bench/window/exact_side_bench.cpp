@@ -301,7 +301,8 @@ bool Run(int n) {
       "cancel %.1f ms, start again %.1f ms, close %.1f ms; longest event-loop gap while it "
       "ran %.1f ms\n",
       n, first_ms, all_ms / 1000, held_resident, held_in_use, left_resident, left_in_use,
-      closed_resident, closed_in_use, start_ms, drop_ms, restart_ms, cancel_ms, again_ms, close_ms, gaps.Longest());
+      closed_resident, closed_in_use, start_ms, drop_ms, restart_ms, cancel_ms, again_ms, close_ms,
+      gaps.Longest());
   std::fflush(stdout);
   return RunWide(n);
 }

@@ -95,6 +95,40 @@ TEST(UlpDistance, InUnitsOfTheExactValuesDoubles) {
   EXPECT_TRUE(std::isinf(exact::UlpDistance(exact::FromDouble(1e300), Fraction("0"))));
 }
 
+// Unreduced, the exact value gives the same distance to the last bit: on
+// fractions of every size in terms multiplied out by a common factor, held
+// values on them, one ulp off, far off, and exact zeros with a residue.
+TEST(UlpDistance, OfAnUnreducedFractionIsTheSame) {
+  std::mt19937_64 random(30);
+  const auto whole = [&](int limbs) {
+    mpz_class value = 0;
+    for (int i = 0; i < limbs; ++i) {
+      value <<= 64;
+      value += static_cast<unsigned long>(random() >> 33);
+      value <<= 31;
+      value += static_cast<unsigned long>(random() >> 33);
+    }
+    return value;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int limbs = 1 + static_cast<int>(random() % 6);
+    mpq_class exact(whole(limbs) - (round % 2 == 0 ? 0 : whole(limbs)), whole(limbs) + 1);
+    if (round % 50 == 0) exact = 0;
+    exact.canonicalize();
+    double near = exact::ToDouble(exact);
+    if (round % 3 == 1) near = std::nextafter(near, 0.0);
+    if (round % 7 == 2) near = near * 3 + 1e-300;
+    const mpq_class held = std::isfinite(near) ? exact::FromDouble(near) : mpq_class(1);
+    const mpz_class factor = whole(1 + static_cast<int>(random() % 3)) + 1;
+    const mpz_class numerator = exact.get_num() * factor;
+    const mpz_class denominator = exact.get_den() * factor;
+    const double reduced = exact::UlpDistance(held, exact);
+    const double unreduced = exact::UlpDistance(held, numerator, denominator);
+    ASSERT_EQ(unreduced, reduced) << exact.get_str() << " held " << held.get_str();
+  }
+  EXPECT_TRUE(std::isinf(exact::UlpDistance(exact::FromDouble(1e300), mpz_class(0), mpz_class(7))));
+}
+
 TEST(RelativeError, OfAHeldValue) {
   EXPECT_DOUBLE_EQ(*exact::RelativeError(Fraction("11/10"), Fraction("1")), 0.1);
   EXPECT_EQ(exact::RelativeError(Fraction("-1/2"), Fraction("-1")), 0.5);

@@ -185,6 +185,35 @@ TEST(ExactReplay, GivesUpPastTheMemoryBound) {
   EXPECT_EQ(exact::SolveExactly(*stored, small).end, exact::SolutionEnd::kTooLarge);
 }
 
+// An update's values in any terms are the same numbers as in lowest terms,
+// at every update of every pair.
+TEST(ExactReplay, UnreducedUpdatesAreTheSameValues) {
+  const auto stored = StoredSystemOf(ReadFile(CasePath("random-6-seed4", ".in")));
+  ASSERT_TRUE(stored);
+  exact::RunControl control;
+  const auto steps = exact::ExactElimination::Replay(*stored, control);
+  ASSERT_TRUE(steps.Complete());
+  const auto value = [](const exact::Unreduced& fraction) {
+    EXPECT_GT(sgn(fraction.denominator), 0);
+    mpq_class reduced(fraction.numerator, fraction.denominator);
+    reduced.canonicalize();
+    return reduced;
+  };
+  for (int i = 1; i <= 6; ++i) {
+    for (int member = 1; member <= 6; ++member) {
+      if (member == i) continue;
+      const exact::ExactPair pair = steps.Pair(i, member);
+      for (int k = 0; k <= 6; ++k) {
+        const exact::ExactUpdate update = steps.Update(pair, k);
+        const exact::UnreducedUpdate unreduced = steps.UpdateUnreduced(pair, k);
+        EXPECT_EQ(value(unreduced.before), update.before) << i << " " << member << " " << k;
+        EXPECT_EQ(value(unreduced.product), update.product) << i << " " << member << " " << k;
+        EXPECT_EQ(value(unreduced.after), update.after) << i << " " << member << " " << k;
+      }
+    }
+  }
+}
+
 // The exact matrix beside the 64-bit one at a step: after it, or before it
 // for the step that failed; the answers in the constant column once divided.
 TEST(ExactEntries, AtTheStepsOfTheSample) {

@@ -165,11 +165,12 @@ class ThrownOnTheWorker : public testing::TestWithParam<ThrowCase> {};
 
 TEST_P(ThrownOnTheWorker, EndsTheSolutionAsUnknown) {
   Notices notices;
-  exact::Worker worker(notices.Listener(),
-                       [](const solver::EquationStore&, exact::RunControl&) -> exact::ExactSolution {
-                         GetParam().thrower();
-                         return {};
-                       });
+  exact::Worker worker(
+      notices.Listener(),
+      [](const solver::EquationStore&, exact::RunControl&) -> exact::ExactSolution {
+        GetParam().thrower();
+        return {};
+      });
   const auto slot = std::make_shared<exact::ExactSlot>();
   const std::uint64_t fill = worker.Fill(slot, RandomSystem(6, 7));
   ASSERT_TRUE(notices.WaitForEnd(fill));
@@ -223,8 +224,8 @@ TEST(Worker, TooLargeEndsWithWhatWasReached) {
   Notices notices;
   exact::Worker worker(notices.Listener());
   const auto slot = std::make_shared<exact::ExactSlot>();
-  const std::uint64_t fill = worker.Fill(slot, RandomSystem(30, 9),
-                                         exact::ExactElimination::kEveryStage, 200000);
+  const std::uint64_t fill =
+      worker.Fill(slot, RandomSystem(30, 9), exact::ExactElimination::kEveryStage, 200000);
   ASSERT_TRUE(notices.WaitForEnd(fill));
   slot->Accept();
   const auto results = slot->Finished();

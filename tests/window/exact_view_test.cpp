@@ -114,7 +114,8 @@ class ExactViewTest : public QObject {
     // The LaTeX copy writes the exact values as the view shows them.
     Find<QPushButton>(view, "CopyLatex")->click();
     const QString latex = QApplication::clipboard()->text();
-    QVERIFY2(latex.contains("\\colorbox[RGB]{221,235,247}{$-\\frac{3602879701896397}{18014398509481984}$}"),
+    QVERIFY2(latex.contains(
+                 "\\colorbox[RGB]{221,235,247}{$-\\frac{3602879701896397}{18014398509481984}$}"),
              qPrintable(latex));
     // Both matrices, fractions and all, compile without running past the margin.
     const window_test::CompiledLatex tex = window_test::CompileLatex(latex);

@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 
+#include "exact/slot.h"
 #include "log/LogLines.h"
 #include "solver/checkpoints.h"
 #include "solver/equations.h"
-#include "exact/slot.h"
 
 class LogPane;
 

@@ -13,8 +13,8 @@ ExactCalculation::ExactCalculation(QObject* parent) : QObject(parent) {
 
 ExactCalculation::~ExactCalculation() { worker_.reset(); }
 
-void ExactCalculation::Start(std::shared_ptr<exact::ExactSlot> slot, const solver::EquationStore& stored,
-                             int last_stage) {
+void ExactCalculation::Start(std::shared_ptr<exact::ExactSlot> slot,
+                             const solver::EquationStore& stored, int last_stage) {
   running_ = true;
   slot_ = slot;
   fill_ = worker_->Fill(std::move(slot), stored, last_stage);

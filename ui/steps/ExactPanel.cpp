@@ -196,8 +196,9 @@ void ExactPanel::UpdateStatus() {
   } else if (!results) {
     status_->setText(QStringLiteral("正確な値の計算を中止しました"));
   } else if (results->failure.kind == exact::FailureKind::kOutOfMemory) {
-    status_->setText(QStringLiteral("正確な値: メモリが足りなくなったため、途中から先は正確には"
-                                    "分かりません"));
+    status_->setText(
+        QStringLiteral("正確な値: メモリが足りなくなったため、途中から先は正確には"
+                       "分かりません"));
   } else if (results->failure.kind == exact::FailureKind::kOther) {
     status_->setText(QStringLiteral("正確な値: 計算が途中で失敗したため (%1)、途中から先は正確には"
                                     "分かりません")

@@ -53,6 +53,18 @@ struct ExactUpdate {
   mpq_class after;
 };
 
+// A fraction in any terms: numerator / denominator, denominator > 0.
+struct Unreduced {
+  mpz_class numerator;
+  mpz_class denominator;
+};
+
+struct UnreducedUpdate {
+  Unreduced before;
+  Unreduced product;
+  Unreduced after;
+};
+
 // What every step of one pair shares: its del and the scales of the pivot
 // and the member equation over the stage, formed once for all its updates.
 struct ExactPair {
@@ -108,6 +120,10 @@ class ExactElimination {
   ExactPair Pair(int i, int member) const;
   // Variable k's update (k = 0 for the constant) of the pair.
   ExactUpdate Update(const ExactPair& pair, int k) const;
+  // The same values in any terms (denominators positive, no common factor
+  // taken out), for a caller that needs their size and sign and not their
+  // fractions: reducing them is most of an update's cost.
+  UnreducedUpdate UpdateUnreduced(const ExactPair& pair, int k) const;
 
   bool HasAnswer(int row) const { return row >= 1 && row <= answers_count_; }
   const mpq_class& Answer(int row) const { return answers_[static_cast<std::size_t>(row - 1)]; }

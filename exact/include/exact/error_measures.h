@@ -14,6 +14,10 @@ namespace exact {
 // 0). A double correctly rounded from the exact value is within 0.5.
 // Infinite where the quotient passes the range of a double.
 double UlpDistance(const mpq_class& held, const mpq_class& exact);
+// The same of exact = numerator / denominator in any terms (denominator >
+// 0), without reducing it: the same number, for a fraction whose common
+// factors would cost more to take out than the distance itself.
+double UlpDistance(const mpq_class& held, const mpz_class& numerator, const mpz_class& denominator);
 
 // |held - exact| / |exact|; nothing where the exact value is 0.
 std::optional<double> RelativeError(const mpq_class& held, const mpq_class& exact);
