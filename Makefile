@@ -47,18 +47,20 @@ mingw:
 	cmake --preset $@
 	cmake --build --preset $@ -j$(JOBS)
 
-# The window for 64-bit Windows, on Qt and GMP cross-built from Debian's
-# sources (cached outside the tree: the first build on a machine takes some
-# minutes, later ones none).
+# The window for 64-bit Windows, on Qt, GMP, MPFR and FLINT cross-built from
+# Debian's sources (cached outside the tree: the first build on a machine
+# takes some minutes, later ones none).
 windows:
 	@scripts/install-deps.sh windows-build
-	qt=$$(scripts/qt-mingw.sh) && gmp=$$(scripts/gmp-mingw.sh) && \
-	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp"
+	qt=$$(scripts/qt-mingw.sh) && gmp=$$(scripts/gmp-mingw.sh) && flint=$$(scripts/flint-mingw.sh) && \
+	  translations=$$(scripts/qt-translations.sh) && \
+	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt;$$gmp;$$flint" \
+	    -DTAVORETH_QT_TRANSLATIONS="$$translations/translations"
 	cmake --build --preset windows -j$(JOBS)
 
 # tavoreth-<version>-windows-x86_64.zip, tavoreth-<version>-setup.exe and
-# tavoreth-<version>-windows-sources.tar.xz (the source of the shipped Qt and
-# GMP) here.
+# tavoreth-<version>-windows-sources.tar.xz (the source of the shipped Qt,
+# its translations, GMP, MPFR and FLINT) here.
 package-windows: windows
 	scripts/package-windows.sh build/windows
 

@@ -6,7 +6,8 @@
 # DESTINATION ends up holding the unpacked tree (DESTINATION/PACKAGE-UPSTREAM),
 # or with --download-only the source package's files as the archive has them
 # (the .dsc and its tarballs), which is what the Windows packages' sources
-# tarball carries.
+# tarball carries. With TAVORETH_DEBIAN_SOURCES set to a folder of such files,
+# they come from there, without the network.
 set -euo pipefail
 source_options=()
 if [ "$1" = --download-only ]; then
@@ -15,6 +16,29 @@ if [ "$1" = --download-only ]; then
 fi
 source_package=$1
 destination=$2
+
+# Offline, from a folder of source packages (TAVORETH_DEBIAN_SOURCES, such as
+# the debian/ folder of the Windows sources archive): the package's .dsc
+# there, checked against the checksums it lists, and the files it names.
+if [ -n "${TAVORETH_DEBIAN_SOURCES:-}" ]; then
+  name=${source_package%%=*}
+  version=${source_package#*=}
+  dsc=$TAVORETH_DEBIAN_SOURCES/${name}_${version#*:}.dsc
+  if [ ! -f "$dsc" ]; then
+    echo "debian-source: no $(basename "$dsc") in $TAVORETH_DEBIAN_SOURCES" >&2
+    exit 1
+  fi
+  mkdir -p "$destination"
+  if [ ${#source_options[@]} -gt 0 ]; then
+    cp "$dsc" "$destination/"
+    sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc" | while read -r file; do
+      cp "$TAVORETH_DEBIAN_SOURCES/$file" "$destination/"
+    done
+  else
+    (cd "$destination" && dpkg-source -x "$(realpath "$dsc")" > /dev/null)
+  fi
+  exit 0
+fi
 
 # Where the archive is: the same mirror and suite the machine installs from.
 mirror=${TAVORETH_DEBIAN_MIRROR:-http://deb.debian.org/debian}

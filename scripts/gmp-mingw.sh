@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
-gmp_source=$(installed_source libgmp-dev)
+gmp_source=$(installed_source libgmp-dev gmp)
 
 # Generic x86-64 code (no tuning for the building machine's processor), as the
 # DLL runs on any 64-bit Windows.
@@ -20,7 +20,9 @@ configure_options=(
   --enable-cxx --enable-shared --disable-static
 )
 
-folder=$(mingw_cache_folder gmp-mingw "$gmp_source" "${configure_options[*]}")
+# The build's folder is mapped to one name, and the link leaves out the time.
+reproducible='-ffile-prefix-map=WORK=/tavoreth-build -Wl,--no-insert-timestamp'
+folder=$(mingw_cache_folder gmp-mingw "$gmp_source" "${configure_options[*]} $reproducible")
 build_gmp() {
   local prefix=$1 work=$2
   if ! command -v m4 > /dev/null; then
@@ -36,8 +38,12 @@ build_gmp() {
   sed -i 's|^\(SUBDIRS = .*\) doc$|\1|' "$source/Makefile.in"
   mkdir -p "$work/build"
   cd "$work/build"
+  # The same DLLs wherever they are built (the cache's folder is in the
+  # source file names GMP's checks print) and whenever (no link time stamp),
+  # so that a build from the sources archive can be compared byte for byte.
+  local same="-ffile-prefix-map=$work=/tavoreth-build"
   "$source/configure" --prefix="$prefix" "${configure_options[@]}" \
-    CC="$mingw_cc" CXX="$mingw_cxx"
+    CC="$mingw_cc $same" CXX="$mingw_cxx $same" LDFLAGS=-Wl,--no-insert-timestamp
   make -j"$(mingw_cache_jobs)"
   make install
 }

@@ -51,13 +51,15 @@ tests=(
 )
 packages=("${window[@]}" "${tests[@]}")
 # The Windows cross build's compiler (about 630 MB) and wine are large, so
-# only for the Windows targets. The Windows package also needs what builds Qt
-# and GMP (scripts/qt-mingw.sh and scripts/gmp-mingw.sh fetch Debian's sources
-# with apt-get source, which unpacks with dpkg-dev), the font the program
-# carries, Qt's translations and the installer's compiler; its run under wine
-# a display (Xvfb), keys (xdotool) and the clipboard (xclip).
-windows_build=(g++-mingw-w64-x86-64 ninja-build perl m4 debian-archive-keyring fonts-vlgothic
-  qt6-translations-l10n nsis)
+# only for the Windows targets. The Windows package also needs what builds Qt,
+# GMP, MPFR and FLINT (scripts/qt-mingw.sh, gmp-mingw.sh and flint-mingw.sh
+# fetch Debian's sources with apt-get source, which unpacks with dpkg-dev; the
+# host's libmpfr-dev and libflint-dev name the versions; FLINT's build runs
+# Python), the font the program carries, Qt's translations and lrelease,
+# which builds them from their source, and the installer's compiler; its run
+# under wine a display (Xvfb), keys (xdotool) and the clipboard (xclip).
+windows_build=(g++-mingw-w64-x86-64 ninja-build perl m4 python3 debian-archive-keyring fonts-vlgothic
+  qt6-translations-l10n qt6-l10n-tools libmpfr-dev libflint-dev nsis)
 case "${1:-}" in
   "") ;;
   window) packages=("${window[@]}") ;;

@@ -7,13 +7,27 @@ cache_root=${TAVORETH_CACHE:-$HOME/.cache/tavoreth}
 mingw_cc=x86_64-w64-mingw32-gcc-posix
 mingw_cxx=x86_64-w64-mingw32-g++-posix
 
-# installed_source PACKAGE: the Debian source package, as NAME=VERSION, that
-# the installed binary package PACKAGE was built from. The Windows builds take
-# their sources from here, so that they are always the version of the host's
-# headers and tools (Qt's moc, rcc and uic above all): a Debian point release
-# that updates the host moves the Windows build with it.
+# installed_source PACKAGE SOURCE: the Debian source package, as NAME=VERSION,
+# that the installed binary package PACKAGE was built from (its source
+# package is SOURCE). The Windows builds take their sources from here, so that
+# they are always the version of the host's headers and tools (Qt's moc, rcc
+# and uic above all): a Debian point release that updates the host moves the
+# Windows build with it. With TAVORETH_DEBIAN_SOURCES (a folder of source
+# packages, scripts/debian-source.sh), the version is that of SOURCE's .dsc
+# there: a build from the Windows sources archive builds what it holds.
 installed_source() {
   local source
+  if [ -n "${TAVORETH_DEBIAN_SOURCES:-}" ]; then
+    local dsc
+    for dsc in "$TAVORETH_DEBIAN_SOURCES/$2"_*.dsc; do
+      if [ -f "$dsc" ] && [ "$(sed -n 's/^Source: //p' "$dsc")" = "$2" ]; then
+        echo "$2=$(sed -n 's/^Version: //p' "$dsc")"
+        return
+      fi
+    done
+    echo "no source package $2 in $TAVORETH_DEBIAN_SOURCES" >&2
+    exit 1
+  fi
   source=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2> /dev/null) || {
     echo "$1 is not installed (scripts/install-deps.sh)" >&2
     exit 1

@@ -14,11 +14,11 @@ root=$(realpath "$(dirname "$0")/..")
 source "$root/scripts/mingw-cache.sh"
 
 # The source of the host's moc, rcc and uic.
-qt_source=$(installed_source qt6-base-dev-tools)
+qt_source=$(installed_source qt6-base-dev-tools qt6-base)
 toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-# The window needs Core, Gui, Widgets and Test, with the windows platform and
-# style plugins. Fonts, images and regular expressions come from the bundled
+# The window needs Core, Gui, Widgets, PrintSupport and Test, with the windows
+# platform and style plugins. Fonts, images and regular expressions come from the bundled
 # libraries, so that nothing but Windows itself is needed beside the DLLs.
 # Debian's tarball lacks 3rdparty/wintab, hence no tablet events.
 configure_options=(
@@ -28,7 +28,7 @@ configure_options=(
   -nomake examples -nomake tests
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
   -no-opengl -no-dbus -no-icu -no-zstd
-  -no-feature-sql -no-feature-network -no-feature-printsupport
+  -no-feature-sql -no-feature-network
   -no-feature-tabletevent
 )
 # What CMake needs beyond them: the compilers (this project's toolchain file,
@@ -40,22 +40,32 @@ cmake_options=(
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(gcc -print-multiarch)/cmake
 )
 
-folder=$(mingw_cache_folder qt-mingw "$qt_source" "${configure_options[*]} -- ${cmake_options[*]}")
+# Qt's file and colour dialogs keep their state (the last folder, the custom
+# colours) in the registry whatever the program chose (QSettings' native
+# format, HKCU\Software\QtProject). Here they use the program's default format
+# instead, so that the portable folder, which keeps its settings in an INI
+# file beside it, writes nothing to the registry; an installed Tavoreth, whose
+# default format is the registry's, is unchanged.
+settings_edit='s/QSettings settings(QSettings::UserScope, /QSettings settings(QSettings::defaultFormat(), QSettings::UserScope, /'
+settings_files=(src/widgets/dialogs/qfiledialog.cpp src/gui/kernel/qplatformdialoghelper.cpp)
+
+folder=$(mingw_cache_folder qt-mingw "$qt_source" \
+  "${configure_options[*]} -- ${cmake_options[*]} -- $settings_edit ${settings_files[*]}")
 build_qt() {
   local prefix=$1 work=$2
   local source
   source=$(mingw_cache_source "$qt_source" "$work")
+  local file
+  for file in "${settings_files[@]}"; do
+    grep -q 'QSettings settings(QSettings::UserScope, ' "$source/$file"
+    sed -i "$settings_edit" "$source/$file"
+  done
   mkdir -p "$work/build"
   cd "$work/build"
   "$source/configure" -prefix "$prefix" "${configure_options[@]}" -- "${cmake_options[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   cmake --build . --parallel "$(mingw_cache_jobs)"
   cmake --install .
-  # Qt's own texts (qtbase_*.qm) are not in qtbase's source; Debian builds
-  # them for the same Qt version in qt6-translations-l10n, and a .qm file is
-  # the same on every platform.
-  mkdir -p "$prefix/translations"
-  cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
 }
 
 mingw_cache_main "$folder" build_qt "$@"

@@ -2,8 +2,8 @@
 # Draws the installer's pages into docs/ under wine on a virtual display, as
 # a person installing for the first time sees them: the licence, the choice
 # of users, the folder, the finish page, and the box that asks to close a
-# running Tavoreth (docs/installer-*.png). `make screenshot-windows` runs it
-# after packaging.
+# running Tavoreth, and the folder page in Japanese (docs/installer-*.png).
+# `make screenshot-windows` runs it after packaging.
 #   scripts/screenshot-installer.sh SETUP.exe
 set -euo pipefail
 source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
@@ -25,7 +25,7 @@ wineserver --persistent < /dev/null > /dev/null 2>&1
 # shows TEXT: waits until the installer's windows show TEXT.
 shows() {
   for _ in $(seq 100); do
-    text=$(wine "$scratch/window-texts.exe" "$title" 2> /dev/null)
+    text=$(wine "$scratch/window-texts.exe" "$title" 2> /dev/null) || true
     grep -qF -- "$1" <<< "$text" && return 0
     sleep 0.2
   done
@@ -42,7 +42,9 @@ capture() {
 }
 pages() {
   local window
-  window=$(xdotool search --onlyvisible --name "^$title" | head -1)
+  # (by the name Japanese and English pages share: xdotool does not match the
+  # Japanese title)
+  window=$(xdotool search --onlyvisible --name "^Tavoreth $version" | head -1)
   xdotool windowfocus --sync "$window"
   xdotool key "$@"
 }
@@ -76,3 +78,16 @@ pages Return
 shows "Tavoreth is running"
 capture running smallest
 kill "$program" "$setup_process" 2> /dev/null || true
+wait "$program" "$setup_process" 2> /dev/null || true
+
+# The folder page in Japanese, as a Japanese Windows shows it (wine's
+# user interface follows the locale), where インストール(&I) must fit its
+# button.
+title="Tavoreth $version セットアップ"
+LC_ALL=ja_JP.UTF-8 wine "$setup" < /dev/null > /dev/null 2>&1 &
+setup_process=$!
+shows "同意する"
+pages Return
+shows "インストール先の選択"
+capture folder-ja
+kill "$setup_process" 2> /dev/null || true

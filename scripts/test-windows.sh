@@ -5,9 +5,10 @@
 # with its exit status, as tests/solve_trace_test.cpp checks the native
 # program, and the two things only Windows can get wrong: line ends and the
 # locale's decimal separator; then tavoreth.exe's subsystem and resources,
-# and a program on the cached GMP for Windows; last, the installer and the
-# portable zip of `make package-windows` as a user meets them
-# (scripts/windows-blackbox.sh).
+# the packages' texts and licences, programs on the cached GMP and FLINT for
+# Windows, GMP built again offline from the sources archive; last, the
+# installer and the portable zip of `make package-windows` as a user meets
+# them (scripts/windows-blackbox.sh).
 #   scripts/test-windows.sh [BUILD_DIR]    (default build/windows)
 set -uo pipefail
 source "$(dirname "$0")/without-aslr.sh" "$0" "$@"
@@ -15,12 +16,17 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/windows}")
 exe="$build/tools/solve-trace.exe"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-# solve-trace.exe loads GMP's DLL from the build's libraries (CMAKE_PREFIX_PATH).
+# solve-trace.exe loads GMP's, MPFR's and FLINT's DLLs from the build's
+# libraries (CMAKE_PREFIX_PATH), and they the MinGW runtime's.
+runtime_path() {
+  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
+}
 IFS=';' read -r -a prefixes <<< "$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")"
 dll_path=
 for prefix in "${prefixes[@]}"; do
   dll_path+="Z:$prefix/bin;"
 done
+dll_path+="Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)"
 cases=tests/data/traces
 
 if ! command -v wine > /dev/null; then
@@ -143,6 +149,14 @@ check_console "console: an error message" "$scratch/kanji-count.in" "'二' は�
 # What solve-trace writes before any calculation is binary too.
 printf 'solve-trace (Tavoreth) %s\n' "$version" > "$scratch/version.out"
 check version 0 "$scratch/version.out" "$scratch/none" "$scratch/none" -- --version
+# Windows has no manual pages: the help names none.
+help=$(WINEPATH="$dll_path" wine "$exe" --help 2> /dev/null)
+if grep -q '^Usage: solve-trace' <<< "$help" && ! grep -q 'solve-trace(1)' <<< "$help"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAILED --help: no usage, or it names solve-trace(1)"
+fi
 
 
 # What Explorer and the taskbar read from the program, without running it.
@@ -189,27 +203,82 @@ for package in qt6-base-dev-tools libgmp-dev; do
 done
 expect "and the scripts that built them" 'grep -q "/scripts/qt-mingw.sh$" <<< "$sources_list"'
 expect "the notice names the sources" 'grep -q "$sources" "$folder/THIRD-PARTY-NOTICES.txt"'
+# A file without a final line end came out with a lone CR at its end.
+texts_with_a_stray_cr() {
+  local text
+  find "$folder" -name "*.txt" -exec grep -lP '\r(?!$)' {} +
+  while IFS= read -r text; do
+    [ "$(tail -c2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || echo "$text"
+  done < <(find "$folder" -name "*.txt")
+}
+expect "no text has a CR that ends no line, and each ends with CR LF" \
+  '[ -z "$(texts_with_a_stray_cr)" ]'
+expect "the guide starts with a byte order mark, so Notepad shows its Japanese" \
+  '[ "$(head -c3 "$folder/README-Windows.txt" | od -An -tx1 | tr -d " ")" = efbbbf ]'
+expect "the guide says chcp 65001 for a pipe into more" 'grep -q "chcp 65001" "$folder/README-Windows.txt"'
+# Windows has no /usr/share/common-licenses: every licence text a copyright
+# record names is in licenses\, and the record says so.
+licences_missing() {
+  grep -rl "/usr/share/common-licenses" "$folder"
+  local name
+  for name in $(grep -oh 'licenses\\[A-Za-z0-9.+-]*\.txt' "$folder"/licenses/*.copyright.txt | sort -u); do
+    [ -f "$folder/licenses/${name#licenses\\}" ] || echo "$name"
+  done
+}
+expect "every licence text the records name is in licenses\\, none where Windows has none" \
+  '[ -z "$(licences_missing)" ]'
+expect "Qt's translations under their own licence, GPL-3 with the Qt exception" \
+  'grep -A3 "^Qt.s translations" "$folder/THIRD-PARTY-NOTICES.txt" | grep -q "GPL Exception 1.0" &&
+   grep -q "GPL-3 with Qt-1.0 exception" "$folder/licenses/qt6-translations.copyright.txt"'
+dlls_named_not_shipped() {
+  local dll
+  for dll in $(grep -o '[A-Za-z0-9_+-]*\.dll' "$folder/THIRD-PARTY-NOTICES.txt" | sort -u); do
+    [ -f "$folder/$dll" ] || echo "$dll"
+  done
+}
+expect "the notice names only DLLs the folder has" '[ -z "$(dlls_named_not_shipped)" ]'
+expect "the folder holds Qt's print support" '[ -f "$folder/Qt6PrintSupport.dll" ]'
+for source in qt6-translations $( [ -f "$folder/libmpfr-6.dll" ] && echo mpfr4 flint); do
+  expect "the sources hold Debian's $source" 'grep -q "/debian/${source}_.*\.dsc$" <<< "$sources_list"'
+done
 
-# GMP for the exact arithmetic: the cached build, found as the window's build
-# finds it, linked and run.
+# run_probe NAME PREFIX...: builds tests/windows/NAME_probe on the cached
+# libraries of these prefixes, found as the window's build finds them
+# (CMAKE_PREFIX_PATH and their pkg-config files), and runs it under wine.
+run_probe() {
+  local name=$1
+  shift
+  local probe=$scratch/$name-probe prefixes path=
+  prefixes=$(IFS=';'; echo "$*")
+  for prefix in "$@"; do path+="Z:$prefix/bin;"; done
+  if cmake -S "tests/windows/${name}_probe" -B "$probe" -DCMAKE_BUILD_TYPE=Release \
+       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+       -DTAVORETH_MINGW_SHARED_RUNTIME=ON -DCMAKE_PREFIX_PATH="$prefixes" > "$probe.log" 2>&1 &&
+     cmake --build "$probe" >> "$probe.log" 2>&1 &&
+     WINEPATH="${path}Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)" \
+       wine "$probe/${name}_probe.exe" < /dev/null
+  then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED $name"
+    tail -20 "$probe.log"
+  fi
+}
+# GMP for the exact arithmetic, and FLINT (on MPFR and GMP) for the exact
+# side's solution, rank and inverse.
 echo "== GMP's DLLs (scripts/gmp-mingw.sh)"
 gmp=$(scripts/gmp-mingw.sh)
-probe=$scratch/gmpxx-probe
-runtime_path() {
-  dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"
-}
-if cmake -S tests/windows/gmpxx_probe -B "$probe" -DCMAKE_BUILD_TYPE=Release \
-     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-     -DTAVORETH_MINGW_SHARED_RUNTIME=ON -DCMAKE_PREFIX_PATH="$gmp" > "$probe.log" 2>&1 &&
-   cmake --build "$probe" >> "$probe.log" 2>&1 &&
-   WINEPATH="Z:$gmp/bin;Z:$(runtime_path libstdc++-6.dll);Z:$(runtime_path libwinpthread-1.dll)" \
-     wine "$probe/gmpxx_probe.exe" < /dev/null
-then
+run_probe gmpxx "$gmp"
+echo "== FLINT's and MPFR's DLLs (scripts/flint-mingw.sh)"
+run_probe flint "$gmp" "$(scripts/flint-mingw.sh)"
+
+echo "== the sources archive builds GMP's DLL again, offline"
+if scripts/check-windows-sources.sh "$sources" "tavoreth-$version-windows-x86_64.zip"; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1))
-  echo "FAILED gmpxx"
-  tail -20 "$probe.log"
+  echo "FAILED the sources archive"
 fi
 
 echo "== the installer and the portable zip"

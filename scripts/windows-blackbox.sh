@@ -140,6 +140,19 @@ wine wineboot < /dev/null > /dev/null 2>&1
 drive_c=$WINEPREFIX/drive_c
 files_of_prefix() { (cd "$drive_c" && find . -type f | sort); }
 files_of_prefix > "$scratch/files-before"
+# Which of the extensions' keys the fresh prefix has, for the user and for
+# the machine: an uninstall leaves no key of these that was not there.
+extension_keys() {
+  local root extension
+  for root in HKCU HKLM; do
+    for extension in tsv csv; do
+      if wine reg query "$root\\Software\\Classes\\.$extension" > /dev/null 2>&1; then
+        echo "$root .$extension"
+      fi
+    done
+  done
+}
+extension_keys > "$scratch/extension-keys-before"
 
 user=$(id -un)
 programs=$drive_c/users/$user/AppData/Local/Programs
@@ -161,6 +174,24 @@ uninstall_in_place() {
     > "$scratch/uninstall-in-place.bat"
   timeout 120 wine cmd /c "Z:${scratch//\//\\}\\uninstall-in-place.bat" < /dev/null > /dev/null 2>&1
 }
+# quiet_uninstall KEY: the uninstall command the list of apps records
+# (QuietUninstallString under KEY), run as a deployment tool runs it: the
+# command line as written, waited for, its exit status returned.
+quiet_uninstall() {
+  local command
+  command=$(registry "$1" QuietUninstallString | sed -n 's/.*REG_SZ *//p')
+  [ -n "$command" ] || return 125
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$command" > "$scratch/quiet-uninstall.bat"
+  timeout 120 wine cmd /c "Z:${scratch//\//\\}\\quiet-uninstall.bat" < /dev/null > /dev/null 2>&1
+}
+# setup_with COMMAND-LINE: the installer started with these parameters exactly
+# as written (wine would quote an argument with a space itself).
+setup_with() {
+  printf '@"Z:%s" %s\r\n@exit /b %%errorlevel%%\r\n' "${setup//\//\\}" "$1" \
+    > "$scratch/setup-with.bat"
+  timeout 120 wine cmd /c "Z:${scratch//\//\\}\\setup-with.bat" < /dev/null > /dev/null 2>&1
+}
+files_in() { (cd "$1" && find . | sort); }
 # start_program EXE: Tavoreth running, its window shown ($program is it).
 start_program() {
   LC_ALL=C wine "$1" > /dev/null 2>&1 &
@@ -303,16 +334,22 @@ else
   fail "Tavoreth starts"
 fi
 
-echo "== an uninstall that cannot remove every file"
+echo "== an uninstall while solve-trace.exe runs"
 # solve-trace.exe waiting for its input holds its program and GMP's DLL.
 mkfifo "$scratch/input"
 wine "$installed/solve-trace.exe" < "$scratch/input" > /dev/null 2>&1 &
 solve_trace=$!
 exec 7> "$scratch/input"
 sleep 2
+files_in "$installed" > "$scratch/installed-files"
+quiet_uninstall "$uninstall_key"
+check "the list of apps' quiet uninstall stops with status 2" "[ $? -eq 2 ]"
+check "before removing anything: every file stays" \
+  'files_in "$installed" | diff -q - "$scratch/installed-files" > /dev/null'
+check "the Start menu and the list of apps keep Tavoreth" \
+  '[ -f "$start_menu/Tavoreth.lnk" ] && wine reg query "$uninstall_key" > /dev/null 2>&1'
 uninstall_in_place "$installed" /S
-check "uninstall /S stops with status 2" "[ $? -eq 2 ]"
-check "the list of apps keeps Tavoreth" 'wine reg query "$uninstall_key" > /dev/null 2>&1'
+check "so does the uninstaller run in place, as older versions asked" "[ $? -eq 2 ]"
 exec 7>&-
 wait "$solve_trace"
 
@@ -322,9 +359,10 @@ echo "== the uninstaller, silently"
 # Windows, which wineboot --restart stands in for.
 # Another program's "Open with" entry stays.
 wine reg add "$classes\\.tsv\\OpenWithProgids" /v Other.Editor /t REG_NONE /f > /dev/null 2>&1
-wine "$installed/uninstall.exe" /S < /dev/null > /dev/null 2>&1
-check "uninstall /S exits with 0" "[ $? -eq 0 ]"
-check "the program's folder is gone" 'wait_until 30 test ! -e "$installed"'
+quiet_uninstall "$uninstall_key"
+check "the list of apps' quiet uninstall exits with 0" "[ $? -eq 0 ]"
+# Waited for: done when it returns, not a moment later.
+check "and has removed the program's folder when it returns" '[ ! -e "$installed" ]'
 check "the Start menu entry is gone" '[ ! -e "$start_menu/Tavoreth.lnk" ]'
 check "the installed apps no longer list Tavoreth" '! wine reg query "$uninstall_key" > /dev/null 2>&1'
 check "Open with no longer offers Tavoreth" \
@@ -333,7 +371,10 @@ check "Open with no longer offers Tavoreth" \
    ! wine reg query "$classes\\Applications\\tavoreth.exe" > /dev/null 2>&1'
 check "and keeps another program's entry" \
   'wine reg query "$classes\\.tsv\\OpenWithProgids" /v Other.Editor > /dev/null 2>&1'
+wine reg delete "$classes\\.tsv\\OpenWithProgids" /v Other.Editor /f > /dev/null 2>&1
 wine reg delete "$classes\\.tsv" /f > /dev/null 2>&1
+check "no .csv key is left that was not there before" \
+  'extension_keys | diff - "$scratch/extension-keys-before"'
 wine wineboot --restart < /dev/null > /dev/null 2>&1
 # The sample SetDefault wrote was never saved: it waits in the user's
 # recovery copy, which is the user's own data, kept as the user's files are.
@@ -359,12 +400,50 @@ wine "$other/uninstall.exe" /S < /dev/null > /dev/null 2>&1
 check "its uninstaller removes it" 'wait_until 30 test ! -e "$other"'
 rmdir "$drive_c/Tools" "$drive_c/Other" 2> /dev/null
 
+echo "== another program's file in one of the program's folders"
+# As any folder of a Qt program looks: a plugin of its own beside ours.
+apps="$drive_c/Apps"
+wine "$setup" /S '/D=C:\Apps' < /dev/null > /dev/null 2>&1
+check "setup /S /D=C:\\Apps exits with 0" "[ $? -eq 0 ]"
+mkdir -p "$apps/plugins/imageformats"
+echo "another program's plugin" > "$apps/plugins/imageformats/qjpeg.dll"
+wine "$setup" /S < /dev/null > /dev/null 2>&1
+check "upgrading over it exits with 0" "[ $? -eq 0 ] && [ -f \"$apps/tavoreth.exe\" ]"
+quiet_uninstall "$uninstall_key"
+check "uninstalling beside it exits with 0" "[ $? -eq 0 ]"
+check "only that file is left, in its folders" \
+  '[ "$(files_in "$apps")" = "$(printf ".\n./plugins\n./plugins/imageformats\n./plugins/imageformats/qjpeg.dll")" ]'
+check "and the Start menu and the list of apps no longer have Tavoreth" \
+  '[ ! -e "$start_menu/Tavoreth.lnk" ] && ! wine reg query "$uninstall_key" > /dev/null 2>&1'
+rm -rf "$apps"
+
+echo "== a folder with a space, quoted as PowerShell's Start-Process writes it"
+spaced="$drive_c/Tools/With Space"
+setup_with '/S "/D=C:\Tools\With Space"'
+check 'setup /S "/D=C:\Tools\With Space" exits with 0' "[ $? -eq 0 ]"
+check "and installs there" \
+  '[ -f "$spaced/tavoreth.exe" ] && installed_at "$uninstall_key" "C:\\Tools\\With Space"'
+setup_with '/S /D=Tools\Relative'
+check "a /D= that is no full path stops with status 2" "[ $? -eq 2 ]"
+check "and changes nothing" \
+  '[ -f "$spaced/tavoreth.exe" ] && installed_at "$uninstall_key" "C:\\Tools\\With Space" &&
+   [ -z "$(find "$drive_c" -path "*Tools/Relative*" -print -quit)" ]'
+quiet_uninstall "$uninstall_key"
+check "its uninstaller removes it" "[ $? -eq 0 ] && [ ! -e \"$spaced\" ]"
+rmdir "$drive_c/Tools" 2> /dev/null
+
 echo "== the installer and the uninstaller for all users (wine's user is an administrator)"
 everyone="$drive_c/Program Files/Tavoreth"
 common_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.tavoreth.Tavoreth'
+# A copy for the current user first: an install for all users replaces it,
+# so that the Start menu and the list of apps show one Tavoreth.
+wine "$setup" /S < /dev/null > /dev/null 2>&1
 wine "$setup" /S /AllUsers < /dev/null > /dev/null 2>&1
 check "setup /S /AllUsers exits with 0" "[ $? -eq 0 ]"
+check "and removes the current user's own copy" \
+  '[ ! -e "$installed" ] && [ ! -e "$start_menu/Tavoreth.lnk" ] &&
+   ! wine reg query "$uninstall_key" > /dev/null 2>&1'
 check "tavoreth.exe is in Program Files\\Tavoreth" '[ -f "$everyone/tavoreth.exe" ]'
 check "every user's Start menu has Tavoreth" '[ -f "$common_menu/Tavoreth.lnk" ]'
 check "the machine's installed apps list Tavoreth" \
@@ -374,10 +453,12 @@ wine "$setup" /S < /dev/null > /dev/null 2>&1
 check "setup /S again exits with 0" "[ $? -eq 0 ]"
 check "and upgrades the copy for all users" \
   '[ -f "$everyone/tavoreth.exe" ] && [ ! -e "$installed" ] && ! wine reg query "$uninstall_key" > /dev/null 2>&1'
-wine "$everyone/uninstall.exe" /S < /dev/null > /dev/null 2>&1
-check "its uninstaller removes the folder" 'wait_until 30 test ! -e "$everyone"'
+quiet_uninstall "$machine_key"
+check "its quiet uninstall exits with 0, the folder gone" "[ $? -eq 0 ] && [ ! -e \"$everyone\" ]"
 check "and the Start menu entry and the machine's entry" \
   '[ ! -e "$common_menu/Tavoreth.lnk" ] && ! wine reg query "$machine_key" > /dev/null 2>&1'
+check "and no .tsv or .csv key that was not there before" \
+  'extension_keys | diff - "$scratch/extension-keys-before"'
 
 echo "== for all users, chosen on the installer's page"
 wine "$setup" < /dev/null > /dev/null 2>&1 &
@@ -404,7 +485,26 @@ portable="$drive_c/Portable apps"
 mkdir -p "$portable"
 (cd "$portable" && cmake -E tar xf "$zip")
 portable_exe=$(find "$portable" -maxdepth 2 -name tavoreth.exe | head -1)
+# The installed copy's runs wrote the user's settings to the registry, as
+# they should; the portable folder writes none, nor Qt's own (its file
+# dialog's, under QtProject), whose dialog is opened and closed here.
+wine reg delete 'HKCU\Software\tavoreth' /f > /dev/null 2>&1
+wine reg delete 'HKCU\Software\QtProject' /f > /dev/null 2>&1
 run_sample portable "$portable_exe"
+if start_program "$portable_exe"; then
+  xdotool windowfocus --sync "$(visible_window Tavoreth)"
+  xdotool key ctrl+o
+  sleep 3
+  xdotool key Escape
+  sleep 1
+  xdotool windowfocus --sync "$(visible_window Tavoreth)" key alt+F4
+  wait_until 20 sh -c "! kill -0 $program 2> /dev/null"
+  stop_program
+fi
+check "portable: no registry key of the program's or Qt's" \
+  '! wine reg query "HKCU\\Software\\tavoreth" > /dev/null 2>&1 &&
+   ! wine reg query "HKCU\\Software\\QtProject" > /dev/null 2>&1'
+check "portable: its settings are in its own folder" '[ -d "$(dirname "$portable_exe")/settings" ]'
 samples=$(dirname "$0")/../tests/data/traces
 LC_ALL=C wine "$(dirname "$portable_exe")/solve-trace.exe" < "$samples/sample.in" > "$scratch/sample.out" 2>&1
 check "portable: solve-trace.exe writes the sample's trace" 'cmp -s "$scratch/sample.out" "$samples/sample.out"'

@@ -27,7 +27,12 @@ constexpr std::string_view kHelp =
     "        answer written.\n"
     "        With --steps, instead: one JSON object per line for each step of\n"
     "        the elimination, every value as its number text and as a C99\n"
+#ifdef _WIN32
+    // Windows has no manual pages.
+    "        hexadecimal float (described in README.md of Tavoreth's source).\n"
+#else
     "        hexadecimal float (see solve-trace(1)).\n"
+#endif
     "        With --steps --exact (or --exact=fractions), every value also as\n"
     "        the exact fraction of the same step without rounding, and at the\n"
     "        end the exact solution, rank and condition number of the stored\n"

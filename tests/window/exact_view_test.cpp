@@ -13,12 +13,10 @@
 #ifdef TAVORETH_PRINTING
 #include <QPrinter>
 #endif
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,6 +28,7 @@
 #include "form_driver.h"
 #include "grids/GridCells.h"
 #include "message_boxes.h"
+#include "pdf_text.h"
 #include "log/LogPane.h"
 #include "steps/CalculationRecord.h"
 #include "steps/ExactPanel.h"
@@ -162,17 +161,14 @@ class ExactViewTest : public QObject {
 
 #ifdef TAVORETH_PRINTING
     // The printout has the answers beside the exact solution too.
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils)");
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("steps.pdf"));
     QVERIFY(view.PrintTo(printer));
-    QProcess reader;
-    reader.start(pdftotext, {printer.outputFileName(), "-"});
-    QVERIFY(reader.waitForFinished(30000));
-    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    const std::optional<QString> read = window_test::PdfText(printer.outputFileName());
+    if (!read) QSKIP("pdftotext is not installed (poppler-utils)");
+    const QString& text = *read;
     QVERIFY2(text.contains("x2: 64 ビットの答え 0.861702127659575、正確な解 0.861702127659574"),
              qPrintable(text.right(1500)));
 #endif

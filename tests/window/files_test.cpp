@@ -90,12 +90,15 @@ void ChooseInDialog(const QString& path, QString* startedIn = nullptr) {
 }
 
 // Presses the button of the next box whose text is `button`, noting the
-// box's text; then runs `then` (which may answer the next modal window).
-void PressInBox(const QString& button, QString* text, std::function<void()> then = {}) {
-  WhenModal([button, text, then](QWidget& modal) {
+// box's text (and its title, when asked); then runs `then` (which may answer
+// the next modal window).
+void PressInBox(const QString& button, QString* text, std::function<void()> then = {},
+                QString* title = nullptr) {
+  WhenModal([button, text, then, title](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     QVERIFY(box != nullptr);
     *text = box->text();
+    if (title) *title = box->windowTitle();
     for (QAbstractButton* candidate : box->buttons()) {
       if (candidate->text() == button) {
         candidate->click();
@@ -171,10 +174,13 @@ class FilesTest : public QObject {
   void aKilledWindowLeavesItsLastSecondsInTheRecoveryCopy();
   void startOpensTheFileNamedOnTheCommandLine();
   void theCopyAnEarlierVersionLeftIsOffered();
+#ifndef _WIN32
+  // Killed and signalled processes: POSIX only.
   void killedWindowsAreEachOfferedAtTheNextStart();
   void anOpenEditorsTextComesBackAfterAKill();
   void endingSignalsWriteTheCopyAndQuit_data();
   void endingSignalsWriteTheCopyAndQuit();
+#endif
   void theDesktopsLogoutWritesTheCopy_data();
   void theDesktopsLogoutWritesTheCopy();
   void aCopyThatCannotBeWrittenIsSaidOnceAndClosingAsks_data();
@@ -287,9 +293,12 @@ void FilesTest::openingRefusesWhatDoesNotFit() {
   const QString file = Path(QStringLiteral("too-large.tsv"));
   WriteBytes(file, bytes);
   QString text;
-  PressInBox(QStringLiteral("OK"), &text);
+  QString title;
+  PressInBox(QStringLiteral("OK"), &text, {}, &title);
   QVERIFY(!Form().Document().Open(file));
-  QVERIFY2(text.contains(file) && text.contains(place + u':'), qPrintable(text));
+  QVERIFY2(text.contains(QDir::toNativeSeparators(file)) && text.contains(place + u':'), qPrintable(text));
+  // The program's name as it shows it, whatever the executable is called.
+  QCOMPARE(title, QStringLiteral("Tavoreth"));
   QCOMPARE(Cell("StringGrid2", 1, 1), QStringLiteral("kept"));
   QCOMPARE(Find<QLineEdit>(Form(), "Edit1")->text(), QStringLiteral("2"));
   QCOMPARE(Form().windowTitle(), QStringLiteral("Tavoreth"));
@@ -544,9 +553,11 @@ void FilesTest::closingWithChangesToAFileAsks() {
   ShowForm();
   window_test::TypeIntoCell(Grid("StringGrid1"), 0, 1, QStringLiteral("3"));
   QString text;
-  PressInBox(button, &text);
+  QString title;
+  PressInBox(button, &text, {}, &title);
   QTest::mouseClick(Find<QPushButton>(Form(), "Button2"), Qt::LeftButton);
   QCOMPARE(text, QStringLiteral("「asked.tsv」への変更を保存しますか?"));
+  QCOMPARE(title, QStringLiteral("Tavoreth"));
   QCOMPARE(Form().isVisible(), !closed);
   QCOMPARE(ReadBytes(path), file);
 }

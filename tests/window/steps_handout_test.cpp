@@ -24,13 +24,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
+#include "desktop/FormFont.h"
 #include "handout_systems.h"
+#include "pdf_text.h"
 #include "steps/CellMarks.h"
 #include "steps/NumberFormat.h"
 #include "steps/ShownStep.h"
@@ -120,6 +123,10 @@ class StepsHandoutTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The fonts as the window has them from its start: on Windows the
+  // Japanese font it carries, which a printout falls back on where Windows
+  // has none (so under wine).
+  void initTestCase() { InstallFormFontSubstitutes(); }
   void rangesOfEachScope_data();
   void rangesOfEachScope();
   void pageDrawsEachStepsMatrix_data();
@@ -729,12 +736,9 @@ void StepsHandoutTest::printsEachScope() {
   QFETCH(int, mostPages);
   QVERIFY2(pages >= fewestPages && pages <= mostPages, qPrintable(QString::number(pages)));
 
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils): pages not read");
-  QProcess reader;
-  reader.start(pdftotext, {path, QStringLiteral("-")});
-  QVERIFY(reader.waitForFinished(30000));
-  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  const std::optional<QString> read = window_test::PdfText(path);
+  if (!read) QSKIP("pdftotext is not installed (poppler-utils): pages not read");
+  const QString& text = *read;
   qsizetype at = 0;
   ShownStep shown;
   for (std::int64_t index = range.first; index <= range.last; ++index) {
@@ -902,12 +906,9 @@ void StepsHandoutTest::viewsScopeGoesToThePrinter() {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(directory.filePath(QStringLiteral("steps.pdf")));
   QVERIFY(view.PrintTo(printer));
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (poppler-utils): pages not read");
-  QProcess reader;
-  reader.start(pdftotext, {printer.outputFileName(), QStringLiteral("-")});
-  QVERIFY(reader.waitForFinished(30000));
-  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  const std::optional<QString> read = window_test::PdfText(printer.outputFileName());
+  if (!read) QSKIP("pdftotext is not installed (poppler-utils): pages not read");
+  const QString& text = *read;
   const StepRange range = RangeOf(*record, view.Scope(), 5);
   QCOMPARE(static_cast<std::int64_t>(text.count(QStringLiteral("手順 "))), range.Count());
 #endif

@@ -685,8 +685,9 @@ void StepsViewTest::savesEveryStepAsHtml() {
   // この段 writes the stage of the step shown.
   view->ShowStep(15);
   Find<QComboBox>(*view, "HandoutScope")->setCurrentIndex(1);
-  QVERIFY(view->ExportHtml(path));
+  // Closed first: Windows replaces no file another program holds open.
   file.close();
+  QVERIFY(view->ExportHtml(path));
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QString stage = QString::fromUtf8(file.readAll());
   QCOMPARE(stage.count(QStringLiteral("<section id=")), 10);

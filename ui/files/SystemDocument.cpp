@@ -28,7 +28,6 @@
 #include <new>
 #include <optional>
 
-#include "desktop/ApplicationTitle.h"
 #include "entry/LineEntry.h"
 #include "files/AppSettings.h"
 #include "files/CheckedFile.h"
@@ -419,8 +418,8 @@ bool SystemDocument::SaveOrDiscard() {
       file_.isEmpty()
           ? QStringLiteral("保存していない内容を保存しますか?")
           : QStringLiteral("「%1」への変更を保存しますか?").arg(QFileInfo(file_).fileName());
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
+  QMessageBox box(QMessageBox::Warning, kProgram, question,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
   box.setObjectName(QStringLiteral("SaveChangesBox"));
   box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
   box.button(QMessageBox::Discard)->setText(QStringLiteral("保存しない"));
@@ -456,8 +455,7 @@ bool SystemDocument::MayOverwrite(const QString& path) {
                           "「%1」は、読み込んだ後か保存した後に、削除されたか移されています。"
                           "この名前で保存し直しますか?")
                           .arg(name);
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  text, QMessageBox::NoButton, &form_);
+  QMessageBox box(QMessageBox::Warning, kProgram, text, QMessageBox::NoButton, &form_);
   box.setObjectName(QStringLiteral("ChangedOnDiskBox"));
   QPushButton* overwrite = box.addButton(
       info.exists() ? QStringLiteral("上書き") : QStringLiteral("保存"), QMessageBox::AcceptRole);
@@ -550,8 +548,7 @@ bool SystemDocument::Restore(const files::LeftCopy& copy) {
 
 void SystemDocument::Warn(const QString& text) {
   const FocusReturn focus;
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(QCoreApplication::applicationFilePath()), text,
-                  QMessageBox::Ok, &form_);
+  QMessageBox box(QMessageBox::Warning, kProgram, text, QMessageBox::Ok, &form_);
   box.setObjectName(QStringLiteral("FileErrorBox"));
   box.exec();
 }
