@@ -40,15 +40,18 @@ void CheckAgainstSolution(AnswerDiagnosis& diagnosis, const solver::EquationStor
 
 DigitsLostBy WhoLostTheDigits(int fewest_correct_digits, double backward_error, double condition,
                               int n) {
-  if (fewest_correct_digits >= 15) return DigitsLostBy::kNone;
+  // One unit off in the 15th digit is the rounding of the answer itself.
+  if (fewest_correct_digits >= 14) return DigitsLostBy::kNone;
   // A stable elimination's backward error is a modest multiple of n u.
   const bool nearby = backward_error <= 16.0 * n * kUnitRoundoff;
-  // One unit off in the 15th digit is the rounding of the answer itself.
-  if (nearby && fewest_correct_digits >= 14) return DigitsLostBy::kNone;
-  if (nearby) return DigitsLostBy::kSystem;
+  // What the condition number lets any method keep, one digit either way
+  // being within what the estimate can tell: answers that keep that much
+  // lost only what the system took.
+  const int trusted = TrustedDigits(condition);
+  const bool past_the_estimate = fewest_correct_digits + 1 < trusted;
+  if (nearby || !past_the_estimate) return DigitsLostBy::kSystem;
   // Even an exactly rounded solution would have lost digits here.
-  const bool ill_conditioned = TrustedDigits(condition) < 15;
-  return ill_conditioned ? DigitsLostBy::kBoth : DigitsLostBy::kMethod;
+  return trusted < 15 ? DigitsLostBy::kBoth : DigitsLostBy::kMethod;
 }
 
 }  // namespace exact

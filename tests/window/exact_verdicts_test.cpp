@@ -73,6 +73,16 @@ void ExactVerdictsTest::atTheLastStep_data() {
                      "段 1 のピボット 1E−20"}
       << QStringList{"信用でき", "桁を失ったのは連立方程式"}
       << QStringList{"x1;0;0 桁", "x2;1;15 桁"};
+  // A tiny first pivot in a system whose condition number (3e4) alone may
+  // cost four digits: the answers keep only 4 of the 11 the estimate
+  // promises and solve no nearby system (backward error 7e-10).
+  QTest::newRow("ill conditioned and worse: both lost the digits")
+      << QStringList{"1;1e-8;1;1", "2;1;1.0001;1", "3;1;1;1.0001"}
+      << QStringList{"桁を失ったのは連立方程式とこの方法の両方です", "約 11 桁",
+                     "正しいのは 4 桁だけ", "式を入れ替えない"}
+      << QStringList{"桁を失ったのはこの方法です", "桁を失ったのは連立方程式そのもの"}
+      << QStringList{"x1;1.49995001253928;8 桁", "x2;−4999.61063615976;4 桁",
+                     "x3;5000.61063614476;4 桁"};
   QTest::newRow("ill conditioned: the system lost the digits")
       << QStringList{"2.28333;1;0.5;0.333333;0.25;0.2", "1.45;0.5;0.333333;0.25;0.2;0.166667",
                      "1.09286;0.333333;0.25;0.2;0.166667;0.142857",

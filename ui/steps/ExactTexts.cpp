@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "exact/answer_diagnosis.h"
 #include "exact/comparison.h"
 #include "exact/error_measures.h"
 #include "exact/fractions.h"
@@ -225,13 +227,18 @@ std::optional<SmallPivot> SmallestPivot(const CalculationRecord& record) {
   return smallest;
 }
 
-// Which lost the digits, the system or this method: the condition number
-// bounds what rounding the input alone can do to the answers; an error past
-// that bound is the method's.
-QString BlameText(const CalculationRecord& record, int trusted, int worst, double condition) {
-  // One digit either way is within what the estimate can tell.
-  if (worst >= 14) return {};
-  if (worst + 1 >= trusted) {
+// Which lost the digits, the system, this method or both, by the one rule
+// the diagnosis below the answers uses too; without this method's backward
+// error the condition number's estimate against the true error decides.
+QString BlameText(const CalculationRecord& record, int trusted, int worst, double condition,
+                  const exact::AnswerDiagnosis* diagnosis) {
+  const double backward_error = diagnosis && diagnosis->method_checks
+                                    ? diagnosis->method_checks->backward_error
+                                    : std::numeric_limits<double>::infinity();
+  const exact::DigitsLostBy lost_by =
+      exact::WhoLostTheDigits(worst, backward_error, condition, record.Checkpoints().Count());
+  if (lost_by == exact::DigitsLostBy::kNone) return {};
+  if (lost_by == exact::DigitsLostBy::kSystem) {
     return QStringLiteral(
                "桁を失ったのは連立方程式そのものです: 条件数が大きいため、計算の途中のわずかな"
                "丸めが答えでは大きな誤差になります (条件数からの見積もりでは約 %1 桁、実際に"
@@ -240,14 +247,19 @@ QString BlameText(const CalculationRecord& record, int trusted, int worst, doubl
         .arg(trusted)
         .arg(worst);
   }
-  QString text = QStringLiteral(
-                     "桁を失ったのはこの方法です: 条件数は %1 で、連立方程式そのものは答えの桁を"
-                     "失わせません (見積もりでは約 %2 桁が正しいはず) が、実際に正しいのは %3 桁"
-                     "だけです。この方法は式を入れ替えないので、小さな数で割ると丸めの誤差が"
-                     "大きくなります。")
-                     .arg(Sentence(runtime::FloatToStr(condition)))
-                     .arg(trusted)
-                     .arg(worst);
+  QString text =
+      (lost_by == exact::DigitsLostBy::kBoth
+           ? QStringLiteral("桁を失ったのは連立方程式とこの方法の両方です: 条件数 %1 が大きく "
+                            "(見積もりでは約 %2 桁が正しいはず)、そのうえこの方法の答えはそれより"
+                            "悪く、実際に正しいのは %3 桁だけです。")
+           : QStringLiteral("桁を失ったのはこの方法です: 条件数は %1 で、連立方程式そのものは"
+                            "答えの桁を失わせません (見積もりでは約 %2 桁が正しいはず) が、"
+                            "実際に正しいのは %3 桁だけです。"))
+          .arg(Sentence(runtime::FloatToStr(condition)))
+          .arg(trusted)
+          .arg(worst);
+  text += QStringLiteral(
+      "この方法は式を入れ替えないので、小さな数で割ると丸めの誤差が大きくなります。");
   if (const auto small = SmallestPivot(record)) {
     text += QStringLiteral(
                 "ここでは段 %1 のピボット %2 が、同じ列の最も大きい係数 %3 に比べてとても小さい"
@@ -369,7 +381,9 @@ QString AnswersText(const ShownStep& step, const CalculationRecord& record,
       text += zeros.join(QStringLiteral("。")) + u'。';
     }
   }
-  if (std::isfinite(condition)) text += BlameText(record, trusted, worst, condition);
+  if (std::isfinite(condition)) {
+    text += BlameText(record, trusted, worst, condition, results.diagnosis.get());
+  }
   return text;
 }
 
@@ -552,7 +566,7 @@ QString AnswersCallText(const CalculationRecord& record, const exact::ExactResul
   const std::vector<AnswerRow> rows = AnswerRows(last, results);
   const Outcome outcome = OutcomeOf(Reached(rows), *solution.solution);
   const QString blame = BlameText(record, exact::TrustedDigits(*solution.condition), outcome.worst,
-                                  *solution.condition);
+                                  *solution.condition, results.diagnosis.get());
   if (blame.isEmpty()) return {};
   const QString& worst = outcome.worst_row->variable;
   return (outcome.worst == 0

@@ -41,16 +41,19 @@ void CheckAgainstSolution(AnswerDiagnosis& diagnosis, const solver::EquationStor
 enum class DigitsLostBy {
   kNone,    // every answer has its 15 digits, or 14 from a nearby system
   kSystem,  // a backward-stable result: the condition number explains the loss
-  kMethod,  // the answers solve no nearby system, and the system is not to blame
-  kBoth,    // no nearby system, and ill-conditioned as well
+  kMethod,  // past what the condition number explains, from no nearby system
+  kBoth,    // the same, in an ill-conditioned system
 };
 
 // Who lost the digits, from the fewest correct digits of this method's
 // answers, its backward error and the condition number: an answer that
 // solves a system within a few units of roundoff per unknown is all a
-// stable method can give, so what it lost the system lost; an answer that
-// does not is the method's doing, and the system's too where even a
-// stable method would have lost digits.
+// stable method can give, and so is one that keeps the digits the condition
+// number's estimate promises (this method's backward error also counts the
+// growth its scaling of equations brings); what such answers lost, the
+// system lost. Past the estimate and from no nearby system, the loss is the
+// method's, and the system's too where even a stable method would have lost
+// digits. The steps view's verdict and its diagnosis both say this call.
 DigitsLostBy WhoLostTheDigits(int fewest_correct_digits, double backward_error, double condition,
                               int n);
 
