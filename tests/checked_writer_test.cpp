@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -32,22 +33,44 @@ using Kind = files::WriteFailure::Kind;
 
 constexpr std::string_view kOld = "2\n1\t2\t3\n4\t5\t6\n";
 
+// Through the C library's wide open on Windows: a stream opened by a path
+// there goes through the ANSI code page, which has no such name as 連.
+std::FILE* OpenFile(const fs::path& path, bool write) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+  return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
+
 std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::FILE* in = OpenFile(path, false);
+  if (!in) return {};
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    bytes.append(buffer, got);
+  }
+  std::fclose(in);
+  return bytes;
 }
 
 void Put(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  out.close();
-  ASSERT_TRUE(out) << path;
+  std::FILE* out = OpenFile(path, true);
+  ASSERT_NE(out, nullptr) << path.u8string().size();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ASSERT_TRUE((std::fclose(out) == 0) && written);
+}
+
+std::string Utf8Name(const fs::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return {name.begin(), name.end()};
 }
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
+    names.insert(Utf8Name(entry.path()));
   }
   return names;
 }
@@ -170,7 +193,7 @@ TEST_F(CheckedWriterTest, WritesANameOfTheLongestLength) {
     Put(target, kOld);
     ASSERT_EQ(files::replaceFile(target, "1\n"), std::nullopt);
     EXPECT_EQ(Contents(target), "1\n");
-    EXPECT_EQ(Names(folder_), std::set<std::string>{target.filename().string()});
+    EXPECT_EQ(Names(folder_), std::set<std::string>{Utf8Name(target)});
     fs::remove(target);
   }
 }
