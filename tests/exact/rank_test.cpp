@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RankCase{"inconsistent_after_an_exchange",
                              "3\n1\t0\t1\t1\n2\t0\t1\t1\n3\t1\t0\t0\n", 2, 3, false},
                     RankCase{"identity", "2\n1\t1\t0\n1\t0\t1\n", 2, 2, true}),
-    [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RankCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
