@@ -12,19 +12,24 @@ namespace {
 
 constexpr long kSmallestUlpExponent = -1074;
 
-// e with 2^e <= |value| < 2^(e + 1), for a non-zero value.
-long BinaryExponent(const mpq_class& value) {
-  long exponent = static_cast<long>(mpz_sizeinbase(value.get_num_mpz_t(), 2)) -
-                  static_cast<long>(mpz_sizeinbase(value.get_den_mpz_t(), 2));
-  // The bit lengths put it within one: compare with 2^exponent.
-  mpq_class power = 1;
-  if (exponent >= 0) {
-    mpq_mul_2exp(power.get_mpq_t(), power.get_mpq_t(), static_cast<mp_bitcnt_t>(exponent));
+// e with 2^e <= |numerator| / denominator < 2^(e + 1), for a non-zero
+// numerator and a positive denominator, in any terms.
+long BinaryExponent(const mpz_class& numerator, const mpz_class& denominator) {
+  const long bits = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2)) -
+                    static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2));
+  mpz_class magnitude = abs(numerator);
+  mpz_class scaled = denominator;
+  if (bits >= 0) {
+    scaled <<= static_cast<mp_bitcnt_t>(bits);
   } else {
-    mpq_div_2exp(power.get_mpq_t(), power.get_mpq_t(), static_cast<mp_bitcnt_t>(-exponent));
+    magnitude <<= static_cast<mp_bitcnt_t>(-bits);
   }
-  if (abs(value) < power) --exponent;
-  return exponent;
+  return magnitude >= scaled ? bits : bits - 1;
+}
+
+// The same for a non-zero value.
+long BinaryExponent(const mpq_class& value) {
+  return BinaryExponent(value.get_num(), value.get_den());
 }
 
 mpq_class TimesPowerOfTwo(const mpq_class& value, long exponent) {
@@ -61,25 +66,6 @@ double UlpDistance(const mpq_class& held, const mpq_class& exact) {
   if (sgn(exact) != 0) ulp_exponent = std::max(BinaryExponent(exact) - 52, kSmallestUlpExponent);
   return ToDouble(TimesPowerOfTwo(difference, -ulp_exponent));
 }
-
-namespace {
-
-// e with 2^e <= |numerator| / denominator < 2^(e + 1), for a non-zero
-// numerator and a positive denominator, in any terms.
-long BinaryExponent(const mpz_class& numerator, const mpz_class& denominator) {
-  const long bits = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2)) -
-                    static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2));
-  mpz_class magnitude = abs(numerator);
-  mpz_class scaled = denominator;
-  if (bits >= 0) {
-    scaled <<= static_cast<mp_bitcnt_t>(bits);
-  } else {
-    magnitude <<= static_cast<mp_bitcnt_t>(-bits);
-  }
-  return magnitude >= scaled ? bits : bits - 1;
-}
-
-}  // namespace
 
 double UlpDistance(const mpq_class& held, const mpz_class& numerator,
                    const mpz_class& denominator) {
