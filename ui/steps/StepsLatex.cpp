@@ -179,13 +179,13 @@ QString MarkedMatrix(const ShownStep& step, const exact::ExactResults* exact,
       const int last = b + 1 < block_starts.size() ? block_starts[b + 1] - 1 : n + 1;
       const bool constant = last == n + 1;
       const int coefficients = last - first + (constant ? 0 : 1);
-      QString spec = whole ? QString() : QStringLiteral("r|");
-      if (coefficients > 0) spec += QStringLiteral("*{%1}{r}").arg(coefficients);
-      if (constant) spec += QStringLiteral("|r");
+      QString column_layout = whole ? QString() : QStringLiteral("r|");
+      if (coefficients > 0) column_layout += QStringLiteral("*{%1}{r}").arg(coefficients);
+      if (constant) column_layout += QStringLiteral("|r");
       latex += QStringLiteral(
                    "\\begin{center}\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width"
                    "\\fi}{!}{$\\left[\\begin{array}{%1}\n")
-                   .arg(spec);
+                   .arg(column_layout);
       if (!whole) {
         QStringList header{QString()};
         for (int c = first; c <= last; ++c) {
